@@ -1,0 +1,64 @@
+#include "mapgen/GenerateCommand.h"
+
+#include "mapgen/MapFileOutput.h"
+#include "mapgen/MapInputs.h"
+#include "mapgen/MapWriter.h"
+
+namespace morvane {
+
+int progressForRow(std::int32_t row, std::int32_t fieldsY) {
+    return static_cast<int>((static_cast<double>(row) + 1.0) * 100.0 / fieldsY);
+}
+
+namespace {
+
+int writeMapFile(GenerateHost& host, const GenerationSettings& settings,
+                 const HeightfieldImage& image, const std::string& texture,
+                 const std::string& outputName) {
+    MapFileOutput output(outputName);
+    if (!output.open()) {
+        host.showMessage("Can't create file.\n\n" + outputName);
+        return 0;
+    }
+    host.showWaitCursor(true);
+    const auto rowStarted = [&](std::int32_t row) {
+        host.setProgress(progressForRow(row, settings.fieldsY));
+    };
+    const bool written = writeMap(output.sink(), settings, image, texture, rowStarted);
+    const bool committed = written && output.commit();
+    host.setProgress(0);
+    host.showWaitCursor(false);
+    if (!committed) {
+        host.showMessage("Error while writing map file.\n\n" + outputName);
+        return 0;
+    }
+    return 1;
+}
+
+}  // namespace
+
+int generateMap(GenerateHost& host, GenerationSettings& settings, const HeightfieldImage& image) {
+    host.setProgress(0);
+    host.resetProgressRange();
+    const std::string path = host.heightfieldPath();
+    const std::string texture = host.textureName();
+    readSettings(host.controls(), settings);
+    if (path.empty()) {
+        host.showMessage("No heightfield image specified.");
+        return 0;
+    }
+    if (texture.empty()) {
+        host.showMessage("No texture name specified.");
+        return 0;
+    }
+    const std::string problem = mapInputProblem(settings, image, texture);
+    if (!problem.empty()) {
+        host.showMessage(problem);
+        return 0;
+    }
+    std::string outputName = "untitled.map";
+    if (!host.chooseOutputFile(outputName)) return 0;
+    return writeMapFile(host, settings, image, texture, outputName);
+}
+
+}  // namespace morvane

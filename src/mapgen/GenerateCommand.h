@@ -1,0 +1,35 @@
+// The Generate command: read the inputs, check them, ask for the output name, write
+// the map with a progress bar that runs one row ahead. The steps are the dialog's;
+// the dialog itself is reached only through GenerateHost.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "model/GenerationSettings.h"
+#include "model/HeightfieldImage.h"
+
+namespace morvane {
+
+class GenerateHost {
+  public:
+    virtual ~GenerateHost() = default;
+    virtual void setProgress(int position) = 0;  // shown at once
+    virtual void resetProgressRange() = 0;       // 0 .. 100
+    virtual std::string heightfieldPath() = 0;   // at most 259 characters
+    virtual std::string textureName() = 0;       // at most 259 characters
+    virtual const ControlValues& controls() = 0;
+    virtual void showMessage(const std::string& text) = 0;
+    // `name` holds the proposed name on entry and the confirmed one on success.
+    virtual bool chooseOutputFile(std::string& name) = 0;
+    virtual void showWaitCursor(bool waiting) = 0;
+};
+
+// The progress position while row `row` is written: trunc((row + 1) * 100.0 / fieldsY).
+int progressForRow(std::int32_t row, std::int32_t fieldsY);
+
+// Returns 1 when the map was written through to the end and put in place, else 0.
+// `settings` is refreshed from the controls on every run, also when it ends early.
+int generateMap(GenerateHost& host, GenerationSettings& settings, const HeightfieldImage& image);
+
+}  // namespace morvane

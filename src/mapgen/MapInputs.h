@@ -1,0 +1,23 @@
+// What must hold before a map is written, checked before any file is touched so that
+// a refused map leaves nothing behind.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "model/GenerationSettings.h"
+#include "model/HeightfieldImage.h"
+
+namespace morvane {
+
+constexpr std::size_t maxTextureNameLength = 259;
+
+// A map compiler splits a plane line at blanks and stops at quotes and control
+// characters, so such a name would corrupt the map.
+bool isWritableTextureName(std::string_view name);
+
+// Empty when a map can be written; otherwise the message for the user.
+std::string mapInputProblem(const GenerationSettings& settings, const HeightfieldImage& image,
+                            std::string_view textureName);
+
+}  // namespace morvane
