@@ -232,6 +232,8 @@ int runCommandLine(int argc, char** argv) {
         "Turns a heightfield image into Quake 2 terrain: a .map file of two "
         "triangular-prism brushes per grid cell.",
         kProgram};
+    // Paths such as /maps/hill.tga are file names here, not Windows-style options.
+    app.allow_windows_style_options(false);
     Options options;
     defineOptions(app, options);
     try {

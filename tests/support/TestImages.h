@@ -1,0 +1,56 @@
+// Builds heightfield files in memory for the tests, and a ByteSource over them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "TargaWriter.h"
+#include "model/HeightfieldImage.h"
+
+namespace morvane::testing {
+
+// A Targa of the given size whose pixels are `pixels` (file row order).
+inline std::vector<std::uint8_t> targaBytes(int width, int height,
+                                            const std::vector<std::uint8_t>& pixels) {
+    tools::Heightmap map;
+    map.width = width;
+    map.height = height;
+    map.pixels = pixels;
+    return tools::encodeTarga(map);
+}
+
+class MemorySource : public ByteSource {
+  public:
+    explicit MemorySource(std::vector<std::uint8_t> bytes, bool failRead = false)
+        : bytes_(std::move(bytes)), failRead_(failRead) {}
+    std::size_t read(std::uint8_t* destination, std::size_t capacity) override {
+        const std::size_t count = std::min(capacity, bytes_.size());
+        std::copy(bytes_.begin(), bytes_.begin() + count, destination);
+        return count;
+    }
+    bool readFailed() const override { return failRead_; }
+
+  private:
+    std::vector<std::uint8_t> bytes_;
+    bool failRead_;
+};
+
+class RecordingMessages : public MessageSink {
+  public:
+    void showMessage(const std::string& text) override { messages.push_back(text); }
+    std::vector<std::string> messages;
+};
+
+// An image loaded from `pixels`; the test fails loudly if it does not load.
+inline HeightfieldImage loadedImage(int width, int height,
+                                    const std::vector<std::uint8_t>& pixels) {
+    HeightfieldImage image;
+    image.allocateBuffer();
+    MemorySource source(targaBytes(width, height, pixels));
+    RecordingMessages messages;
+    if (!loadHeightfield(image, &source, messages)) throw std::runtime_error("image did not load");
+    return image;
+}
+
+}  // namespace morvane::testing
