@@ -1,0 +1,264 @@
+// Writing a 500 x 500-cell map (about 221 MB) to a real file: writeMap through
+// MapFileOutput, against a plain snprintf-per-line writer and against copying the
+// finished file with cp. The last line of the run gives the ratios between them.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TargaWriter.h"
+#include "mapgen/MapFileOutput.h"
+#include "mapgen/MapInputs.h"
+#include "mapgen/MapWriter.h"
+#include "model/VertexHeight.h"
+
+namespace fs = std::filesystem;
+using namespace morvane;
+
+namespace {
+
+constexpr int kImageSize = 511;  // the largest square image the loader accepts
+constexpr int kFields = 500;
+const char* const kTexture = "e1u1/c_met11_2";
+
+[[noreturn]] void fatal(const std::string& what) {
+    std::fprintf(stderr, "MapWriterBenchmark: %s\n", what.c_str());
+    std::abort();
+}
+
+class StderrMessages : public MessageSink {
+  public:
+    void showMessage(const std::string& text) override { fatal("image: " + text); }
+};
+
+// What every benchmark shares: a folder of its own, the loaded image and the settings.
+struct Scene {
+    fs::path folder;
+    HeightfieldImage image;
+    GenerationSettings settings;
+
+    Scene() {
+        std::string pattern = (fs::temp_directory_path() / "morvane-bench-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) fatal("can't create a temporary folder");
+        folder = pattern;
+        const std::string imagePath = (folder / "hills.tga").string();
+        if (!tools::writeFile(imagePath,
+                              tools::encodeTarga(tools::makeHills(kImageSize, kImageSize)))) {
+            fatal("can't write " + imagePath);
+        }
+        StderrMessages messages;
+        if (!image.allocateBuffer()) fatal("out of memory");
+        loadHeightfieldFile(image, imagePath.c_str(), messages);
+        settings = initialSettings();  // units 64/64/8, z -64..64, smoothing on
+        settings.fieldsX = kFields;
+        settings.fieldsY = kFields;
+        const std::string problem = mapInputProblem(settings, image, kTexture);
+        if (!problem.empty()) fatal("settings refused: " + problem);
+    }
+    ~Scene() {
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+    }
+    std::string path(const char* name) const { return (folder / name).string(); }
+};
+
+bool writeWithMapFileOutput(const Scene& scene, const std::string& path) {
+    MapFileOutput output(path);
+    return output.open() &&
+           writeMap(output.sink(), scene.settings, scene.image, kTexture, nullptr) &&
+           output.commit();
+}
+
+// The plain way: heights per brush, every line through snprintf into a line buffer,
+// one fwrite per line.
+class SnprintfWriter {
+  public:
+    SnprintfWriter(std::FILE* file, const Scene& scene) : file_(file), scene_(scene) {}
+
+    void writeMap() {
+        line("{\r\n");
+        line("\"classname\" \"worldspawn\"\r\n");
+        const GenerationSettings& s = scene_.settings;
+        std::int32_t number = 0;
+        for (std::int32_t r = 0; r < s.fieldsY; ++r) {
+            for (std::int32_t c = 0; c < s.fieldsX; ++c) {
+                brush(number++, {c, c, c + 1}, {r + 1, r, r});
+                brush(number++, {c, c + 1, c + 1}, {r + 1, r, r + 1});
+            }
+        }
+        line("}\r\n");
+    }
+
+  private:
+    struct Indices {
+        std::int32_t v[3];
+    };
+
+    void line(const char* text) { std::fwrite(text, 1, std::strlen(text), file_); }
+
+    void brush(std::int32_t number, Indices column, Indices row) {
+        const GenerationSettings& s = scene_.settings;
+        std::int32_t x[3], y[3], z[3], bottom[3];
+        for (int k = 0; k < 3; ++k) {
+            x[k] = column.v[k] * s.unitsX;
+            y[k] = -(row.v[k] * s.unitsY);
+            z[k] = vertexHeight(scene_.image, s, column.v[k], row.v[k]);
+            bottom[k] = z[k] - s.unitsZ;
+        }
+        formatted("// brush %d\r\n{\r\n", number);
+        plane(x[0], y[0], z[0], x[2], y[2], z[2], x[2], y[2], bottom[2]);
+        plane(x[2], y[2], z[2], x[1], y[1], z[1], x[1], y[1], bottom[1]);
+        plane(x[1], y[1], z[1], x[0], y[0], z[0], x[0], y[0], bottom[0]);
+        plane(x[0], y[0], z[0], x[1], y[1], z[1], x[2], y[2], z[2]);
+        plane(x[0], y[0], bottom[0], x[2], y[2], bottom[2], x[1], y[1], bottom[1]);
+        line("}\r\n");
+    }
+
+    template <typename... Values>
+    void formatted(const char* pattern, Values... values) {
+        const int size = std::snprintf(buffer_, sizeof buffer_, pattern, values...);
+        std::fwrite(buffer_, 1, static_cast<std::size_t>(size), file_);
+    }
+
+    void plane(int ax, int ay, int az, int bx, int by, int bz, int cx, int cy, int cz) {
+        formatted("( %d %d %d ) ( %d %d %d ) ( %d %d %d ) %s 0 0 0 1 1\r\n", ax, ay, az, bx, by, bz,
+                  cx, cy, cz, kTexture);
+    }
+
+    std::FILE* file_;
+    const Scene& scene_;
+    char buffer_[512];
+};
+
+bool writeWithSnprintf(const Scene& scene, const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) return false;
+    SnprintfWriter(file, scene).writeMap();
+    return std::fclose(file) == 0;
+}
+
+bool copyWithCp(const std::string& from, const std::string& to) {
+    const std::string command = "cp '" + from + "' '" + to + "'";
+    return std::system(command.c_str()) == 0;
+}
+
+std::vector<char> readAll(const std::string& path) {
+    std::vector<char> bytes(fs::file_size(path));
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr || std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
+        fatal("can't read " + path);
+    }
+    std::fclose(file);
+    return bytes;
+}
+
+// Both writers once, before anything is timed: a baseline that wrote other bytes
+// would make every figure meaningless.
+void checkSameBytes(const Scene& scene) {
+    const std::string ours = scene.path("check-writemap.map");
+    const std::string plain = scene.path("check-snprintf.map");
+    if (!writeWithMapFileOutput(scene, ours)) fatal("writeMap failed");
+    if (!writeWithSnprintf(scene, plain)) fatal("the snprintf writer failed");
+    if (readAll(ours) != readAll(plain)) {
+        fatal("writeMap and the snprintf writer wrote different bytes: " + ours + " " + plain);
+    }
+    fs::remove(plain);
+    fs::rename(ours, scene.path("source.map"));  // what the cp benchmark copies
+}
+
+struct CheckedScene : Scene {
+    CheckedScene() { checkSameBytes(*this); }
+};
+
+const Scene& scene() {
+    static CheckedScene shared;
+    return shared;
+}
+
+// Every iteration creates its output afresh, as a new map would be.
+template <typename Write>
+void timeWrites(benchmark::State& state, const std::string& path, Write write) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::remove(path);
+        state.ResumeTiming();
+        if (!write()) fatal("writing " + path + " failed");
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(fs::file_size(path)));
+    fs::remove(path);
+}
+
+void BM_writeMap(benchmark::State& state) {
+    const std::string path = scene().path("writemap.map");
+    timeWrites(state, path, [&] { return writeWithMapFileOutput(scene(), path); });
+}
+
+void BM_snprintfBaseline(benchmark::State& state) {
+    const std::string path = scene().path("snprintf.map");
+    timeWrites(state, path, [&] { return writeWithSnprintf(scene(), path); });
+}
+
+void BM_cpCopy(benchmark::State& state) {
+    const std::string path = scene().path("copy.map");
+    timeWrites(state, path, [&] { return copyWithCp(scene().path("source.map"), path); });
+}
+
+BENCHMARK(BM_writeMap)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_snprintfBaseline)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_cpCopy)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// Passes every result on to the console and keeps the real time per iteration of each
+// benchmark, so that the ratios can be printed at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
+                seconds_[run.run_name.function_name] =
+                    run.real_accumulated_time / static_cast<double>(run.iterations);
+            }
+        }
+    }
+
+    void printRatios() const {
+        const double ours = seconds("BM_writeMap");
+        const double plain = seconds("BM_snprintfBaseline");
+        const double copy = seconds("BM_cpCopy");
+        if (ours <= 0) return;
+        if (plain > 0) {
+            std::printf("ratio snprintf/writeMap = %.2f (target >= 6: %s)\n", plain / ours,
+                        plain / ours >= 6 ? "met" : "MISSED");
+        }
+        if (copy > 0) {
+            std::printf("ratio writeMap/cp = %.2f (target <= 1.5: %s)\n", ours / copy,
+                        ours / copy <= 1.5 ? "met" : "MISSED");
+        }
+    }
+
+  private:
+    double seconds(const std::string& name) const {
+        const auto found = seconds_.find(name);
+        return found == seconds_.end() ? 0 : found->second;
+    }
+    std::map<std::string, double> seconds_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatios();
+    benchmark::Shutdown();
+    return 0;
+}
