@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
+
+#include "StringSink.h"
+#include "TestImages.h"
+#include "mapgen/GenerateCommand.h"
+#include "mapgen/MapWriter.h"
+#include "model/ControlIds.h"
+
+namespace morvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Controls : public ControlValues {
+  public:
+    std::int32_t intValue(int id) const override {
+        const auto it = values.find(id);
+        return it == values.end() ? 0 : it->second;
+    }
+    bool isChecked(int id) const override { return id == IDC_INTERPOLATE; }
+    std::map<int, std::int32_t> values = {{IDC_UNITS_X, 64},  {IDC_UNITS_Y, 64},  {IDC_UNITS_Z, 8},
+                                          {IDC_FIELDS_X, 10}, {IDC_FIELDS_Y, 10}, {IDC_Z_LOW, -64},
+                                          {IDC_Z_HIGH, 64}};
+};
+
+// Records what the dialog would show, in order.
+class FakeHost : public GenerateHost {
+  public:
+    void setProgress(int position) override {
+        events.push_back("progress " + std::to_string(position));
+    }
+    void resetProgressRange() override { events.push_back("range 0..100"); }
+    std::string heightfieldPath() override { return path; }
+    std::string textureName() override { return texture; }
+    const ControlValues& controls() override { return controlValues; }
+    void showMessage(const std::string& text) override { events.push_back("message " + text); }
+    bool chooseOutputFile(std::string& name) override {
+        events.push_back("choose " + name);
+        if (chosen.empty()) return false;
+        name = chosen;
+        return true;
+    }
+    void showWaitCursor(bool waiting) override {
+        events.push_back(waiting ? "cursor wait" : "cursor arrow");
+    }
+
+    std::string path = "hills.tga";
+    std::string texture = "e1u1/grass1_8";
+    std::string chosen;  // empty: the user cancels
+    Controls controlValues;
+    std::vector<std::string> events;
+};
+
+using Events = std::vector<std::string>;
+
+class GenerateCommandTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        folder = fs::temp_directory_path() /
+                 ("morvane-generate-" +
+                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    static std::string readFile(const fs::path& path) {
+        std::ifstream file(path, std::ios::binary);
+        std::ostringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
+
+    fs::path folder;
+    FakeHost host;
+    GenerationSettings settings;
+    HeightfieldImage image = testing::loadedImage(17, 17, std::vector<std::uint8_t>(289, 90));
+};
+
+TEST_F(GenerateCommandTest, MissingInputsStopWithOneMessageAfterReadingTheSettings) {
+    const struct {
+        const char* path;
+        const char* texture;
+        const char* message;
+    } cases[] = {
+        {"", "", "message No heightfield image specified."},
+        {"", "e1u1/doorbot", "message No heightfield image specified."},
+        {"hills.tga", "", "message No texture name specified."},
+    };
+    for (const auto& c : cases) {
+        host.events.clear();
+        host.path = c.path;
+        host.texture = c.texture;
+        host.controlValues.values[IDC_UNITS_X] = 99;
+        settings = GenerationSettings{};
+        EXPECT_EQ(generateMap(host, settings, image), 0);
+        EXPECT_EQ(host.events, (Events{"progress 0", "range 0..100", c.message}));
+        EXPECT_EQ(settings.unitsX, 99);
+    }
+}
+
+TEST_F(GenerateCommandTest, NoImageLoadedIsRefusedBeforeTheSaveDialog) {
+    HeightfieldImage failedLoad;
+    EXPECT_EQ(generateMap(host, settings, failedLoad), 0);
+    EXPECT_EQ(host.events,
+              (Events{"progress 0", "range 0..100", "message No heightfield image loaded."}));
+}
+
+TEST_F(GenerateCommandTest, CancelWritesNothingAndProposesUntitledEveryTime) {
+    for (int run = 0; run < 2; ++run) {
+        host.events.clear();
+        EXPECT_EQ(generateMap(host, settings, image), 0);
+        EXPECT_EQ(host.events, (Events{"progress 0", "range 0..100", "choose untitled.map"}));
+    }
+    EXPECT_TRUE(fs::is_empty(folder));
+}
+
+TEST_F(GenerateCommandTest, WritesTheMapWithProgressOneRowAhead) {
+    host.controlValues.values[IDC_FIELDS_Y] = 8;
+    host.chosen = (folder / "terrain").string();  // no extension is added
+    EXPECT_EQ(generateMap(host, settings, image), 1);
+    EXPECT_EQ(host.events,
+              (Events{"progress 0", "range 0..100", "choose untitled.map", "cursor wait",
+                      "progress 12", "progress 25", "progress 37", "progress 50", "progress 62",
+                      "progress 75", "progress 87", "progress 100", "progress 0", "cursor arrow"}));
+    testing::StringSink expected;
+    ASSERT_TRUE(writeMap(expected, settings, image, host.texture, nullptr));
+    EXPECT_EQ(readFile(host.chosen), expected.text);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+}
+
+TEST(ProgressForRow, TruncatesTheShareOfRowsStarted) {
+    const struct {
+        std::int32_t fieldsY;
+        std::vector<int> positions;
+    } cases[] = {{3, {33, 66, 100}}, {200, {0, 1, 1, 2, 2, 3}}, {1, {100}}};
+    for (const auto& c : cases) {
+        for (std::size_t row = 0; row < c.positions.size(); ++row) {
+            EXPECT_EQ(progressForRow(std::int32_t(row), c.fieldsY), c.positions[row]);
+        }
+    }
+}
+
+TEST_F(GenerateCommandTest, UncreatableFileIsReported) {
+    host.chosen = (folder / "no-such-folder" / "terrain.map").string();
+    EXPECT_EQ(generateMap(host, settings, image), 0);
+    EXPECT_EQ(host.events.back(), "message Can't create file.\n\n" + host.chosen);
+}
+
+#ifndef _WIN32
+TEST_F(GenerateCommandTest, FailedWriteIsReportedAndKeepsTheOldMap) {
+    const fs::path target = folder / "terrain.map";
+    std::ofstream(target, std::ios::binary) << "old map\r\n";
+    host.chosen = target.string();
+    host.controlValues.values[IDC_FIELDS_X] = 60;
+    host.controlValues.values[IDC_FIELDS_Y] = 60;  // some 3 MB: more than the limit below
+
+    // A file size limit makes writes fail part-way, as a full disk would.
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = saved;
+    limited.rlim_cur = 256 * 1024;
+    setrlimit(RLIMIT_FSIZE, &limited);
+    const int result = generateMap(host, settings, image);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(host.events.back(), "message Error while writing map file.\n\n" + target.string());
+    EXPECT_EQ(host.events[host.events.size() - 3], "progress 0");
+    EXPECT_EQ(host.events[host.events.size() - 2], "cursor arrow");
+    EXPECT_EQ(readFile(target), "old map\r\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+}
+
+TEST_F(GenerateCommandTest, DeviceTargetIsWrittenDirectlyAndFailuresShow) {
+    host.chosen = "/dev/full";
+    EXPECT_EQ(generateMap(host, settings, image), 0);
+    EXPECT_EQ(host.events.back(), "message Error while writing map file.\n\n/dev/full");
+    EXPECT_TRUE(fs::is_character_file("/dev/full"));
+}
+#endif
+
+}  // namespace
+}  // namespace morvane

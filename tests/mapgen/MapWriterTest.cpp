@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "StringSink.h"
+#include "TestImages.h"
+#include "mapgen/MapWriter.h"
+
+namespace morvane {
+namespace {
+
+using testing::StringSink;
+
+std::string readGolden(const char* name) {
+    std::ifstream file(std::string(MORVANE_TEST_DATA) + "/" + name, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> splitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
+        lines.push_back(text.substr(start, end - start));
+    }
+    EXPECT_EQ(start, text.size()) << "bytes after the last CR LF";
+    return lines;
+}
+
+// Pixel values chosen so that, between -64 and 64, the vertices get the heights
+// 0 16 32 / 8 24 40 / -8 4 12 by rows 0, 1, 2 (file rows run the other way).
+HeightfieldImage workedExampleImage() {
+    return testing::loadedImage(3, 3, {112, 136, 152, 144, 176, 208, 128, 160, 192});
+}
+
+GenerationSettings workedExampleSettings() {
+    GenerationSettings s = initialSettings();
+    s.fieldsX = s.fieldsY = 2;
+    s.interpolate = 0;
+    return s;
+}
+
+TEST(WriteMap, WorkedExampleByteForByte) {
+    StringSink sink;
+    std::vector<std::int32_t> rows;
+    const HeightfieldImage image = workedExampleImage();
+    ASSERT_TRUE(writeMap(sink, workedExampleSettings(), image, "e1u1/grass1_8",
+                         [&](std::int32_t row) { rows.push_back(row); }));
+    const std::string golden = readGolden("worked-example.map");
+    ASSERT_EQ(golden.size(), 2795u);
+    EXPECT_EQ(sink.text, golden);
+    EXPECT_EQ(splitLines(sink.text).size(), 67u);
+    EXPECT_EQ(rows, (std::vector<std::int32_t>{0, 1}));
+}
+
+TEST(WriteMap, GridShape) {
+    const HeightfieldImage image = testing::loadedImage(9, 7, std::vector<std::uint8_t>(63, 100));
+    const struct {
+        int fieldsX, fieldsY, rowCalls;
+    } cases[] = {{2, 2, 2}, {5, 3, 3}, {1, 4, 4}, {-3, 4, 4}, {0, 3, 3}, {4, 0, 0}, {4, -2, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.fieldsX) + " x " + std::to_string(c.fieldsY));
+        GenerationSettings s = initialSettings();
+        s.fieldsX = c.fieldsX;
+        s.fieldsY = c.fieldsY;
+        StringSink sink;
+        std::vector<std::int32_t> rows;
+        ASSERT_TRUE(writeMap(sink, s, image, "e1u1/metal1_3",
+                             [&](std::int32_t row) { rows.push_back(row); }));
+        const auto lines = splitLines(sink.text);
+        const int cells = c.fieldsX > 0 && c.fieldsY > 0 ? c.fieldsX * c.fieldsY : 0;
+        ASSERT_EQ(lines.size(), std::size_t(3 + 16 * cells));
+        EXPECT_EQ(lines.front(), "{");
+        EXPECT_EQ(lines[1], "\"classname\" \"worldspawn\"");
+        EXPECT_EQ(lines.back(), "}");
+        for (int brush = 0; brush < 2 * cells; ++brush) {
+            EXPECT_EQ(lines[2 + 8 * brush], "// brush " + std::to_string(brush));
+        }
+        ASSERT_EQ(rows.size(), std::size_t(c.rowCalls));
+        for (int row = 0; row < c.rowCalls; ++row) EXPECT_EQ(rows[row], row);
+    }
+}
+
+TEST(WriteMap, TextureUnchangedAndZeroDepthKeepsAllPlanes) {
+    const HeightfieldImage image = workedExampleImage();
+    GenerationSettings s = workedExampleSettings();
+    s.unitsZ = 0;
+    StringSink sink;
+    ASSERT_TRUE(writeMap(sink, s, image, "e1u1/grass1_8", nullptr));
+    const auto lines = splitLines(sink.text);
+    // Brush 0 with no depth: its bottom points equal its top points.
+    EXPECT_EQ(lines[4], "( 0 -64 8 ) ( 64 0 16 ) ( 64 0 16 ) e1u1/grass1_8 0 0 0 1 1");
+    EXPECT_EQ(lines[8], "( 0 -64 8 ) ( 64 0 16 ) ( 0 0 0 ) e1u1/grass1_8 0 0 0 1 1");
+    std::size_t textures = 0;
+    for (std::size_t at = 0;
+         (at = sink.text.find(" e1u1/grass1_8 0 0 0 1 1\r\n", at)) != std::string::npos; ++at) {
+        ++textures;
+    }
+    EXPECT_EQ(textures, 8u * 5u);
+}
+
+TEST(WriteMap, ExtremeValuesFormatInFull) {
+    // The widest numbers a plane line can hold, with the longest texture name.
+    const HeightfieldImage image = testing::loadedImage(1, 1, {255});
+    GenerationSettings s = initialSettings();
+    s.fieldsX = s.fieldsY = 1;
+    s.unitsX = INT32_MAX;
+    s.unitsY = -INT32_MAX;
+    s.zLow = 0;
+    s.zHigh = -134217727;
+    s.unitsZ = INT32_MAX - 134217727 - 1;
+    s.unitsZ = -s.unitsZ;
+    const std::string texture(259, 'x');
+    StringSink sink;
+    ASSERT_TRUE(writeMap(sink, s, image, texture, nullptr));
+    const auto lines = splitLines(sink.text);
+    EXPECT_EQ(lines[2], "// brush 0");
+    EXPECT_EQ(lines[4].substr(0, 50), "( 0 2147483647 -134217727 ) ( 2147483647 0 -134217");
+}
+
+TEST(WriteMap, ReportsAFailingSinkAndStops) {
+    const HeightfieldImage image = testing::loadedImage(9, 9, std::vector<std::uint8_t>(81, 3));
+    GenerationSettings s = initialSettings();
+    s.fieldsX = s.fieldsY = 200;
+    testing::FailingSink sink;
+    std::int32_t lastRow = -1;
+    EXPECT_FALSE(writeMap(sink, s, image, "t", [&](std::int32_t row) { lastRow = row; }));
+    EXPECT_EQ(sink.writes, 1);
+    EXPECT_LT(lastRow, 199);
+}
+
+}  // namespace
+}  // namespace morvane
