@@ -30,7 +30,7 @@ constexpr SurfaceColor surfaceRgb(std::uint8_t red, std::uint8_t green, std::uin
 using SurfaceObject = std::uintptr_t;
 
 class DrawingSurface {
-public:
+  public:
     virtual ~DrawingSurface() = default;
     virtual void fillRectWhite(const SurfaceRect& rect) = 0;
     virtual void moveTo(std::int32_t x, std::int32_t y) = 0;
