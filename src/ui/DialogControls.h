@@ -1,0 +1,21 @@
+// The settings read-out's view of the main dialog: edit values as the platform
+// converts them and button states, read afresh at every call.
+#pragma once
+
+#include <windows.h>
+
+#include "model/GenerationSettings.h"
+
+namespace morvane {
+
+class DialogControls : public ControlValues {
+  public:
+    explicit DialogControls(HWND dialog) : dialog_(dialog) {}
+    std::int32_t intValue(int controlId) const override;
+    bool isChecked(int controlId) const override;
+
+  private:
+    HWND dialog_;
+};
+
+}  // namespace morvane

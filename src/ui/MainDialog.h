@@ -1,0 +1,26 @@
+// The main dialog (template 101) and the front end's process-wide state. WinMain
+// fills the state, runs the dialog with runMainDialog and frees the state after it;
+// mainDialogProc dispatches each message to the unit that does the work.
+#pragma once
+
+#include <windows.h>
+
+#include "model/GenerationSettings.h"
+#include "model/HeightfieldImage.h"
+
+namespace morvane {
+
+struct MainDialogState {
+    HINSTANCE instance = nullptr;
+    GenerationSettings settings;
+    HeightfieldImage image;          // buffer allocated before the dialog runs
+    HICON savedClassIcon = nullptr;  // the class icon from before the dialog opened
+};
+
+// Runs the dialog modally with no owner; the state's address goes to the dialog as
+// its initial parameter. Returns when the dialog has ended (or couldn't be created).
+void runMainDialog(MainDialogState& state);
+
+INT_PTR CALLBACK mainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+}  // namespace morvane
