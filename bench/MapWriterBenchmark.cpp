@@ -218,6 +218,8 @@ BENCHMARK(BM_cpCopy)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5
 // benchmark, so that the ratios can be printed at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
+    RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
@@ -241,6 +243,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
             std::printf("ratio writeMap/cp = %.2f (target <= 1.5: %s)\n", ours / copy,
                         ours / copy <= 1.5 ? "met" : "MISSED");
         }
+        std::fflush(stdout);
     }
 
   private:

@@ -1,6 +1,8 @@
 #include "mapgen/MapWriter.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "model/VertexHeight.h"
 
@@ -8,9 +10,13 @@ namespace morvane {
 namespace {
 
 constexpr std::size_t kBufferSize = 1 << 20;
-// The longest brush: a 20-byte comment, two braces and five plane lines of at most
-// 389 characters, each line with its CR LF.
-constexpr std::size_t kMaxBrushBytes = 22 + 2 * 3 + 5 * 391;
+
+// "( x y z ) ": three numbers of at most 11 characters, the blanks and brackets.
+constexpr std::size_t kMaxPointSize = 2 + 3 * 11 + 2 + 2 + 1;
+// Points and line ends are copied as fixed-size blocks, which is much faster than
+// copying their exact lengths; the bytes past the real end are overwritten next.
+constexpr std::size_t kBlock = 48;
+static_assert(kMaxPointSize <= kBlock);
 
 // Writes a signed 32-bit value in decimal, "-" before a negative one, and returns the
 // position after its last digit.
@@ -35,14 +41,15 @@ char* appendText(char* out, std::string_view text) {
     return out + text.size();
 }
 
-// One "( x y z )" point, formatted once and reused by the plane lines that name it.
-struct FormattedPoint {
-    char text[40];
-    std::size_t size;
+// A point with the blank that follows it on a plane line, formatted once and copied
+// into every line that names it.
+struct PointText {
+    char text[kBlock];
+    std::uint8_t size;
 };
 
-FormattedPoint formatPoint(std::int32_t x, std::int32_t y, std::int32_t z) {
-    FormattedPoint point;
+PointText formatPoint(std::int32_t x, std::int32_t y, std::int32_t z) {
+    PointText point{};
     char* out = point.text;
     *out++ = '(';
     *out++ = ' ';
@@ -51,22 +58,72 @@ FormattedPoint formatPoint(std::int32_t x, std::int32_t y, std::int32_t z) {
     out = appendInt(out, y);
     *out++ = ' ';
     out = appendInt(out, z);
-    *out++ = ' ';
-    *out++ = ')';
-    point.size = static_cast<std::size_t>(out - point.text);
+    out = appendText(out, " ) ");
+    point.size = static_cast<std::uint8_t>(out - point.text);
     return point;
 }
 
-char* appendPlaneLine(char* out, const FormattedPoint& a, const FormattedPoint& b,
-                      const FormattedPoint& c, std::string_view texture) {
-    out = appendText(out, {a.text, a.size});
-    *out++ = ' ';
-    out = appendText(out, {b.text, b.size});
-    *out++ = ' ';
-    out = appendText(out, {c.text, c.size});
-    *out++ = ' ';
-    out = appendText(out, texture);
-    return appendText(out, " 0 0 0 1 1\r\n");
+// Widened: the bottom of a brush may lie below what 32 bits hold only for settings
+// that mapInputProblem() refuses.
+std::int32_t bottomOf(std::int32_t z, std::int32_t depth) {
+    return static_cast<std::int32_t>(std::int64_t{z} - depth);
+}
+
+// What ends every plane line: the texture name and its fixed offsets, scales and
+// rotation. Padded so that short ones can be copied as one block.
+class LineEnd {
+  public:
+    explicit LineEnd(std::string_view texture) : text_(texture) {
+        text_ += " 0 0 0 1 1\r\n";
+        size_ = text_.size();
+        text_.resize(std::max(size_, kBlock));
+    }
+    std::size_t size() const { return size_; }
+    char* append(char* out) const {
+        if (size_ <= kBlock) {
+            std::memcpy(out, text_.data(), kBlock);
+        } else {
+            std::memcpy(out, text_.data(), size_);
+        }
+        return out + size_;
+    }
+
+  private:
+    std::string text_;
+    std::size_t size_;
+};
+
+char* appendPoint(char* out, const PointText& point) {
+    std::memcpy(out, point.text, kBlock);
+    return out + point.size;
+}
+
+char* appendPlaneLine(char* out, const PointText& a, const PointText& b, const PointText& c,
+                      const LineEnd& end) {
+    out = appendPoint(out, a);
+    out = appendPoint(out, b);
+    out = appendPoint(out, c);
+    return end.append(out);
+}
+
+// The most a brush can take, plus the block that the last copy may write beyond it.
+std::size_t maxBrushBytes(const LineEnd& end) {
+    const std::size_t comment = 9 + 11 + 2;
+    return comment + 3 + 5 * (3 * kMaxPointSize + end.size()) + 3 + kBlock;
+}
+
+// One brush from its top points P0, P1, P2 and bottom points Q0, Q1, Q2.
+char* appendBrush(char* out, std::int32_t number, const PointText* const top[3],
+                  const PointText* const bottom[3], const LineEnd& end) {
+    out = appendText(out, "// brush ");
+    out = appendInt(out, number);
+    out = appendText(out, "\r\n{\r\n");
+    out = appendPlaneLine(out, *top[0], *top[2], *bottom[2], end);
+    out = appendPlaneLine(out, *top[2], *top[1], *bottom[1], end);
+    out = appendPlaneLine(out, *top[1], *top[0], *bottom[0], end);
+    out = appendPlaneLine(out, *top[0], *top[1], *top[2], end);
+    out = appendPlaneLine(out, *bottom[0], *bottom[2], *bottom[1], end);
+    return appendText(out, "}\r\n");
 }
 
 }  // namespace
@@ -92,83 +149,120 @@ void MapWriter::writeLine(std::string_view text) {
 }
 
 void MapWriter::writeBrush(std::int32_t number, const PrismBrush& brush) {
-    FormattedPoint top[3];
-    FormattedPoint bottom[3];
+    PointText top[3];
+    PointText bottom[3];
     for (int k = 0; k < 3; ++k) {
         top[k] = formatPoint(brush.x[k], brush.y[k], brush.z[k]);
-        // Widened: the bottom of a brush may lie below what 32 bits hold only for
-        // settings that mapInputProblem() refuses.
-        const auto bottomZ = static_cast<std::int32_t>(std::int64_t{brush.z[k]} - brush.depth);
-        bottom[k] = formatPoint(brush.x[k], brush.y[k], bottomZ);
+        bottom[k] = formatPoint(brush.x[k], brush.y[k], bottomOf(brush.z[k], brush.depth));
     }
-    reserve(kMaxBrushBytes + brush.textureName.size() * 5);
-    char* out = buffer_.data() + used_;
-    out = appendText(out, "// brush ");
-    out = appendInt(out, number);
-    out = appendText(out, "\r\n{\r\n");
-    const std::string_view texture = brush.textureName;
-    out = appendPlaneLine(out, top[0], top[2], bottom[2], texture);
-    out = appendPlaneLine(out, top[2], top[1], bottom[1], texture);
-    out = appendPlaneLine(out, top[1], top[0], bottom[0], texture);
-    out = appendPlaneLine(out, top[0], top[1], top[2], texture);
-    out = appendPlaneLine(out, bottom[0], bottom[2], bottom[1], texture);
-    out = appendText(out, "}\r\n");
+    const LineEnd end(brush.textureName);
+    reserve(maxBrushBytes(end));
+    const PointText* const tops[3] = {&top[0], &top[1], &top[2]};
+    const PointText* const bottoms[3] = {&bottom[0], &bottom[1], &bottom[2]};
+    char* out = appendBrush(buffer_.data() + used_, number, tops, bottoms, end);
     used_ = static_cast<std::size_t>(out - buffer_.data());
 }
 
 namespace {
 
-// The four corner heights of a cell. Walking a row left to right, the right-hand
-// corners of one cell are the left-hand corners of the next, so each vertex height
-// is computed once per row instead of once per brush; the values are the same.
-struct CellHeights {
-    std::int32_t backLeft, backRight, frontLeft, frontRight;  // (c,r) (c+1,r) (c,r+1) (c+1,r+1)
+// The points of one row of vertices, top and bottom, formatted once: every vertex is
+// named by up to six brushes, so formatting per brush would repeat the work.
+struct VertexRow {
+    std::vector<PointText> top;
+    std::vector<PointText> bottom;
 };
 
-void writeCell(MapWriter& writer, const GenerationSettings& s, std::int32_t c, std::int32_t r,
-               const CellHeights& h, std::string_view texture, std::int32_t firstNumber) {
-    const std::int32_t left = c * s.unitsX;
-    const std::int32_t right = (c + 1) * s.unitsX;
-    const std::int32_t back = -(r * s.unitsY);
-    const std::int32_t front = -((r + 1) * s.unitsY);
-    const PrismBrush first{{left, left, right},
-                           {front, back, back},
-                           {h.frontLeft, h.backLeft, h.backRight},
-                           s.unitsZ,
-                           texture};
-    const PrismBrush second{{left, right, right},
-                            {front, back, front},
-                            {h.frontLeft, h.backRight, h.frontRight},
-                            s.unitsZ,
-                            texture};
-    writer.writeBrush(firstNumber, first);
-    writer.writeBrush(firstNumber + 1, second);
-}
-
-void writeRow(MapWriter& writer, const GenerationSettings& s, const HeightfieldImage& image,
-              std::int32_t r, std::string_view texture) {
-    CellHeights h{};
-    h.backRight = vertexHeight(image, s, 0, r);
-    h.frontRight = vertexHeight(image, s, 0, r + 1);
-    for (std::int32_t c = 0; c < s.fieldsX; ++c) {
-        h.backLeft = h.backRight;
-        h.frontLeft = h.frontRight;
-        h.backRight = vertexHeight(image, s, c + 1, r);
-        h.frontRight = vertexHeight(image, s, c + 1, r + 1);
-        writeCell(writer, s, c, r, h, texture, 2 * (r * s.fieldsX + c));
+void formatVertexRow(VertexRow& points, const GenerationSettings& s, const HeightfieldImage& image,
+                     std::int32_t j) {
+    const std::int32_t y = -(j * s.unitsY);
+    for (std::int32_t i = 0; i <= s.fieldsX; ++i) {
+        const std::int32_t x = i * s.unitsX;
+        const std::int32_t z = vertexHeight(image, s, i, j);
+        points.top[i] = formatPoint(x, y, z);
+        points.bottom[i] = formatPoint(x, y, bottomOf(z, s.unitsZ));
     }
 }
+
+// Writes a whole map into its own buffer, row by row, carrying the points of each
+// vertex row over to the next grid row.
+class GridWriter {
+  public:
+    GridWriter(ByteSink& sink, const GenerationSettings& settings, const HeightfieldImage& image,
+               std::string_view texture)
+        : sink_(sink), settings_(settings), image_(image), end_(texture) {
+        const std::size_t cellBytes = 2 * maxBrushBytes(end_);
+        buffer_.resize(std::max(kBufferSize, 2 * cellBytes));
+        limit_ = buffer_.size() - cellBytes;
+        const std::size_t vertices = settings.fieldsX > 0 ? settings.fieldsX + 1u : 0u;
+        for (VertexRow* row : {&back_, &front_}) {
+            row->top.resize(vertices);
+            row->bottom.resize(vertices);
+        }
+    }
+
+    void writeLine(std::string_view text) {
+        if (used_ > limit_) flush();
+        char* out = appendText(buffer_.data() + used_, text);
+        out = appendText(out, "\r\n");
+        used_ = static_cast<std::size_t>(out - buffer_.data());
+    }
+
+    void writeRow(std::int32_t r) {
+        if (settings_.fieldsX <= 0) return;
+        if (r == 0) formatVertexRow(front_, settings_, image_, 0);
+        std::swap(back_, front_);
+        formatVertexRow(front_, settings_, image_, r + 1);
+        for (std::int32_t c = 0; c < settings_.fieldsX; ++c) {
+            if (used_ > limit_) flush();
+            writeCell(c, 2 * (r * settings_.fieldsX + c));
+        }
+    }
+
+    bool flush() {
+        if (used_ > 0 && !failed_) failed_ = !sink_.write(buffer_.data(), used_);
+        used_ = 0;
+        return !failed_;
+    }
+    bool failed() const { return failed_; }
+
+  private:
+    // The first prism's top vertices are (c, r + 1), (c, r), (c + 1, r); the second's
+    // (c, r + 1), (c + 1, r), (c + 1, r + 1).
+    void writeCell(std::int32_t c, std::int32_t firstNumber) {
+        const PointText* const firstTop[3] = {&front_.top[c], &back_.top[c], &back_.top[c + 1]};
+        const PointText* const firstBottom[3] = {&front_.bottom[c], &back_.bottom[c],
+                                                 &back_.bottom[c + 1]};
+        const PointText* const secondTop[3] = {&front_.top[c], &back_.top[c + 1],
+                                               &front_.top[c + 1]};
+        const PointText* const secondBottom[3] = {&front_.bottom[c], &back_.bottom[c + 1],
+                                                  &front_.bottom[c + 1]};
+        char* out = buffer_.data() + used_;
+        out = appendBrush(out, firstNumber, firstTop, firstBottom, end_);
+        out = appendBrush(out, firstNumber + 1, secondTop, secondBottom, end_);
+        used_ = static_cast<std::size_t>(out - buffer_.data());
+    }
+
+    ByteSink& sink_;
+    const GenerationSettings& settings_;
+    const HeightfieldImage& image_;
+    const LineEnd end_;
+    VertexRow back_, front_;  // vertex rows r and r + 1
+    std::vector<char> buffer_;
+    std::size_t limit_ = 0;  // a cell, or a line of the frame, always fits below this
+    std::size_t used_ = 0;
+    bool failed_ = false;
+};
 
 }  // namespace
 
 bool writeMap(ByteSink& sink, const GenerationSettings& settings, const HeightfieldImage& image,
               std::string_view textureName, const RowStarted& rowStarted) {
-    MapWriter writer(sink);
+    GridWriter writer(sink, settings, image, textureName);
     writer.writeLine("{");
     writer.writeLine("\"classname\" \"worldspawn\"");
     for (std::int32_t r = 0; r < settings.fieldsY; ++r) {
         if (rowStarted) rowStarted(r);
-        if (settings.fieldsX > 0) writeRow(writer, settings, image, r, textureName);
+        writer.writeRow(r);
         if (writer.failed()) return false;
     }
     writer.writeLine("}");
