@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "TargaWriter.h"
+#include "TestFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -48,13 +49,9 @@ class CommandLineTest : public ::testing::Test {
         const char* command = std::getenv("MORVANE_CLI_COMMAND");
         ASSERT_NE(command, nullptr) << "MORVANE_CLI_COMMAND names the program under test";
         program = command;
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder = fs::temp_directory_path() /
-                 ("morvane-cli-" + std::string(test->name()) + (underWine() ? "-wine" : ""));
-        fs::remove_all(folder);
-        fs::create_directories(folder);
+        testFolder = std::make_unique<morvane::testing::TestFolder>("cli");
+        folder = testFolder->path();
     }
-    void TearDown() override { fs::remove_all(folder); }
 
     // `prefix` runs before the program in the same shell (limits, traps).
     ProgramRun run(const std::string& arguments, const std::string& prefix = "") {
@@ -87,6 +84,7 @@ class CommandLineTest : public ::testing::Test {
     }
 
     std::string program;
+    std::unique_ptr<morvane::testing::TestFolder> testFolder;
     fs::path folder;
 };
 

@@ -10,6 +10,7 @@
 #endif
 
 #include "StringSink.h"
+#include "TestFolder.h"
 #include "TestImages.h"
 #include "mapgen/GenerateCommand.h"
 #include "mapgen/MapWriter.h"
@@ -64,15 +65,6 @@ using Events = std::vector<std::string>;
 
 class GenerateCommandTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        folder = fs::temp_directory_path() /
-                 ("morvane-generate-" +
-                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-    }
-    void TearDown() override { fs::remove_all(folder); }
-
     static std::string readFile(const fs::path& path) {
         std::ifstream file(path, std::ios::binary);
         std::ostringstream text;
@@ -80,7 +72,8 @@ class GenerateCommandTest : public ::testing::Test {
         return text.str();
     }
 
-    fs::path folder;
+    testing::TestFolder testFolder{"generate"};
+    const fs::path& folder = testFolder.path();
     FakeHost host;
     GenerationSettings settings;
     HeightfieldImage image = testing::loadedImage(17, 17, std::vector<std::uint8_t>(289, 90));

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "TestFolder.h"
 #include "TestImages.h"
 #include "model/HeightfieldImage.h"
 
@@ -99,15 +100,9 @@ TEST(LoadHeightfield, FailureCancelsAnEarlierSuccess) {
 
 class HeightfieldFileTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        folder =
-            std::filesystem::temp_directory_path() /
-            ("morvane-loader-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-        std::filesystem::create_directories(folder);
-        ASSERT_TRUE(image.allocateBuffer());
-    }
-    void TearDown() override { std::filesystem::remove_all(folder); }
-    std::filesystem::path folder;
+    void SetUp() override { ASSERT_TRUE(image.allocateBuffer()); }
+    testing::TestFolder testFolder{"loader"};
+    const std::filesystem::path& folder = testFolder.path();
     HeightfieldImage image;
     RecordingMessages messages;
 };
