@@ -9,7 +9,10 @@ if [ $# -ne 1 ]; then
   echo "usage: $0 BUILD_DIR" >&2
   exit 2
 fi
-BUILD=$(cd "$1" && pwd)
+if ! BUILD=$(cd "$1" 2>/dev/null && pwd); then
+  echo "$0: no build folder $1" >&2
+  exit 2
+fi
 MAKE_HEIGHTFIELD="$BUILD/tools/make-heightfield"
 CLI="$BUILD/src/cli/morvane-cli"
 LIMIT_KIB=$((16 * 1024))
@@ -33,13 +36,22 @@ peak_kib() {
     /usr/bin/time -v -o "$WORK/time.txt" "${COMMAND[@]}" >/dev/null || return 1
     sed -n 's/^[[:space:]]*Maximum resident set size (kbytes): *//p' "$WORK/time.txt"
   else
-    python3 - "${COMMAND[@]}" <<'EOF'
-import resource, subprocess, sys
-result = subprocess.run(sys.argv[1:], stdout=subprocess.DEVNULL)
-if result.returncode != 0:
-    sys.exit(result.returncode)
-# Linux reports ru_maxrss in KiB.
-print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)
+    # Without GNU time: fork and exec from a bare interpreter and ask wait4. The
+    # figure is an upper bound, as the peak includes the forked interpreter's few
+    # MiB before the exec.
+    python3 -S - "${COMMAND[@]}" <<'EOF'
+import os, sys
+pid = os.fork()
+if pid == 0:
+    try:
+        os.dup2(os.open(os.devnull, os.O_WRONLY), 1)
+        os.execv(sys.argv[1], sys.argv[1:])
+    finally:
+        os._exit(127)
+_, status, usage = os.wait4(pid, 0)
+if os.waitstatus_to_exitcode(status) != 0:
+    sys.exit(1)
+print(usage.ru_maxrss)  # KiB on Linux
 EOF
   fi
 }
