@@ -1,0 +1,111 @@
+// "Generate": its two input messages, a cancelled save dialog, and a whole run
+// through the save dialog whose map must equal the command line's for the same input.
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include "ControlIds.h"
+#include "DialogTest.h"
+
+namespace morvane::wine {
+namespace {
+
+using Generate = DialogTest;
+
+TEST_F(Generate, WithNoPathAndNoTextureAsksOnlyForTheHeightfield) {
+    setControlText(dialog(), IDC_TEXTURE, "");
+    click(dialog(), IDC_GENERATE);
+    EXPECT_EQ(program().answerMessageBox().value_or("(no message box)"),
+              "No heightfield image specified.");
+    expectNoMessageBox();
+    EXPECT_EQ(findTopLevel(program().processId(), "Save"), nullptr);
+    EXPECT_EQ(progressPosition(), 0);
+}
+
+TEST_F(Generate, WithAPathButNoTextureAsksForTheTexture) {
+    browseTo(writeGoodImage());
+    setControlText(dialog(), IDC_TEXTURE, "");
+    click(dialog(), IDC_GENERATE);
+    EXPECT_EQ(program().answerMessageBox().value_or("(no message box)"),
+              "No texture name specified.");
+    expectNoMessageBox();
+    EXPECT_EQ(findTopLevel(program().processId(), "Save"), nullptr);
+}
+
+TEST_F(Generate, CancelledSaveDialogWritesNothing) {
+    browseTo(writeGoodImage());
+    const FileDialog save = openSaveDialog();
+    ASSERT_TRUE(save.exists());
+    EXPECT_EQ(save.fileName(), "untitled.map");
+    save.cancel();
+    ASSERT_TRUE(save.waitUntilClosed());
+    expectNoMessageBox();
+    EXPECT_FALSE(fileExists(scratch().file("untitled.map")));
+    EXPECT_EQ(progressPosition(), 0);
+}
+
+struct Setting {
+    int editId;
+    const char* dialogText;
+    const char* option;  // the same value for morvane-cli
+};
+
+// Settings changed in the dialog before generating, and the same for the command line.
+const Setting kChangedSettings[] = {
+    {IDC_FIELDS_X, "12", "--fields-x=12"}, {IDC_FIELDS_Y, "7", "--fields-y=7"},
+    {IDC_UNITS_X, "32", "--units-x=32"},   {IDC_UNITS_Y, "48", "--units-y=48"},
+    {IDC_UNITS_Z, "16", "--units-z=16"},   {IDC_Z_LOW, "-20", "--z-low=-20"},
+    {IDC_Z_HIGH, "100", "--z-high=100"},
+};
+const int kGrassIndex = 6;
+const char* const kGrass = "e1u1/grass1_8";
+
+std::string commandLineFor(const std::string& image, const std::string& output) {
+    std::string line = quoted(commandLinePath()) + " " + quoted(image) + " -o " + quoted(output);
+    for (const Setting& setting : kChangedSettings) line += std::string(" ") + setting.option;
+    return line + " --texture=" + kGrass + " --no-interpolate";
+}
+
+TEST_F(Generate, WritesTheSameMapAsTheCommandLine) {
+    const std::string image = writeFile("hills.tga", hillsImage(40, 30));
+    browseTo(image);
+    for (const Setting& setting : kChangedSettings)
+        setControlText(dialog(), setting.editId, setting.dialogText);
+    sendTo(GetDlgItem(dialog(), IDC_TEXTURE), CB_SETCURSEL, kGrassIndex);
+    ASSERT_EQ(controlText(dialog(), IDC_TEXTURE), kGrass);
+    click(dialog(), IDC_INTERPOLATE);
+    ASSERT_TRUE(waitUntil([&] { return !isChecked(dialog(), IDC_INTERPOLATE); }));
+
+    const std::string written = scratch().file("terrain.map");
+    const FileDialog save = openSaveDialog();
+    ASSERT_TRUE(save.exists());
+    EXPECT_EQ(save.fileName(), "untitled.map");
+    save.choose(written);
+    ASSERT_TRUE(save.waitUntilClosed());
+    ASSERT_TRUE(waitUntil([&] { return fileExists(written); })) << written << " was not written";
+    settle();
+    expectNoMessageBox();
+    EXPECT_EQ(progressPosition(), 0) << "the progress bar goes back to 0";
+    HWND progress = GetDlgItem(dialog(), IDC_PROGRESS);
+    EXPECT_EQ(sendTo(progress, PBM_GETRANGE, TRUE), 0);
+    EXPECT_EQ(sendTo(progress, PBM_GETRANGE, FALSE), 100);
+
+    const std::string expected = scratch().file("cli.map");
+    ASSERT_EQ(runToEnd(commandLineFor(image, expected), scratch().path()), 0)
+        << commandLineFor(image, expected);
+    const auto dialogMap = readBytes(written);
+    const auto cliMap = readBytes(expected);
+    ASSERT_GT(cliMap.size(), 1000u);
+    EXPECT_EQ(dialogMap.size(), cliMap.size());
+    EXPECT_TRUE(dialogMap == cliMap) << "the two maps differ";
+
+    // The next run offers "untitled.map" again, not the name chosen before.
+    const FileDialog next = openSaveDialog();
+    ASSERT_TRUE(next.exists());
+    EXPECT_EQ(next.fileName(), "untitled.map");
+    next.cancel();
+    EXPECT_TRUE(next.waitUntilClosed());
+}
+
+}  // namespace
+}  // namespace morvane::wine

@@ -1,0 +1,112 @@
+// Choosing a heightfield: "&Browse..." with good, broken and cancelled choices, and
+// files dropped onto the dialog.
+#include <windows.h>
+
+#include <shlobj.h>
+
+#include <cstring>
+
+#include "ControlIds.h"
+#include "DialogTest.h"
+
+namespace morvane::wine {
+namespace {
+
+using Loading = DialogTest;
+
+std::string loadErrorText(const std::string& path) {
+    return "Error while loading\n\n" + path;
+}
+
+const char* const kDepthMessage = "Color depth must be 8 bits/pixel.\n\nImage has 24 bits/pixel.";
+
+TEST_F(Loading, BrowseShowsTheChosenPath) {
+    const std::string image = writeGoodImage();
+    const FileDialog open = openBrowseDialog();
+    ASSERT_TRUE(open.exists());
+    EXPECT_EQ(open.fileName(), "") << "the first \"&Browse...\" offers an empty name";
+    open.choose(image);
+    ASSERT_TRUE(open.waitUntilClosed());
+    EXPECT_EQ(controlText(dialog(), IDC_HEIGHTFIELD_PATH), image);
+    expectNoMessageBox();
+}
+
+TEST_F(Loading, BrowseToA24BitImageReportsTheDepthThenTheLoadError) {
+    const std::string image = writeFile("deep.tga", withPixelDepth(hillsImage(16, 16), 24));
+    browseTo(image);
+    EXPECT_EQ(program().answerMessageBox().value_or("(no message box)"), kDepthMessage);
+    EXPECT_EQ(program().answerMessageBox().value_or("(no message box)"), loadErrorText(image));
+    expectNoMessageBox();
+    EXPECT_EQ(controlText(dialog(), IDC_HEIGHTFIELD_PATH), image) << "the failed path stays";
+
+    // The next "&Browse..." offers the path of the failed attempt.
+    const FileDialog again = openBrowseDialog();
+    ASSERT_TRUE(again.exists());
+    EXPECT_EQ(again.fileName(), image);
+    again.cancel();
+    EXPECT_TRUE(again.waitUntilClosed());
+}
+
+TEST_F(Loading, BrowseCancelledChangesNothing) {
+    FileDialog first = openBrowseDialog();
+    ASSERT_TRUE(first.exists());
+    first.cancel();
+    ASSERT_TRUE(first.waitUntilClosed());
+    expectNoMessageBox();
+    EXPECT_EQ(controlText(dialog(), IDC_HEIGHTFIELD_PATH), "");
+
+    const std::string image = writeGoodImage();
+    browseTo(image);
+    FileDialog second = openBrowseDialog();
+    ASSERT_TRUE(second.exists());
+    second.cancel();
+    ASSERT_TRUE(second.waitUntilClosed());
+    expectNoMessageBox();
+    EXPECT_EQ(controlText(dialog(), IDC_HEIGHTFIELD_PATH), image);
+}
+
+// A DROPFILES block as the shell builds it: the header, then the ANSI paths, each
+// NUL-terminated, and one more NUL.
+std::vector<char> dropBlock(const std::vector<std::string>& paths) {
+    DROPFILES header{};
+    header.pFiles = sizeof header;
+    header.fWide = FALSE;
+    std::vector<char> block(reinterpret_cast<const char*>(&header),
+                            reinterpret_cast<const char*>(&header) + sizeof header);
+    for (const std::string& path : paths)
+        block.insert(block.end(), path.c_str(), path.c_str() + path.size() + 1);
+    block.push_back('\0');
+    return block;
+}
+
+// Posts WM_DROPFILES with a drop handle of our own, as the shell does after a drop.
+void dropFiles(HWND dialog, const std::vector<std::string>& paths) {
+    const std::vector<char> block = dropBlock(paths);
+    HGLOBAL drop = GlobalAlloc(GHND, block.size());
+    ASSERT_NE(drop, nullptr);
+    std::memcpy(GlobalLock(drop), block.data(), block.size());
+    GlobalUnlock(drop);
+    ASSERT_TRUE(PostMessageA(dialog, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0));
+}
+
+TEST_F(Loading, DroppingTwoFilesLoadsOnlyTheFirst) {
+    const std::string good = writeGoodImage();
+    // Were the second file loaded too, its depth would be reported.
+    const std::string deep = writeFile("deep.tga", withPixelDepth(hillsImage(16, 16), 24));
+    dropFiles(dialog(), {good, deep});
+    EXPECT_TRUE(waitUntil([&] { return controlText(dialog(), IDC_HEIGHTFIELD_PATH) == good; }))
+        << "field 1003 shows \"" << controlText(dialog(), IDC_HEIGHTFIELD_PATH) << "\"";
+    expectNoMessageBox();
+}
+
+TEST_F(Loading, DroppingAMissingFileReportsItCannotBeOpened) {
+    const std::string missing = scratch().file("missing.tga");
+    dropFiles(dialog(), {missing});
+    EXPECT_EQ(program().answerMessageBox().value_or("(no message box)"), "Can't open file.");
+    EXPECT_EQ(program().answerMessageBox().value_or("(no message box)"), loadErrorText(missing));
+    expectNoMessageBox();
+    EXPECT_EQ(controlText(dialog(), IDC_HEIGHTFIELD_PATH), missing);
+}
+
+}  // namespace
+}  // namespace morvane::wine
