@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <string>
 #ifdef _WIN32
 #include <fcntl.h>
@@ -17,12 +18,22 @@
 #include "model/ControlIds.h"
 #include "model/GenerationSettings.h"
 #include "model/HeightfieldImage.h"
+#include "model/SettingsLimits.h"
 #include "model/VertexHeight.h"
+#include "preview/Preview.h"
+#include "preview/RasterSurface.h"
 
 namespace morvane {
 namespace {
 
 const char* const kProgram = "morvane-cli";
+
+// The dialog's preview pane is 200 x 152 dialog units with a one-pixel border. With
+// "MS Sans Serif" 8 pt at 96 DPI a dialog unit pair of 4 x 8 is 6 x 13 pixels, so the
+// pane is 300 x 247 pixels and the picture inside the border 298 x 245.
+constexpr int kPaneWidth = 200 * 6 / 4 - 2;
+constexpr int kPaneHeight = 152 * 13 / 8 - 2;
+constexpr int kMaxPreviewSide = 8192;
 
 struct Options {
     std::string heightfield;
@@ -35,7 +46,31 @@ struct Options {
     std::string texture = kTextureNames[0];
     bool noInterpolate = false;
     bool summary = false;
+    std::string preview;
+    std::string previewMode = "wireframe";
+    std::string previewSize = std::to_string(kPaneWidth) + "x" + std::to_string(kPaneHeight);
 };
+
+struct PictureSize {
+    int width = 0;
+    int height = 0;
+};
+
+// "WxH" with both sides 1..kMaxPreviewSide; nothing else is taken.
+std::optional<PictureSize> parsePictureSize(const std::string& text) {
+    PictureSize size;
+    char x = 0;
+    char rest = 0;
+    if (std::sscanf(text.c_str(), "%d%c%d%c", &size.width, &x, &size.height, &rest) != 3 ||
+        (x != 'x' && x != 'X') || text.find_first_not_of("0123456789xX") != std::string::npos) {
+        return {};
+    }
+    if (size.width < 1 || size.height < 1 || size.width > kMaxPreviewSide ||
+        size.height > kMaxPreviewSide) {
+        return {};
+    }
+    return size;
+}
 
 class OptionControls : public ControlValues {
   public:
@@ -44,7 +79,17 @@ class OptionControls : public ControlValues {
         return parseControlInt(options_.numbers.at(controlId).c_str());
     }
     bool isChecked(int controlId) const override {
-        return controlId == IDC_INTERPOLATE && !options_.noInterpolate;
+        switch (controlId) {
+            case IDC_INTERPOLATE:
+                return !options_.noInterpolate;
+            case IDC_MODE_WIREFRAME:
+                return options_.previewMode == "wireframe";
+            case IDC_MODE_TRIANGLE:
+                return options_.previewMode == "triangle";
+            case IDC_MODE_QUAD:
+                return options_.previewMode == "quad";
+        }
+        return false;
     }
 
   private:
@@ -80,8 +125,9 @@ void defineOptions(CLI::App& app, Options& options) {
     app.add_option("heightfield", options.heightfield,
                    "8-bit colour-mapped Targa image; each pixel value 0..255 is a height")
         ->required();
-    app.add_option("-o,--output", options.output, "map file to write, or - for standard output")
-        ->required();
+    app.add_option("-o,--output", options.output,
+                   "map file to write, or - for standard output; needed unless --preview is "
+                   "given");
     addNumberOption(app, options, "--fields-x", IDC_FIELDS_X, "grid cells along X");
     addNumberOption(app, options, "--fields-y", IDC_FIELDS_Y, "grid cells along Y");
     addNumberOption(app, options, "--units-x", IDC_UNITS_X, "map units per cell along X");
@@ -93,6 +139,20 @@ void defineOptions(CLI::App& app, Options& options) {
     app.add_flag("--no-interpolate", options.noInterpolate,
                  "take each vertex height from one pixel instead of smoothing over 3 x 3");
     app.add_flag("--summary", options.summary, "print what was written");
+    app.add_option("--preview", options.preview,
+                   "also (or only) draw the dialog's preview picture into this PNG file");
+    app.add_option("--preview-mode", options.previewMode, "how the preview draws each cell")
+        ->check(CLI::IsMember({"wireframe", "triangle", "quad"}))
+        ->capture_default_str();
+    app.add_option("--preview-size", options.previewSize,
+                   "picture size WxH in pixels; the default is the dialog's preview pane at "
+                   "96 DPI (inside its border)")
+        ->check([](const std::string& text) {
+            return parsePictureSize(text)
+                       ? std::string{}
+                       : "expected WxH, each side 1 to " + std::to_string(kMaxPreviewSide);
+        })
+        ->capture_default_str();
     app.set_version_flag("--version", std::string(kProgram) + " " + MORVANE_VERSION_DOTTED);
 }
 
@@ -199,6 +259,49 @@ bool writeOutput(const Options& options, const GenerationSettings& settings,
     return true;
 }
 
+const char* modeName(PreviewMode mode) {
+    switch (mode) {
+        case PreviewMode::Wireframe:
+            return "wireframe";
+        case PreviewMode::HiddenTriangle:
+            return "triangle";
+        case PreviewMode::HiddenQuad:
+            return "quad";
+    }
+    return "";
+}
+
+// The picture the dialog's pane would show, written whole or not at all.
+bool writePreview(const Options& options, GenerationSettings& settings,
+                  const HeightfieldImage& image) {
+    const PictureSize size = *parsePictureSize(options.previewSize);
+    RasterSurface surface(size.width, size.height);
+    drawPreview(surface, {0, 0, size.width, size.height}, OptionControls(options), settings, image);
+    const std::vector<std::uint8_t> png = encodePng(surface);
+    if (png.empty()) {
+        printError(options.preview, "Error while encoding the preview picture.");
+        return false;
+    }
+    MapFileOutput file(options.preview);
+    if (!file.open()) {
+        printError(options.preview, "Can't create file: " + file.errorText());
+        return false;
+    }
+    if (!file.sink().write(reinterpret_cast<const char*>(png.data()), png.size()) ||
+        !file.commit()) {
+        printError(options.preview, "Error while writing the preview picture: " + file.errorText());
+        return false;
+    }
+    return true;
+}
+
+void printPreviewSummary(std::FILE* to, const Options& options, const GenerationSettings& s) {
+    const PictureSize size = *parsePictureSize(options.previewSize);
+    std::fprintf(to, "Wrote %s: a %d x %d pixel %s preview of %d x %d cells.\n",
+                 options.preview.c_str(), size.width, size.height, modeName(s.previewMode),
+                 int(s.fieldsX), int(s.fieldsY));
+}
+
 int generate(const Options& options) {
     HeightfieldImage image;
     if (!image.allocateBuffer()) {
@@ -211,16 +314,24 @@ int generate(const Options& options) {
     }
     GenerationSettings settings;
     readSettings(OptionControls(options), settings);
-    const std::string problem = mapInputProblem(settings, image, options.texture);
+    // A preview alone needs no texture, but settings the map would refuse are refused
+    // here too rather than drawn as a silently white picture.
+    const bool writesMap = !options.output.empty();
+    const std::string problem = writesMap ? mapInputProblem(settings, image, options.texture)
+                                          : settingsRangeProblem(settings, image);
     if (!problem.empty()) {
         printError(options.heightfield, problem);
         return kExitFailure;
     }
-    unsigned long long bytes = 0;
-    if (!writeOutput(options, settings, image, bytes)) return kExitFailure;
-    if (options.summary) {
-        printSummary(options.output == "-" ? stderr : stdout, options.output, settings, image,
-                     bytes);
+    std::FILE* report = options.output == "-" ? stderr : stdout;
+    if (writesMap) {
+        unsigned long long bytes = 0;
+        if (!writeOutput(options, settings, image, bytes)) return kExitFailure;
+        if (options.summary) printSummary(report, options.output, settings, image, bytes);
+    }
+    if (!options.preview.empty()) {
+        if (!writePreview(options, settings, image)) return kExitFailure;
+        if (options.summary) printPreviewSummary(report, options, settings);
     }
     return kExitSuccess;
 }
@@ -241,6 +352,17 @@ int runCommandLine(int argc, char** argv) {
     } catch (const CLI::ParseError& error) {
         const int code = app.exit(error);
         return code == 0 ? kExitSuccess : kExitUsage;
+    }
+    if (options.output.empty() && options.preview.empty()) {
+        std::fprintf(stderr,
+                     "%s: nothing to write: give -o FILE.map, --preview FILE.png or both\n"
+                     "Run with --help for more information.\n",
+                     kProgram);
+        return kExitUsage;
+    }
+    if (options.preview == "-") {
+        std::fprintf(stderr, "%s: --preview needs a file name, not -\n", kProgram);
+        return kExitUsage;
     }
     warnAboutNonNumbers(options, app);
     return generate(options);
