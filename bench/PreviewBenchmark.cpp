@@ -1,0 +1,187 @@
+// The preview of a 500 x 500-cell heightfield drawn into the raster surface at the
+// dialog pane's size, in each mode, against a pass that only evaluates the vertex
+// heights the mode uses. The last lines of the run give the ratios between them.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "TargaWriter.h"
+#include "model/ControlIds.h"
+#include "model/GenerationSettings.h"
+#include "model/HeightfieldImage.h"
+#include "model/VertexHeight.h"
+#include "preview/Preview.h"
+#include "preview/RasterSurface.h"
+
+namespace morvane {
+namespace {
+
+constexpr int kCells = 500;
+constexpr int kPaneWidth = 298;  // the dialog's pane at 96 DPI, inside its border
+constexpr int kPaneHeight = 245;
+
+struct Controls : ControlValues {
+    PreviewMode mode = PreviewMode::Wireframe;
+    std::int32_t intValue(int id) const override {
+        switch (id) {
+            case IDC_FIELDS_X:
+            case IDC_FIELDS_Y:
+                return kCells;
+            case IDC_UNITS_X:
+            case IDC_UNITS_Y:
+                return 64;
+            case IDC_UNITS_Z:
+                return 8;
+            case IDC_Z_LOW:
+                return -64;
+            case IDC_Z_HIGH:
+                return 64;
+        }
+        return 0;
+    }
+    bool isChecked(int id) const override {
+        const int radio[] = {IDC_MODE_WIREFRAME, IDC_MODE_TRIANGLE, IDC_MODE_QUAD};
+        return id == IDC_INTERPOLATE || id == radio[int(mode)];
+    }
+};
+
+const HeightfieldImage& hills() {
+    static const HeightfieldImage image = [] {
+        const tools::Heightmap map = tools::makeHills(kCells + 1, kCells + 1);
+        const std::vector<std::uint8_t> bytes = tools::encodeTarga(map);
+        HeightfieldImage loaded;
+        loaded.allocateBuffer();
+        struct Source : ByteSource {
+            const std::vector<std::uint8_t>& bytes;
+            explicit Source(const std::vector<std::uint8_t>& b) : bytes(b) {}
+            std::size_t read(std::uint8_t* to, std::size_t capacity) override {
+                const std::size_t n = std::min(capacity, bytes.size());
+                std::copy(bytes.begin(), bytes.begin() + n, to);
+                return n;
+            }
+            bool readFailed() const override { return false; }
+        } source(bytes);
+        struct Quiet : MessageSink {
+            void showMessage(const std::string& text) override {
+                std::fprintf(stderr, "%s\n", text.c_str());
+            }
+        } messages;
+        loadHeightfield(loaded, &source, messages);
+        return loaded;
+    }();
+    return image;
+}
+
+// The vertices (as offsets from the cell's corner (c, r)) whose heights a cell of each
+// mode evaluates: the ends of six edges; per triangle its three corners and again the
+// three for the shade; the quad's four corners and its first three for the shade.
+const std::vector<std::pair<int, int>>& heightsPerCell(PreviewMode mode) {
+    static const std::vector<std::pair<int, int>> wireframe = {{0, 1}, {0, 0}, {0, 0}, {1, 0},
+                                                               {1, 0}, {0, 1}, {0, 1}, {1, 0},
+                                                               {1, 0}, {1, 1}, {1, 1}, {0, 1}};
+    static const std::vector<std::pair<int, int>> triangle = {{0, 1}, {0, 0}, {1, 0}, {0, 1},
+                                                              {0, 0}, {1, 0}, {0, 1}, {1, 0},
+                                                              {1, 1}, {0, 1}, {1, 0}, {1, 1}};
+    static const std::vector<std::pair<int, int>> quad = {{0, 0}, {1, 0}, {1, 1}, {0, 1},
+                                                          {0, 0}, {1, 0}, {1, 1}};
+    return mode == PreviewMode::Wireframe        ? wireframe
+           : mode == PreviewMode::HiddenTriangle ? triangle
+                                                 : quad;
+}
+
+void BM_preview(benchmark::State& state, PreviewMode mode) {
+    const HeightfieldImage& image = hills();
+    Controls controls;
+    controls.mode = mode;
+    RasterSurface surface(kPaneWidth, kPaneHeight);
+    GenerationSettings settings;
+    for (auto _ : state) {
+        drawPreview(surface, {0, 0, kPaneWidth, kPaneHeight}, controls, settings, image);
+        benchmark::DoNotOptimize(surface.rgb().data());
+        benchmark::ClobberMemory();
+    }
+}
+
+void BM_heights(benchmark::State& state, PreviewMode mode) {
+    const HeightfieldImage& image = hills();
+    Controls controls;
+    controls.mode = mode;
+    GenerationSettings settings;
+    readSettings(controls, settings);
+    const auto& offsets = heightsPerCell(mode);
+    for (auto _ : state) {
+        std::int64_t sum = 0;
+        for (std::int32_t r = 0; r < settings.fieldsY; ++r) {
+            for (std::int32_t c = 0; c < settings.fieldsX; ++c) {
+                for (const auto& [dx, dy] : offsets) {
+                    sum += vertexHeight(image, settings, c + dx, r + dy);
+                }
+            }
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
+const char* const kModeNames[] = {"wireframe", "triangle", "quad"};
+
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
+                seconds_[run.run_name.function_name] =
+                    run.real_accumulated_time / static_cast<double>(run.iterations);
+            }
+        }
+    }
+
+    void printRatios() const {
+        for (const char* mode : kModeNames) {
+            const double drawn = seconds(std::string("preview/") + mode);
+            const double heights = seconds(std::string("heights/") + mode);
+            if (drawn <= 0 || heights <= 0) continue;
+            std::printf("ratio preview/heights %s = %.2f (target <= 3: %s)\n", mode,
+                        drawn / heights, drawn / heights <= 3 ? "met" : "MISSED");
+        }
+        std::fflush(stdout);
+    }
+
+  private:
+    double seconds(const std::string& name) const {
+        const auto found = seconds_.find(name);
+        return found == seconds_.end() ? 0 : found->second;
+    }
+    std::map<std::string, double> seconds_;
+};
+
+}  // namespace
+}  // namespace morvane
+
+int main(int argc, char** argv) {
+    using namespace morvane;
+    for (int m = 0; m < 3; ++m) {
+        const PreviewMode mode = PreviewMode(m);
+        benchmark::RegisterBenchmark((std::string("heights/") + kModeNames[m]).c_str(), BM_heights,
+                                     mode)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark((std::string("preview/") + kModeNames[m]).c_str(), BM_preview,
+                                     mode)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatios();
+    benchmark::Shutdown();
+    return 0;
+}
