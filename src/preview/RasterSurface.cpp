@@ -177,7 +177,8 @@ void RasterSurface::deleteObject(SurfaceObject object) {
 }
 
 // Steps along the major axis from `from`, the end point left out; the minor axis moves
-// to the nearest row or column, halfway cases staying toward the start.
+// to the nearest row or column, halfway cases taking the upper row or the left column
+// whichever way the line runs, as GDI's lines do.
 void RasterSurface::drawLine(Point64 from, Point64 to, SurfaceColor color) {
     if (beyondGuard(from.x) || beyondGuard(from.y) || beyondGuard(to.x) || beyondGuard(to.y)) {
         PointD a{double(from.x), double(from.y)};
@@ -210,8 +211,9 @@ void RasterSurface::drawLine(Point64 from, Point64 to, SurfaceColor color) {
         first = std::max(first, major0 - (majorLimit - 1));
         last = std::min(last, major0);
     }
+    const std::int64_t halfwayBias = minorSign > 0 ? steps - 1 : steps;
     for (std::int64_t i = first; i <= last; ++i) {
-        const std::int64_t offset = (2 * i * minorSteps + steps - 1) / (2 * steps);
+        const std::int64_t offset = (2 * i * minorSteps + halfwayBias) / (2 * steps);
         const std::int64_t major = major0 + majorSign * i;
         const std::int64_t minor = minor0 + minorSign * offset;
         if (alongX) {

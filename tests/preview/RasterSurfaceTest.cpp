@@ -5,10 +5,12 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
 
+#include "GdiPixelCases.h"
 #include "PreviewTestSupport.h"
 #include "preview/Preview.h"
 #include "preview/RasterSurface.h"
@@ -54,7 +56,18 @@ TEST(RasterSurfaceTest, LinesLeaveOutTheirEndPixel) {
     surface.lineTo(5, 0);  // a point: nothing
     surface.lineTo(3, 4);  // steep, from the current position
     EXPECT_EQ(picture(surface),
-              (std::vector<std::string>{"####.#", "#....#", ".#..#.", "..#.#.", "......"}));
+              (std::vector<std::string>{"####.#", "#...#.", ".#..#.", "..##..", "......"}));
+}
+
+// Halfway between two rows the upper one is taken, whichever way the line runs.
+TEST(RasterSurfaceTest, HalfwayStepsTakeTheUpperRow) {
+    RasterSurface forward = whiteSurface(5, 3), backward = whiteSurface(5, 3);
+    forward.moveTo(0, 1);
+    forward.lineTo(4, 2);
+    backward.moveTo(4, 2);
+    backward.lineTo(0, 1);
+    EXPECT_EQ(picture(forward), (std::vector<std::string>{".....", "###..", "...#."}));
+    EXPECT_EQ(picture(backward), (std::vector<std::string>{".....", ".##..", "...##"}));
 }
 
 TEST(RasterSurfaceTest, LinesFarOutsideAreClippedNotWalked) {
@@ -114,6 +127,54 @@ TEST(RasterSurfaceTest, PensAndBrushesAreCountedAndStockOnesKept) {
     EXPECT_EQ(surface.select(pen), 0u);  // deleted
     EXPECT_EQ(surface.selectedPen(), stockPen);
     EXPECT_EQ(surface.selectedBrush(), stockBrush);
+}
+
+std::uint64_t drawGdiCase(const gdicases::Case& c) {
+    RasterSurface surface = whiteSurface(gdicases::kSide, gdicases::kSide);
+    std::vector<SurfacePoint> points;
+    for (const auto& p : c.points) points.push_back({p.x, p.y});
+    if (c.isLine) {
+        surface.moveTo(points[0].x, points[0].y);
+        surface.lineTo(points[1].x, points[1].y);
+    } else {
+        surface.select(surface.createSolidBrush(kRed));
+        surface.select(surface.createPen(surfaceRgb(128, 128, 128)));
+        surface.polygon(points.data(), int(points.size()));
+    }
+    gdicases::PixelHash hash;
+    for (int y = 0; y < surface.height(); ++y) {
+        for (int x = 0; x < surface.width(); ++x) {
+            const SurfaceColor c = surface.pixel(x, y);
+            const std::uint32_t rgb = ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+            if (rgb != 0xFFFFFF) hash.add(x, y, gdicases::colourLetter(rgb));
+        }
+    }
+    return hash.value();
+}
+
+std::string goldenPath(const char* name);
+
+// The pixels GDI drew for hundreds of lines and polygons (halfway steps in every
+// direction, self-crossing corners, geometry reaching out of the picture).
+TEST(RasterSurfaceTest, ReproducesThePixelsGdiDrew) {
+    std::ifstream recorded(goldenPath("gdi-pixels.txt"));
+    ASSERT_TRUE(recorded.good());
+    const auto cases = gdicases::makeCases();
+    std::string mismatches;
+    std::size_t index = 0, count = 0;
+    std::string hash;
+    while (recorded >> index >> hash) {
+        ASSERT_LT(index, cases.size());
+        std::ostringstream ours;
+        ours << std::hex;
+        ours.width(16);
+        ours.fill('0');
+        ours << drawGdiCase(cases[index]);
+        if (ours.str() != hash) mismatches += " " + std::to_string(index);
+        ++count;
+    }
+    EXPECT_EQ(count, cases.size());
+    EXPECT_EQ(mismatches, "") << "cases drawn differently from GDI";
 }
 
 std::string goldenPath(const char* name) {
