@@ -21,6 +21,7 @@
 #include "model/SettingsLimits.h"
 #include "model/VertexHeight.h"
 #include "preview/Preview.h"
+#include "preview/ProjectionFrame.h"
 #include "preview/RasterSurface.h"
 
 namespace morvane {
@@ -276,7 +277,13 @@ bool writePreview(const Options& options, GenerationSettings& settings,
                   const HeightfieldImage& image) {
     const PictureSize size = *parsePictureSize(options.previewSize);
     RasterSurface surface(size.width, size.height);
-    drawPreview(surface, {0, 0, size.width, size.height}, OptionControls(options), settings, image);
+    const SurfaceRect rect{0, 0, size.width, size.height};
+    drawPreview(surface, rect, OptionControls(options), settings, image);
+    // The dialog would show a white pane as well; on a terminal say why it is white.
+    if (settings.fieldsX <= 0 || settings.fieldsY <= 0 || !makeProjectionFrame(settings, rect)) {
+        std::fprintf(stderr, "%s: %s: warning: nothing to draw with these settings\n", kProgram,
+                     options.preview.c_str());
+    }
     const std::vector<std::uint8_t> png = encodePng(surface);
     if (png.empty()) {
         printError(options.preview, "Error while encoding the preview picture.");

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
@@ -95,6 +96,16 @@ TEST_F(PreviewCommandLineTest, ShadedModesAtAChosenSizeBesideTheMap) {
         EXPECT_TRUE(centre == kGrey || (centre != kWhite && (centre & 0xFF0000) == 0)) << centre;
         EXPECT_TRUE(fs::exists(folder / "hill.map"));
     }
+}
+
+TEST_F(PreviewCommandLineTest, AGridWithoutCellsGivesAWhitePictureAndAWarning) {
+    ASSERT_EQ(run("hill.tga --preview w.png --fields-y -3 --preview-size 20x10"), 0);
+    const Picture p = load("w.png");
+    EXPECT_EQ(p.count(kWhite), 200);
+    std::ifstream err(folder / "err.txt");
+    std::string line;
+    std::getline(err, line);
+    EXPECT_EQ(line, "morvane-cli: w.png: warning: nothing to draw with these settings");
 }
 
 TEST_F(PreviewCommandLineTest, BadRequestsFailWithoutAPicture) {
