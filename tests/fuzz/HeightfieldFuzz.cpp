@@ -1,0 +1,149 @@
+// Feeds arbitrary bytes to the heightfield loader and, when an image loads, samples
+// every vertex and writes the whole map under settings taken from the same bytes.
+// Bytes past those the loader read are poisoned, so any read beyond them is reported.
+#include <fuzzer/FuzzedDataProvider.h>
+#include <sanitizer/asan_interface.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "mapgen/MapInputs.h"
+#include "mapgen/MapWriter.h"
+#include "model/SettingsLimits.h"
+#include "model/VertexHeight.h"
+
+using namespace morvane;
+
+namespace {
+
+class MemorySource : public ByteSource {
+  public:
+    MemorySource(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+    std::size_t read(std::uint8_t* destination, std::size_t capacity) override {
+        const std::size_t count = std::min(capacity, size_);
+        if (count > 0) std::memcpy(destination, data_, count);
+        return count;
+    }
+    bool readFailed() const override { return false; }
+
+  private:
+    const std::uint8_t* data_;
+    std::size_t size_;
+};
+
+class NoMessages : public MessageSink {
+  public:
+    void showMessage(const std::string&) override {}
+};
+
+// Counts what the writer hands over, so that the shape of the map can be checked.
+class CountingSink : public ByteSink {
+  public:
+    // memchr rather than a loop here: the fuzzer's comparison tracing would
+    // otherwise cost more than everything under test.
+    bool write(const char* data, std::size_t size) override {
+        const char* const end = data + size;
+        for (const char* at = data;
+             (at = static_cast<const char*>(std::memchr(at, '\n', std::size_t(end - at)))) !=
+             nullptr;
+             ++at) {
+            ++lineEnds;
+        }
+        return true;
+    }
+    std::uint64_t lineEnds = 0;
+};
+
+[[noreturn]] void fault(const char* what) {
+    std::fprintf(stderr, "HeightfieldFuzz: %s\n", what);
+    std::abort();
+}
+
+// Mostly small values, now and then any 32-bit value, so that the range checks are
+// met both ways.
+std::int32_t someValue(FuzzedDataProvider& input, std::int32_t smallLow, std::int32_t smallHigh) {
+    if (input.ConsumeBool()) return input.ConsumeIntegral<std::int32_t>();
+    return input.ConsumeIntegralInRange(smallLow, smallHigh);
+}
+
+GenerationSettings settingsFrom(FuzzedDataProvider& input) {
+    GenerationSettings s;
+    s.fieldsX = applyFieldsRule(input.ConsumeIntegralInRange(0, 64));
+    s.fieldsY = applyFieldsRule(input.ConsumeIntegralInRange(0, 64));
+    s.unitsX = someValue(input, -256, 256);
+    s.unitsY = someValue(input, -256, 256);
+    s.unitsZ = someValue(input, -256, 256);
+    s.zLow = someValue(input, -4096, 4096);
+    s.zHigh = someValue(input, -4096, 4096);
+    s.interpolate = input.ConsumeBool() ? 1 : 0;
+    return s;
+}
+
+std::string textureFrom(FuzzedDataProvider& input) {
+    std::string name = input.ConsumeRandomLengthString(maxTextureNameLength);
+    return isWritableTextureName(name) ? name : kTextureNames[0];
+}
+
+// Every height, smoothed or not, is a mean of pixel heights and so lies between the
+// heights of pixel values 0 and 255.
+void sampleEveryVertex(const HeightfieldImage& image, const GenerationSettings& s) {
+    const std::int32_t lowest = std::min(s.zLow, s.zHigh);
+    const std::int32_t highest = std::max(s.zLow, s.zHigh);
+    for (std::int32_t y = 0; y <= s.fieldsY; ++y) {
+        for (std::int32_t x = 0; x <= s.fieldsX; ++x) {
+            const std::int32_t height = vertexHeight(image, s, x, y);
+            if (height < lowest || height > highest) fault("height outside z low .. z high");
+        }
+    }
+}
+
+void writeWholeMap(const HeightfieldImage& image, const GenerationSettings& s,
+                   const std::string& texture) {
+    CountingSink sink;
+    std::int32_t rows = 0;
+    if (!writeMap(sink, s, image, texture, [&](std::int32_t) { ++rows; })) {
+        fault("writeMap failed on a sink that never fails");
+    }
+    if (rows != s.fieldsY) fault("rowStarted not called once per row");
+    const std::uint64_t expected = 3 + 16 * std::uint64_t(s.fieldsX) * std::uint64_t(s.fieldsY);
+    if (sink.lineEnds != expected) fault("wrong number of lines in the map");
+}
+
+HeightfieldImage& sharedImage() {
+    static HeightfieldImage image = [] {
+        HeightfieldImage made;
+        if (!made.allocateBuffer()) fault("out of memory");
+        return made;
+    }();
+    return image;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    HeightfieldImage& image = sharedImage();
+    MemorySource source(data, size);
+    NoMessages messages;
+    const bool loaded = loadHeightfield(image, &source, messages);
+    if (loaded != image.loaded) fault("loadHeightfield's result and loaded disagree");
+    if (!loaded) return 0;
+
+    // What is left in the buffer from earlier inputs must never be read.
+    const std::size_t bytesRead = std::min(size, heightfieldBufferSize);
+    ASAN_POISON_MEMORY_REGION(image.buffer.get() + bytesRead, heightfieldBufferSize - bytesRead);
+
+    FuzzedDataProvider input(data, size);
+    const GenerationSettings settings = settingsFrom(input);
+    const std::string texture = textureFrom(input);
+    if (settingsRangeProblem(settings, image).empty()) {
+        sampleEveryVertex(image, settings);
+        writeWholeMap(image, settings, texture);
+    }
+
+    ASAN_UNPOISON_MEMORY_REGION(image.buffer.get(), heightfieldBufferSize);
+    return 0;
+}
