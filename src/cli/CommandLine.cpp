@@ -34,7 +34,7 @@ const char* const kProgram = "morvane-cli";
 // pane is 300 x 247 pixels and the picture inside the border 298 x 245.
 constexpr int kPaneWidth = 200 * 6 / 4 - 2;
 constexpr int kPaneHeight = 152 * 13 / 8 - 2;
-constexpr int kMaxPreviewSide = 8192;
+constexpr int kMaxPreviewSide = 4096;
 
 struct Options {
     std::string heightfield;
