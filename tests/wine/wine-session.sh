@@ -88,9 +88,16 @@ wine_session_start() {
         # shellcheck source=/dev/null
         source "$dir/wine-env.sh"
         timeout 180 wineboot -i </dev/null >"$dir/wineboot.log" 2>&1 || exit 1
+        # Wine draws caption and frame itself, as Windows does; there is no window
+        # manager on the screen to draw them.
+        timeout 60 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f \
+            </dev/null >>"$dir/wineboot.log" 2>&1 || exit 1
         timeout 60 wineserver -w
         # A persistent server outlives each wine process, so every test starts quickly.
-        wineserver -p </dev/null >>"$dir/wineserver.log" 2>&1
+        wineserver -p </dev/null >>"$dir/wineserver.log" 2>&1 || exit 1
+        # The first process of a server starts Wine's services, which keep the standard
+        # streams they inherit: start them here, away from the tests' output pipes.
+        timeout 60 wine wineboot </dev/null >>"$dir/wineboot.log" 2>&1 || exit 1
     ) || {
         wine_session_log "creating the prefix failed (see $dir/wineboot.log)"
         wine_session_stop "$dir"

@@ -39,10 +39,11 @@ TEST_F(Loading, BrowseToA24BitImageReportsTheDepthThenTheLoadError) {
     expectNoMessageBox();
     EXPECT_EQ(controlText(dialog(), IDC_HEIGHTFIELD_PATH), image) << "the failed path stays";
 
-    // The next "&Browse..." offers the path of the failed attempt.
+    // The next "&Browse..." offers the path of the failed attempt: the dialog opens
+    // in its folder and shows its name.
     const FileDialog again = openBrowseDialog();
     ASSERT_TRUE(again.exists());
-    EXPECT_EQ(again.fileName(), image);
+    EXPECT_EQ(again.fileName(), "deep.tga");
     again.cancel();
     EXPECT_TRUE(again.waitUntilClosed());
 }
@@ -79,21 +80,31 @@ std::vector<char> dropBlock(const std::vector<std::string>& paths) {
     return block;
 }
 
-// Posts WM_DROPFILES with a drop handle of our own, as the shell does after a drop.
-void dropFiles(HWND dialog, const std::vector<std::string>& paths) {
+// Posts WM_DROPFILES as the shell does after a drop. A global memory handle of
+// this process means nothing in the program's (Wine passes the number unchanged),
+// so the block is placed in the program's own memory: a fixed-memory handle is
+// the block's address. The block stays until the program ends.
+void dropFiles(const RunningProgram& program, HWND dialog, const std::vector<std::string>& paths) {
     const std::vector<char> block = dropBlock(paths);
-    HGLOBAL drop = GlobalAlloc(GHND, block.size());
-    ASSERT_NE(drop, nullptr);
-    std::memcpy(GlobalLock(drop), block.data(), block.size());
-    GlobalUnlock(drop);
-    ASSERT_TRUE(PostMessageA(dialog, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0));
+    HANDLE process =
+        OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, program.processId());
+    ASSERT_NE(process, nullptr) << "cannot reach the program's memory";
+    void* remote =
+        VirtualAllocEx(process, nullptr, block.size(), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    SIZE_T written = 0;
+    const bool placed = remote &&
+                        WriteProcessMemory(process, remote, block.data(), block.size(), &written) &&
+                        written == block.size();
+    CloseHandle(process);
+    ASSERT_TRUE(placed) << "cannot write the drop block into the program";
+    ASSERT_TRUE(PostMessageA(dialog, WM_DROPFILES, reinterpret_cast<WPARAM>(remote), 0));
 }
 
 TEST_F(Loading, DroppingTwoFilesLoadsOnlyTheFirst) {
     const std::string good = writeGoodImage();
     // Were the second file loaded too, its depth would be reported.
     const std::string deep = writeFile("deep.tga", withPixelDepth(hillsImage(16, 16), 24));
-    dropFiles(dialog(), {good, deep});
+    dropFiles(program(), dialog(), {good, deep});
     EXPECT_TRUE(waitUntil([&] { return controlText(dialog(), IDC_HEIGHTFIELD_PATH) == good; }))
         << "field 1003 shows \"" << controlText(dialog(), IDC_HEIGHTFIELD_PATH) << "\"";
     expectNoMessageBox();
@@ -101,7 +112,7 @@ TEST_F(Loading, DroppingTwoFilesLoadsOnlyTheFirst) {
 
 TEST_F(Loading, DroppingAMissingFileReportsItCannotBeOpened) {
     const std::string missing = scratch().file("missing.tga");
-    dropFiles(dialog(), {missing});
+    dropFiles(program(), dialog(), {missing});
     EXPECT_EQ(program().answerMessageBox().value_or("(no message box)"), "Can't open file.");
     EXPECT_EQ(program().answerMessageBox().value_or("(no message box)"), loadErrorText(missing));
     expectNoMessageBox();

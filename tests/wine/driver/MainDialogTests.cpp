@@ -37,18 +37,6 @@ const char* const kTextures[] = {
     "e1u1/rocks19_1", "e1u1/tram01_1", "e1u1/wtroof4_5",
 };
 
-std::vector<std::string> comboItems(HWND combo) {
-    std::vector<std::string> items;
-    const auto count = sendTo(combo, CB_GETCOUNT);
-    for (WPARAM i = 0; i < static_cast<WPARAM>(count); ++i) {
-        std::string item(static_cast<std::size_t>(sendTo(combo, CB_GETLBTEXTLEN, i)) + 1, '\0');
-        const auto length = sendTo(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(&item[0]));
-        item.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
-        items.push_back(item);
-    }
-    return items;
-}
-
 TEST_F(MainDialog, OpensWithItsInitialValues) {
     for (const FieldStart& field : kFieldStarts) {
         SCOPED_TRACE(field.label);

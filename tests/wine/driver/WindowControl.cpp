@@ -80,6 +80,29 @@ std::string controlText(HWND dialog, int id) {
     return windowText(GetDlgItem(dialog, id));
 }
 
+// Asked in UTF-16: Wine hands CB_GETLBTEXT of another process back in UTF-16 even to
+// the ANSI call, so only the wide call gives the same answer everywhere.
+std::vector<std::string> comboItems(HWND combo) {
+    std::vector<std::string> items;
+    const auto count = sendTo(combo, CB_GETCOUNT);
+    for (WPARAM i = 0; i < static_cast<WPARAM>(count); ++i) {
+        DWORD_PTR length = 0;
+        SendMessageTimeoutW(combo, CB_GETLBTEXTLEN, i, 0, SMTO_ABORTIFHUNG, kSendTimeoutMs,
+                            &length);
+        std::wstring wide(length + 1, L'\0');
+        DWORD_PTR copied = 0;
+        SendMessageTimeoutW(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(&wide[0]),
+                            SMTO_ABORTIFHUNG, kSendTimeoutMs, &copied);
+        wide.resize(static_cast<LRESULT>(copied) > 0 ? copied : 0);
+        std::string item(wide.size() * 2 + 1, '\0');
+        const int bytes = WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, &item[0],
+                                              static_cast<int>(item.size()), nullptr, nullptr);
+        item.resize(bytes > 0 ? bytes - 1 : 0);
+        items.push_back(item);
+    }
+    return items;
+}
+
 void setControlText(HWND dialog, int id, const std::string& text) {
     sendTo(GetDlgItem(dialog, id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
 }

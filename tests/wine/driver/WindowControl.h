@@ -38,6 +38,8 @@ HWND waitForTopLevel(DWORD processId, const std::string& caption, DWORD timeoutM
 
 std::string windowText(HWND window);  // through WM_GETTEXT, so also for edits and combos
 std::string controlText(HWND dialog, int id);
+// The items of a combo box's list, in list order.
+std::vector<std::string> comboItems(HWND combo);
 void setControlText(HWND dialog, int id, const std::string& text);
 bool isChecked(HWND dialog, int id);
 
