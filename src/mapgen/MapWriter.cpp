@@ -165,26 +165,31 @@ void MapWriter::writeBrush(std::int32_t number, const PrismBrush& brush) {
 
 namespace {
 
-// The points of one row of vertices, top and bottom, formatted once: every vertex is
-// named by up to six brushes, so formatting per brush would repeat the work.
+// Rows of more cells are written in spans of this many, so that the points kept
+// stay under a megabyte however wide the grid.
+constexpr std::int32_t kSpanCells = 4096;
+
+// The points of a span of one vertex row, top and bottom, formatted once: every vertex
+// is named by up to six brushes, so formatting per brush would repeat the work.
 struct VertexRow {
     std::vector<PointText> top;
     std::vector<PointText> bottom;
 };
 
+// Vertices (first, j) .. (first + cells, j), at indices 0 .. cells.
 void formatVertexRow(VertexRow& points, const GenerationSettings& s, const HeightfieldImage& image,
-                     std::int32_t j) {
+                     std::int32_t j, std::int32_t first, std::int32_t cells) {
     const std::int32_t y = -(j * s.unitsY);
-    for (std::int32_t i = 0; i <= s.fieldsX; ++i) {
-        const std::int32_t x = i * s.unitsX;
-        const std::int32_t z = vertexHeight(image, s, i, j);
-        points.top[i] = formatPoint(x, y, z);
-        points.bottom[i] = formatPoint(x, y, bottomOf(z, s.unitsZ));
+    for (std::int32_t k = 0; k <= cells; ++k) {
+        const std::int32_t x = (first + k) * s.unitsX;
+        const std::int32_t z = vertexHeight(image, s, first + k, j);
+        points.top[k] = formatPoint(x, y, z);
+        points.bottom[k] = formatPoint(x, y, bottomOf(z, s.unitsZ));
     }
 }
 
-// Writes a whole map into its own buffer, row by row, carrying the points of each
-// vertex row over to the next grid row.
+// Writes a whole map into its own buffer, row by row. When a row is one span, its
+// front vertex row is carried over as the back vertex row of the next.
 class GridWriter {
   public:
     GridWriter(ByteSink& sink, const GenerationSettings& settings, const HeightfieldImage& image,
@@ -193,7 +198,7 @@ class GridWriter {
         const std::size_t cellBytes = 2 * maxBrushBytes(end_);
         buffer_.resize(std::max(kBufferSize, 2 * cellBytes));
         limit_ = buffer_.size() - cellBytes;
-        const std::size_t vertices = settings.fieldsX > 0 ? settings.fieldsX + 1u : 0u;
+        const std::size_t vertices = std::clamp(settings.fieldsX, 0, kSpanCells) + std::size_t{1};
         for (VertexRow* row : {&back_, &front_}) {
             row->top.resize(vertices);
             row->bottom.resize(vertices);
@@ -208,13 +213,19 @@ class GridWriter {
     }
 
     void writeRow(std::int32_t r) {
-        if (settings_.fieldsX <= 0) return;
-        if (r == 0) formatVertexRow(front_, settings_, image_, 0);
-        std::swap(back_, front_);
-        formatVertexRow(front_, settings_, image_, r + 1);
-        for (std::int32_t c = 0; c < settings_.fieldsX; ++c) {
-            if (used_ > limit_) flush();
-            writeCell(c, 2 * (r * settings_.fieldsX + c));
+        for (std::int32_t first = 0; first < settings_.fieldsX; first += kSpanCells) {
+            const std::int32_t cells = std::min(kSpanCells, settings_.fieldsX - first);
+            if (r > 0 && cells == settings_.fieldsX) {
+                std::swap(back_, front_);
+            } else {
+                formatVertexRow(back_, settings_, image_, r, first, cells);
+            }
+            formatVertexRow(front_, settings_, image_, r + 1, first, cells);
+            const std::int32_t firstNumber = 2 * (r * settings_.fieldsX + first);
+            for (std::int32_t k = 0; k < cells; ++k) {
+                if (used_ > limit_) flush();
+                writeCell(k, firstNumber + 2 * k);
+            }
         }
     }
 
@@ -227,7 +238,7 @@ class GridWriter {
 
   private:
     // The first prism's top vertices are (c, r + 1), (c, r), (c + 1, r); the second's
-    // (c, r + 1), (c + 1, r), (c + 1, r + 1).
+    // (c, r + 1), (c + 1, r), (c + 1, r + 1). c counts from the start of the span.
     void writeCell(std::int32_t c, std::int32_t firstNumber) {
         const PointText* const firstTop[3] = {&front_.top[c], &back_.top[c], &back_.top[c + 1]};
         const PointText* const firstBottom[3] = {&front_.bottom[c], &back_.bottom[c],
