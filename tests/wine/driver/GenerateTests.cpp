@@ -40,8 +40,19 @@ TEST_F(Generate, CancelledSaveDialogWritesNothing) {
     save.cancel();
     ASSERT_TRUE(save.waitUntilClosed());
     expectNoMessageBox();
-    EXPECT_FALSE(fileExists(scratch().file("untitled.map")));
+    EXPECT_EQ(filesIn(scratch().path()), std::vector<std::string>{"hills.tga"});
     EXPECT_EQ(progressPosition(), 0);
+}
+
+TEST_F(Generate, KeepsANameTypedWithoutExtension) {
+    browseTo(writeGoodImage());
+    const FileDialog save = openSaveDialog();
+    ASSERT_TRUE(save.exists());
+    save.choose(scratch().file("terrain"));
+    ASSERT_TRUE(save.waitUntilClosed());
+    EXPECT_TRUE(waitUntil([&] { return fileExists(scratch().file("terrain")); }));
+    settle();
+    EXPECT_EQ(filesIn(scratch().path()), (std::vector<std::string>{"hills.tga", "terrain"}));
 }
 
 struct Setting {

@@ -40,6 +40,48 @@ TEST_F(Screenshots, MainDialogWithAPreview) {
     EXPECT_GT(countNotWhite(pane, 2), 200) << "after \"Preview\" the pane shows the terrain";
 }
 
+struct ShadedMode {
+    int radioId;
+    const char* file;
+};
+
+// Flat-shaded fills are yellows (no blue); outlines are grey 128, 128, 128.
+int countYellow(const Picture& picture) {
+    int count = 0;
+    for (std::size_t i = 0; i + 2 < picture.rgb.size(); i += 3)
+        count += picture.rgb[i] > 40 && picture.rgb[i + 1] > 40 && picture.rgb[i + 2] == 0;
+    return count;
+}
+
+int countOutlineGrey(const Picture& picture) {
+    int count = 0;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) count += picture.pixel(x, y) == 0x808080;
+    return count;
+}
+
+// A mode button repaints the pane at once, without "Preview".
+TEST_F(Screenshots, ShadedModesRepaintAtOnce) {
+    browseTo(writeFile("hills.tga", hillsImage(64, 64)));
+    const ShadedMode modes[] = {{IDC_MODE_TRIANGLE, "preview-triangle.png"},
+                                {IDC_MODE_QUAD, "preview-quad.png"}};
+    for (const ShadedMode& mode : modes) {
+        SCOPED_TRACE(mode.file);
+        click(dialog(), mode.radioId);
+        letItPaint(dialog());
+        ASSERT_TRUE(isChecked(dialog(), mode.radioId));
+        const Picture pane = captureClient(GetDlgItem(dialog(), IDC_PREVIEW_PANE));
+        savedAs(pane, mode.file);
+        EXPECT_GT(countYellow(pane), 200) << "shaded polygons are yellow";
+        EXPECT_GT(countOutlineGrey(pane), 50) << "and outlined in grey";
+    }
+    click(dialog(), IDC_MODE_WIREFRAME);
+    letItPaint(dialog());
+    const Picture wireframe = captureClient(GetDlgItem(dialog(), IDC_PREVIEW_PANE));
+    EXPECT_EQ(countYellow(wireframe), 0) << "the wireframe has no fills";
+    EXPECT_GT(countNotWhite(wireframe, 2), 200);
+}
+
 TEST_F(Screenshots, AboutBox) {
     click(dialog(), IDC_ABOUT);
     HWND about = program().waitForWindow(kAboutCaption);

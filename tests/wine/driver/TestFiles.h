@@ -33,6 +33,8 @@ class ScratchFolder {
 
 bool makeFolders(const std::string& path);
 bool fileExists(const std::string& path);
+// The names of the files in `folder`, sorted.
+std::vector<std::string> filesIn(const std::string& folder);
 std::vector<std::uint8_t> readBytes(const std::string& path);
 bool writeBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
 
