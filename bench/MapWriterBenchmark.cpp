@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "RealTimeReporter.h"
 #include "TargaWriter.h"
 #include "mapgen/MapFileOutput.h"
 #include "mapgen/MapInputs.h"
@@ -214,54 +215,17 @@ BENCHMARK(BM_writeMap)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations
 BENCHMARK(BM_snprintfBaseline)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_cpCopy)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
-// Passes every result on to the console and keeps the real time per iteration of each
-// benchmark, so that the ratios can be printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-                seconds_[run.run_name.function_name] =
-                    run.real_accumulated_time / static_cast<double>(run.iterations);
-            }
-        }
-    }
-
-    void printRatios() const {
-        const double ours = seconds("BM_writeMap");
-        const double plain = seconds("BM_snprintfBaseline");
-        const double copy = seconds("BM_cpCopy");
-        if (ours <= 0) return;
-        if (plain > 0) {
-            std::printf("ratio snprintf/writeMap = %.2f (target >= 6: %s)\n", plain / ours,
-                        plain / ours >= 6 ? "met" : "MISSED");
-        }
-        if (copy > 0) {
-            std::printf("ratio writeMap/cp = %.2f (target <= 1.5: %s)\n", ours / copy,
-                        ours / copy <= 1.5 ? "met" : "MISSED");
-        }
-        std::fflush(stdout);
-    }
-
-  private:
-    double seconds(const std::string& name) const {
-        const auto found = seconds_.find(name);
-        return found == seconds_.end() ? 0 : found->second;
-    }
-    std::map<std::string, double> seconds_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
+    morvane::bench::RealTimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios();
+    const double ours = reporter.seconds("BM_writeMap");
+    reporter.printRatio("snprintf/writeMap", reporter.seconds("BM_snprintfBaseline"), ours, false,
+                        6);
+    reporter.printRatio("writeMap/cp", ours, reporter.seconds("BM_cpCopy"), true, 1.5);
     benchmark::Shutdown();
     return 0;
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "RealTimeReporter.h"
 #include "TargaWriter.h"
 #include "model/ControlIds.h"
 #include "model/GenerationSettings.h"
@@ -128,39 +129,6 @@ void BM_heights(benchmark::State& state, PreviewMode mode) {
 
 const char* const kModeNames[] = {"wireframe", "triangle", "quad"};
 
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-                seconds_[run.run_name.function_name] =
-                    run.real_accumulated_time / static_cast<double>(run.iterations);
-            }
-        }
-    }
-
-    void printRatios() const {
-        for (const char* mode : kModeNames) {
-            const double drawn = seconds(std::string("preview/") + mode);
-            const double heights = seconds(std::string("heights/") + mode);
-            if (drawn <= 0 || heights <= 0) continue;
-            std::printf("ratio preview/heights %s = %.2f (target <= 3: %s)\n", mode,
-                        drawn / heights, drawn / heights <= 3 ? "met" : "MISSED");
-        }
-        std::fflush(stdout);
-    }
-
-  private:
-    double seconds(const std::string& name) const {
-        const auto found = seconds_.find(name);
-        return found == seconds_.end() ? 0 : found->second;
-    }
-    std::map<std::string, double> seconds_;
-};
-
 }  // namespace
 }  // namespace morvane
 
@@ -179,9 +147,13 @@ int main(int argc, char** argv) {
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
+    bench::RealTimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios();
+    for (const char* name : kModeNames) {
+        reporter.printRatio(std::string("preview/heights ") + name,
+                            reporter.seconds(std::string("preview/") + name),
+                            reporter.seconds(std::string("heights/") + name), true, 3);
+    }
     benchmark::Shutdown();
     return 0;
 }
