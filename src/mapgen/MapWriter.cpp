@@ -128,24 +128,11 @@ char* appendBrush(char* out, std::int32_t number, const PointText* const top[3],
 
 }  // namespace
 
-MapWriter::MapWriter(ByteSink& sink) : sink_(sink), buffer_(kBufferSize) {}
-
-void MapWriter::reserve(std::size_t bytes) {
-    if (buffer_.size() - used_ < bytes) flush();
-    if (buffer_.size() < bytes) buffer_.resize(bytes);
-}
-
-bool MapWriter::flush() {
-    if (used_ > 0 && !failed_) failed_ = !sink_.write(buffer_.data(), used_);
-    used_ = 0;
-    return !failed_;
-}
+MapWriter::MapWriter(ByteSink& sink) : buffer_(sink, kBufferSize) {}
 
 void MapWriter::writeLine(std::string_view text) {
-    reserve(text.size() + 2);
-    char* out = appendText(buffer_.data() + used_, text);
-    out = appendText(out, "\r\n");
-    used_ = static_cast<std::size_t>(out - buffer_.data());
+    char* out = appendText(buffer_.reserve(text.size() + 2), text);
+    buffer_.commit(appendText(out, "\r\n"));
 }
 
 void MapWriter::writeBrush(std::int32_t number, const PrismBrush& brush) {
@@ -156,11 +143,10 @@ void MapWriter::writeBrush(std::int32_t number, const PrismBrush& brush) {
         bottom[k] = formatPoint(brush.x[k], brush.y[k], bottomOf(brush.z[k], brush.depth));
     }
     const LineEnd end(brush.textureName);
-    reserve(maxBrushBytes(end));
     const PointText* const tops[3] = {&top[0], &top[1], &top[2]};
     const PointText* const bottoms[3] = {&bottom[0], &bottom[1], &bottom[2]};
-    char* out = appendBrush(buffer_.data() + used_, number, tops, bottoms, end);
-    used_ = static_cast<std::size_t>(out - buffer_.data());
+    char* out = buffer_.reserve(maxBrushBytes(end));
+    buffer_.commit(appendBrush(out, number, tops, bottoms, end));
 }
 
 namespace {
@@ -188,28 +174,22 @@ void formatVertexRow(VertexRow& points, const GenerationSettings& s, const Heigh
     }
 }
 
-// Writes a whole map into its own buffer, row by row. When a row is one span, its
-// front vertex row is carried over as the back vertex row of the next.
+// Writes the cells of the grid, row by row, into the map writer's buffer. When a row
+// is one span, its front vertex row is carried over as the back vertex row of the next.
 class GridWriter {
   public:
-    GridWriter(ByteSink& sink, const GenerationSettings& settings, const HeightfieldImage& image,
-               std::string_view texture)
-        : sink_(sink), settings_(settings), image_(image), end_(texture) {
-        const std::size_t cellBytes = 2 * maxBrushBytes(end_);
-        buffer_.resize(std::max(kBufferSize, 2 * cellBytes));
-        limit_ = buffer_.size() - cellBytes;
+    GridWriter(OutputBuffer& buffer, const GenerationSettings& settings,
+               const HeightfieldImage& image, std::string_view texture)
+        : buffer_(buffer),
+          settings_(settings),
+          image_(image),
+          end_(texture),
+          cellBytes_(2 * maxBrushBytes(end_)) {
         const std::size_t vertices = std::clamp(settings.fieldsX, 0, kSpanCells) + std::size_t{1};
         for (VertexRow* row : {&back_, &front_}) {
             row->top.resize(vertices);
             row->bottom.resize(vertices);
         }
-    }
-
-    void writeLine(std::string_view text) {
-        if (used_ > limit_) flush();
-        char* out = appendText(buffer_.data() + used_, text);
-        out = appendText(out, "\r\n");
-        used_ = static_cast<std::size_t>(out - buffer_.data());
     }
 
     void writeRow(std::int32_t r) {
@@ -222,19 +202,9 @@ class GridWriter {
             }
             formatVertexRow(front_, settings_, image_, r + 1, first, cells);
             const std::int32_t firstNumber = 2 * (r * settings_.fieldsX + first);
-            for (std::int32_t k = 0; k < cells; ++k) {
-                if (used_ > limit_) flush();
-                writeCell(k, firstNumber + 2 * k);
-            }
+            for (std::int32_t k = 0; k < cells; ++k) writeCell(k, firstNumber + 2 * k);
         }
     }
-
-    bool flush() {
-        if (used_ > 0 && !failed_) failed_ = !sink_.write(buffer_.data(), used_);
-        used_ = 0;
-        return !failed_;
-    }
-    bool failed() const { return failed_; }
 
   private:
     // The first prism's top vertices are (c, r + 1), (c, r), (c + 1, r); the second's
@@ -247,33 +217,30 @@ class GridWriter {
                                                &front_.top[c + 1]};
         const PointText* const secondBottom[3] = {&front_.bottom[c], &back_.bottom[c + 1],
                                                   &front_.bottom[c + 1]};
-        char* out = buffer_.data() + used_;
+        char* out = buffer_.reserve(cellBytes_);
         out = appendBrush(out, firstNumber, firstTop, firstBottom, end_);
-        out = appendBrush(out, firstNumber + 1, secondTop, secondBottom, end_);
-        used_ = static_cast<std::size_t>(out - buffer_.data());
+        buffer_.commit(appendBrush(out, firstNumber + 1, secondTop, secondBottom, end_));
     }
 
-    ByteSink& sink_;
+    OutputBuffer& buffer_;
     const GenerationSettings& settings_;
     const HeightfieldImage& image_;
     const LineEnd end_;
-    VertexRow back_, front_;  // vertex rows r and r + 1
-    std::vector<char> buffer_;
-    std::size_t limit_ = 0;  // a cell, or a line of the frame, always fits below this
-    std::size_t used_ = 0;
-    bool failed_ = false;
+    const std::size_t cellBytes_;  // the most one cell's two brushes can take
+    VertexRow back_, front_;       // vertex rows r and r + 1
 };
 
 }  // namespace
 
 bool writeMap(ByteSink& sink, const GenerationSettings& settings, const HeightfieldImage& image,
               std::string_view textureName, const RowStarted& rowStarted) {
-    GridWriter writer(sink, settings, image, textureName);
+    MapWriter writer(sink);
+    GridWriter grid(writer.buffer(), settings, image, textureName);
     writer.writeLine("{");
     writer.writeLine("\"classname\" \"worldspawn\"");
     for (std::int32_t r = 0; r < settings.fieldsY; ++r) {
         if (rowStarted) rowStarted(r);
-        writer.writeRow(r);
+        grid.writeRow(r);
         if (writer.failed()) return false;
     }
     writer.writeLine("}");

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <functional>
 #include <string_view>
-#include <vector>
 
 #include "mapgen/ByteSink.h"
+#include "mapgen/OutputBuffer.h"
 #include "model/GenerationSettings.h"
 #include "model/HeightfieldImage.h"
 
@@ -28,15 +28,13 @@ class MapWriter {
     void writeLine(std::string_view text);
     void writeBrush(std::int32_t number, const PrismBrush& brush);
     // Hands the buffered bytes to the sink; false once any write has failed.
-    bool flush();
-    bool failed() const { return failed_; }
+    bool flush() { return buffer_.flush(); }
+    bool failed() const { return buffer_.failed(); }
+    // For writers that format whole cells at once into the same stream.
+    OutputBuffer& buffer() { return buffer_; }
 
   private:
-    void reserve(std::size_t bytes);
-    ByteSink& sink_;
-    std::vector<char> buffer_;
-    std::size_t used_ = 0;
-    bool failed_ = false;
+    OutputBuffer buffer_;
 };
 
 using RowStarted = std::function<void(std::int32_t row)>;

@@ -34,7 +34,7 @@ std::string quoted(const std::string& text) {
 
 bool underWine() {
     const char* command = std::getenv("MORVANE_CLI_COMMAND");
-    return command != nullptr && std::string(command).rfind("wine ", 0) == 0;
+    return command != nullptr && std::string(command).find(".exe") != std::string::npos;
 }
 
 // Windows programs end text lines in CR LF on standard output and standard error.
