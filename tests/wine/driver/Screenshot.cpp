@@ -1,5 +1,7 @@
 #include "Screenshot.h"
 
+// Static, because the core linked into the driver carries its own copy of the writer.
+#define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
