@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+// File-local, so that programs linking the core may carry their own copy of the encoder.
+#define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STBI_WRITE_NO_STDIO
 #include <stb/stb_image_write.h>
