@@ -85,7 +85,9 @@ TEST(SettingsRangeProblem, RefusesOnlyWhatLeavesThirtyTwoBits) {
         c.change(settings);
         const std::string problem = settingsRangeProblem(settings, image);
         EXPECT_EQ(!problem.empty(), c.refused) << c.name << ": " << problem;
-        if (c.refused) EXPECT_EQ(problem.rfind("Settings out of range.", 0), 0u);
+        if (c.refused) {
+            EXPECT_EQ(problem.rfind("Settings out of range.", 0), 0u);
+        }
     }
 }
 
