@@ -27,7 +27,8 @@ Heightmap fill(int width, int height, Value value) {
     return map;
 }
 
-std::uint8_t scaled(int position, int extent) {
+// 64-bit: a pyramid's position is a product of both sides, up to 65534 squared.
+std::uint8_t scaled(std::int64_t position, std::int64_t extent) {
     return static_cast<std::uint8_t>(extent > 1 ? position * 255 / (extent - 1) : 0);
 }
 
@@ -45,8 +46,8 @@ Heightmap makePyramid(int width, int height) {
     return fill(width, height, [&](int x, int y) {
         const int dx = std::min(x, width - 1 - x) * 2;
         const int dy = std::min(y, height - 1 - y) * 2;
-        return scaled(std::min(dx * (height - 1), dy * (width - 1)),
-                      std::max(1, (width - 1) * (height - 1)) + 1);
+        return scaled(std::min(std::int64_t{dx} * (height - 1), std::int64_t{dy} * (width - 1)),
+                      std::max<std::int64_t>(1, std::int64_t{width - 1} * (height - 1)) + 1);
     });
 }
 
