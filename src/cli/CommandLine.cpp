@@ -3,7 +3,6 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <map>
-#include <optional>
 #include <string>
 #ifdef _WIN32
 #include <fcntl.h>
@@ -11,6 +10,7 @@
 #endif
 
 #include "Version.h"
+#include "cli/PreviewPicture.h"
 #include "cli/ProgressBar.h"
 #include "mapgen/MapFileOutput.h"
 #include "mapgen/MapInputs.h"
@@ -20,21 +20,9 @@
 #include "model/HeightfieldImage.h"
 #include "model/SettingsLimits.h"
 #include "model/VertexHeight.h"
-#include "preview/Preview.h"
-#include "preview/ProjectionFrame.h"
-#include "preview/RasterSurface.h"
 
 namespace morvane {
 namespace {
-
-const char* const kProgram = "morvane-cli";
-
-// The dialog's preview pane is 200 x 152 dialog units with a one-pixel border. With
-// "MS Sans Serif" 8 pt at 96 DPI a dialog unit pair of 4 x 8 is 6 x 13 pixels, so the
-// pane is 300 x 247 pixels and the picture inside the border 298 x 245.
-constexpr int kPaneWidth = 200 * 6 / 4 - 2;
-constexpr int kPaneHeight = 152 * 13 / 8 - 2;
-constexpr int kMaxPreviewSide = 4096;
 
 struct Options {
     std::string heightfield;
@@ -49,29 +37,8 @@ struct Options {
     bool summary = false;
     std::string preview;
     std::string previewMode = "wireframe";
-    std::string previewSize = std::to_string(kPaneWidth) + "x" + std::to_string(kPaneHeight);
+    std::string previewSize = defaultPictureSize();
 };
-
-struct PictureSize {
-    int width = 0;
-    int height = 0;
-};
-
-// "WxH" with both sides 1..kMaxPreviewSide; nothing else is taken.
-std::optional<PictureSize> parsePictureSize(const std::string& text) {
-    PictureSize size;
-    char x = 0;
-    char rest = 0;
-    if (std::sscanf(text.c_str(), "%d%c%d%c", &size.width, &x, &size.height, &rest) != 3 ||
-        (x != 'x' && x != 'X') || text.find_first_not_of("0123456789xX") != std::string::npos) {
-        return {};
-    }
-    if (size.width < 1 || size.height < 1 || size.width > kMaxPreviewSide ||
-        size.height > kMaxPreviewSide) {
-        return {};
-    }
-    return size;
-}
 
 class OptionControls : public ControlValues {
   public:
@@ -104,10 +71,6 @@ std::string oneLine(std::string text) {
     return text;
 }
 
-void printError(const std::string& file, const std::string& text) {
-    std::fprintf(stderr, "%s: %s: %s\n", kProgram, file.c_str(), oneLine(text).c_str());
-}
-
 class StderrMessages : public MessageSink {
   public:
     explicit StderrMessages(std::string file) : file_(std::move(file)) {}
@@ -117,10 +80,21 @@ class StderrMessages : public MessageSink {
     std::string file_;
 };
 
-void addNumberOption(CLI::App& app, Options& options, const char* name, int controlId,
-                     const char* help) {
-    app.add_option(name, options.numbers[controlId], help)->capture_default_str();
-}
+struct NumberOption {
+    int controlId;
+    const char* name;
+    const char* help;
+};
+
+const NumberOption kNumberOptions[] = {
+    {IDC_FIELDS_X, "--fields-x", "grid cells along X"},
+    {IDC_FIELDS_Y, "--fields-y", "grid cells along Y"},
+    {IDC_UNITS_X, "--units-x", "map units per cell along X"},
+    {IDC_UNITS_Y, "--units-y", "map units per cell along Y"},
+    {IDC_UNITS_Z, "--units-z", "thickness of every brush"},
+    {IDC_Z_LOW, "--z-low", "height of pixel value 0"},
+    {IDC_Z_HIGH, "--z-high", "height of pixel value 255"},
+};
 
 void defineOptions(CLI::App& app, Options& options) {
     app.add_option("heightfield", options.heightfield,
@@ -129,13 +103,10 @@ void defineOptions(CLI::App& app, Options& options) {
     app.add_option("-o,--output", options.output,
                    "map file to write, or - for standard output; needed unless --preview is "
                    "given");
-    addNumberOption(app, options, "--fields-x", IDC_FIELDS_X, "grid cells along X");
-    addNumberOption(app, options, "--fields-y", IDC_FIELDS_Y, "grid cells along Y");
-    addNumberOption(app, options, "--units-x", IDC_UNITS_X, "map units per cell along X");
-    addNumberOption(app, options, "--units-y", IDC_UNITS_Y, "map units per cell along Y");
-    addNumberOption(app, options, "--units-z", IDC_UNITS_Z, "thickness of every brush");
-    addNumberOption(app, options, "--z-low", IDC_Z_LOW, "height of pixel value 0");
-    addNumberOption(app, options, "--z-high", IDC_Z_HIGH, "height of pixel value 255");
+    for (const NumberOption& number : kNumberOptions) {
+        app.add_option(number.name, options.numbers[number.controlId], number.help)
+            ->capture_default_str();
+    }
     app.add_option("--texture", options.texture, "texture of every face")->capture_default_str();
     app.add_flag("--no-interpolate", options.noInterpolate,
                  "take each vertex height from one pixel instead of smoothing over 3 x 3");
@@ -154,22 +125,18 @@ void defineOptions(CLI::App& app, Options& options) {
                        : "expected WxH, each side 1 to " + std::to_string(kMaxPreviewSide);
         })
         ->capture_default_str();
-    app.set_version_flag("--version", std::string(kProgram) + " " + MORVANE_VERSION_DOTTED);
+    app.set_version_flag("--version", std::string(kProgramName) + " " + MORVANE_VERSION_DOTTED);
 }
 
 // Like the dialog, text that is not a number reads as 0; say so rather than surprise.
-void warnAboutNonNumbers(const Options& options, const CLI::App& app) {
-    for (const auto& [controlId, text] : options.numbers) {
+void warnAboutNonNumbers(const Options& options) {
+    for (const NumberOption& number : kNumberOptions) {
+        const std::string& text = options.numbers.at(number.controlId);
         bool plain = false;
-        parseControlInt(text.c_str(), &plain);
-        if (plain) continue;
-        for (const CLI::Option* option : app.get_options()) {
-            if (option->count() > 0 && option->results().size() == 1 &&
-                option->results()[0] == text && option->get_name().rfind("--", 0) == 0) {
-                std::fprintf(stderr, "%s: warning: %s \"%s\" read as %d\n", kProgram,
-                             option->get_name().c_str(), text.c_str(),
-                             parseControlInt(text.c_str()));
-            }
+        const std::int32_t value = parseControlInt(text.c_str(), &plain);
+        if (!plain) {
+            std::fprintf(stderr, "%s: warning: %s \"%s\" read as %d\n", kProgramName, number.name,
+                         text.c_str(), int(value));
         }
     }
 }
@@ -260,52 +227,10 @@ bool writeOutput(const Options& options, const GenerationSettings& settings,
     return true;
 }
 
-const char* modeName(PreviewMode mode) {
-    switch (mode) {
-        case PreviewMode::Wireframe:
-            return "wireframe";
-        case PreviewMode::HiddenTriangle:
-            return "triangle";
-        case PreviewMode::HiddenQuad:
-            return "quad";
-    }
-    return "";
-}
-
-// The picture the dialog's pane would show, written whole or not at all.
-bool writePreview(const Options& options, GenerationSettings& settings,
-                  const HeightfieldImage& image) {
-    const PictureSize size = *parsePictureSize(options.previewSize);
-    RasterSurface surface(size.width, size.height);
-    const SurfaceRect rect{0, 0, size.width, size.height};
-    drawPreview(surface, rect, OptionControls(options), settings, image);
-    // The dialog would show a white pane as well; on a terminal say why it is white.
-    if (settings.fieldsX <= 0 || settings.fieldsY <= 0 || !makeProjectionFrame(settings, rect)) {
-        std::fprintf(stderr, "%s: %s: warning: nothing to draw with these settings\n", kProgram,
-                     options.preview.c_str());
-    }
-    const std::vector<std::uint8_t> png = encodePng(surface);
-    if (png.empty()) {
-        printError(options.preview, "Error while encoding the preview picture.");
-        return false;
-    }
-    MapFileOutput file(options.preview);
-    if (!file.open()) {
-        printError(options.preview, "Can't create file: " + file.errorText());
-        return false;
-    }
-    if (!file.sink().write(reinterpret_cast<const char*>(png.data()), png.size()) ||
-        !file.commit()) {
-        printError(options.preview, "Error while writing the preview picture: " + file.errorText());
-        return false;
-    }
-    return true;
-}
-
 void printPreviewSummary(std::FILE* to, const Options& options, const GenerationSettings& s) {
     const PictureSize size = *parsePictureSize(options.previewSize);
     std::fprintf(to, "Wrote %s: a %d x %d pixel %s preview of %d x %d cells.\n",
-                 options.preview.c_str(), size.width, size.height, modeName(s.previewMode),
+                 options.preview.c_str(), size.width, size.height, previewModeName(s.previewMode),
                  int(s.fieldsX), int(s.fieldsY));
 }
 
@@ -337,7 +262,10 @@ int generate(const Options& options) {
         if (options.summary) printSummary(report, options.output, settings, image, bytes);
     }
     if (!options.preview.empty()) {
-        if (!writePreview(options, settings, image)) return kExitFailure;
+        const PictureSize size = *parsePictureSize(options.previewSize);
+        if (!writePreviewPicture(options.preview, size, OptionControls(options), settings, image)) {
+            return kExitFailure;
+        }
         if (options.summary) printPreviewSummary(report, options, settings);
     }
     return kExitSuccess;
@@ -345,11 +273,15 @@ int generate(const Options& options) {
 
 }  // namespace
 
+void printError(const std::string& file, const std::string& text) {
+    std::fprintf(stderr, "%s: %s: %s\n", kProgramName, file.c_str(), oneLine(text).c_str());
+}
+
 int runCommandLine(int argc, char** argv) {
     CLI::App app{
         "Turns a heightfield image into Quake 2 terrain: a .map file of two "
         "triangular-prism brushes per grid cell.",
-        kProgram};
+        kProgramName};
     // Paths such as /maps/hill.tga are file names here, not Windows-style options.
     app.allow_windows_style_options(false);
     Options options;
@@ -364,14 +296,14 @@ int runCommandLine(int argc, char** argv) {
         std::fprintf(stderr,
                      "%s: nothing to write: give -o FILE.map, --preview FILE.png or both\n"
                      "Run with --help for more information.\n",
-                     kProgram);
+                     kProgramName);
         return kExitUsage;
     }
     if (options.preview == "-") {
-        std::fprintf(stderr, "%s: --preview needs a file name, not -\n", kProgram);
+        std::fprintf(stderr, "%s: --preview needs a file name, not -\n", kProgramName);
         return kExitUsage;
     }
-    warnAboutNonNumbers(options, app);
+    warnAboutNonNumbers(options);
     return generate(options);
 }
 

@@ -1,0 +1,85 @@
+#include "cli/PreviewPicture.h"
+
+#include <cstdio>
+
+#include "cli/CommandLine.h"
+#include "mapgen/MapFileOutput.h"
+#include "preview/Preview.h"
+#include "preview/ProjectionFrame.h"
+#include "preview/RasterSurface.h"
+
+namespace morvane {
+namespace {
+
+// The dialog's preview pane is 200 x 152 dialog units with a one-pixel border. With
+// "MS Sans Serif" 8 pt at 96 DPI a dialog unit pair of 4 x 8 is 6 x 13 pixels, so the
+// pane is 300 x 247 pixels and the picture inside the border 298 x 245.
+constexpr int kPaneWidth = 200 * 6 / 4 - 2;
+constexpr int kPaneHeight = 152 * 13 / 8 - 2;
+
+bool writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    MapFileOutput file(path);
+    if (!file.open()) {
+        printError(path, "Can't create file: " + file.errorText());
+        return false;
+    }
+    if (!file.sink().write(reinterpret_cast<const char*>(bytes.data()), bytes.size()) ||
+        !file.commit()) {
+        printError(path, "Error while writing the preview picture: " + file.errorText());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string defaultPictureSize() {
+    return std::to_string(kPaneWidth) + "x" + std::to_string(kPaneHeight);
+}
+
+std::optional<PictureSize> parsePictureSize(const std::string& text) {
+    PictureSize size;
+    char x = 0;
+    char rest = 0;
+    if (std::sscanf(text.c_str(), "%d%c%d%c", &size.width, &x, &size.height, &rest) != 3 ||
+        (x != 'x' && x != 'X') || text.find_first_not_of("0123456789xX") != std::string::npos) {
+        return {};
+    }
+    if (size.width < 1 || size.height < 1 || size.width > kMaxPreviewSide ||
+        size.height > kMaxPreviewSide) {
+        return {};
+    }
+    return size;
+}
+
+bool writePreviewPicture(const std::string& path, PictureSize size, const ControlValues& controls,
+                         GenerationSettings& settings, const HeightfieldImage& image) {
+    RasterSurface surface(size.width, size.height);
+    const SurfaceRect rect{0, 0, size.width, size.height};
+    drawPreview(surface, rect, controls, settings, image);
+    // The dialog would show a white pane as well; on a terminal say why it is white.
+    if (settings.fieldsX <= 0 || settings.fieldsY <= 0 || !makeProjectionFrame(settings, rect)) {
+        std::fprintf(stderr, "%s: %s: warning: nothing to draw with these settings\n", kProgramName,
+                     path.c_str());
+    }
+    const std::vector<std::uint8_t> png = encodePng(surface);
+    if (png.empty()) {
+        printError(path, "Error while encoding the preview picture.");
+        return false;
+    }
+    return writeFile(path, png);
+}
+
+const char* previewModeName(PreviewMode mode) {
+    switch (mode) {
+        case PreviewMode::Wireframe:
+            return "wireframe";
+        case PreviewMode::HiddenTriangle:
+            return "triangle";
+        case PreviewMode::HiddenQuad:
+            return "quad";
+    }
+    return "";
+}
+
+}  // namespace morvane

@@ -1,0 +1,33 @@
+// The command line's preview picture: the dialog's pane drawn on the raster surface
+// and written as a PNG file, whole or not at all.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "model/GenerationSettings.h"
+#include "model/HeightfieldImage.h"
+
+namespace morvane {
+
+struct PictureSize {
+    int width = 0;
+    int height = 0;
+};
+
+constexpr int kMaxPreviewSide = 4096;
+
+// The picture inside the dialog's pane, as "WxH".
+std::string defaultPictureSize();
+
+// "WxH" with both sides 1..kMaxPreviewSide; nothing else is taken.
+std::optional<PictureSize> parsePictureSize(const std::string& text);
+
+// Reads the settings and the preview mode from `controls` as the pane does. Errors go
+// to standard error naming `path`; returns false when the file was not written.
+bool writePreviewPicture(const std::string& path, PictureSize size, const ControlValues& controls,
+                         GenerationSettings& settings, const HeightfieldImage& image);
+
+const char* previewModeName(PreviewMode mode);
+
+}  // namespace morvane
