@@ -55,6 +55,19 @@ TEST(WriteMap, WorkedExampleByteForByte) {
     EXPECT_EQ(rows, (std::vector<std::int32_t>{0, 1}));
 }
 
+TEST(MapWriter, LinesAndOneBrushAsTheMapHoldsThem) {
+    // Brush 1 of the worked example, written on its own.
+    StringSink sink;
+    MapWriter writer(sink);
+    writer.writeLine("{");
+    writer.writeBrush(1, PrismBrush{{0, 64, 64}, {-64, 0, -64}, {8, 16, 24}, 8, "e1u1/grass1_8"});
+    ASSERT_TRUE(writer.flush());
+    const std::string golden = readGolden("worked-example.map");
+    const std::size_t brush = golden.find("// brush 1\r\n");
+    const std::size_t next = golden.find("// brush 2\r\n");
+    EXPECT_EQ(sink.text, "{\r\n" + golden.substr(brush, next - brush));
+}
+
 TEST(WriteMap, GridShape) {
     const HeightfieldImage image = testing::loadedImage(9, 7, std::vector<std::uint8_t>(63, 100));
     const struct {
