@@ -1,0 +1,246 @@
+#include "mapgen/CompilerLimits.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "mapgen/CompilerBrush.h"
+#include "mapgen/CompilerPlanes.h"
+
+namespace morvane {
+
+const std::array<CompilerLimitEntry, 5> kCompilerLimits = {{
+    {CompilerLimit::Brushes, "brushes", 8192,
+     "MAX_MAP_BRUSHES: the bsp stage stops at the 8,193rd brush"},
+    {CompilerLimit::BrushSides, "brush sides", 65536,
+     "MAX_MAP_BRUSHSIDES: the sides of all brushes, the bevels it adds included"},
+    {CompilerLimit::Planes, "planes", 65536,
+     "MAX_MAP_PLANES: every distinct plane, stored together with its opposite"},
+    {CompilerLimit::Coordinates, "coordinates", 4096,
+     "the bsp stage's default map size: a brush face beyond +-4096 is \"bounds out of range\", "
+     "and its rounding puts a sloped brush's corner on 4096 just beyond"},
+    {CompilerLimit::TextureName, "texture name length", 31,
+     "texture names are kept in 32 bytes, the terminating zero included"},
+}};
+
+const CompilerLimitEntry& compilerLimit(CompilerLimit limit) {
+    return kCompilerLimits[static_cast<std::size_t>(limit)];
+}
+
+namespace {
+
+using compiler::Plane;
+
+std::int64_t limitOf(CompilerLimit limit) {
+    return compilerLimit(limit).value;
+}
+
+// Past this a count is clearly beyond its limit, whatever the estimate's error (it is
+// at most 2% high): counting stops there.
+std::int64_t stopAt(CompilerLimit limit) {
+    return limitOf(limit) + limitOf(limit) / 50;
+}
+
+// The bsp stage cuts the world into blocks of 1024 units in X and Y, at most from -4
+// to 3, and adds planes at their borders and at the top and bottom of its box.
+constexpr std::int32_t kBlockSize = 1024;
+constexpr float kMapSize = 4096;
+
+struct BlockRange {
+    std::int32_t low, high;
+};
+
+BlockRange blockRange(float mins, float maxs) {
+    BlockRange range{-8, 7};
+    if (static_cast<float>(range.high * kBlockSize) > maxs) {
+        range.high = static_cast<std::int32_t>(std::floor(maxs / kBlockSize));
+    }
+    if (static_cast<float>((range.low + 1) * kBlockSize) < mins) {
+        range.low = static_cast<std::int32_t>(std::floor(mins / kBlockSize));
+    }
+    return {std::max(range.low, -4), std::min(range.high, 3)};
+}
+
+}  // namespace
+
+CompilerLimitsCounter::CompilerLimitsCounter(std::int64_t brushTotal)
+    : planes_(std::make_unique<compiler::PlaneTable>(
+          static_cast<std::int32_t>(stopAt(CompilerLimit::Planes) + 2))),
+      sides_(std::make_unique<compiler::BrushSides>(*planes_)),
+      brushTotal_(brushTotal) {
+    if (brushTotal > limitOf(CompilerLimit::Brushes)) stop();
+}
+
+CompilerLimitsCounter::~CompilerLimitsCounter() = default;
+
+void CompilerLimitsCounter::addBrush(const PlaneLine* lines, std::size_t count) {
+    ++counts_.brushes;
+    if (stopped_) return;
+    if (counts_.brushes > limitOf(CompilerLimit::Brushes)) {
+        stop();
+        return;
+    }
+    deriveSides(lines, count);
+    if (planes_->full() || counts_.brushSides.value > stopAt(CompilerLimit::BrushSides)) stop();
+}
+
+void CompilerLimitsCounter::addBrushes(std::int64_t count) {
+    if (count <= 0) return;
+    counts_.brushes += count;
+    if (counts_.brushes > limitOf(CompilerLimit::Brushes)) stop();
+}
+
+void CompilerLimitsCounter::addTextureName(std::string_view name) {
+    counts_.longestTextureName = std::max(counts_.longestTextureName, name.size());
+}
+
+void CompilerLimitsCounter::addPoint(const MapPoint& point) {
+    if (!counts_.anyPoint) {
+        counts_.lowest = counts_.highest = point;
+        counts_.anyPoint = true;
+        return;
+    }
+    MapPoint& low = counts_.lowest;
+    MapPoint& high = counts_.highest;
+    low = {std::min(low.x, point.x), std::min(low.y, point.y), std::min(low.z, point.z)};
+    high = {std::max(high.x, point.x), std::max(high.y, point.y), std::max(high.z, point.z)};
+}
+
+void CompilerLimitsCounter::deriveSides(const PlaneLine* lines, std::size_t count) {
+    linePoints_.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        for (std::size_t k = 0; k < 3; ++k) {
+            const MapPoint& p = lines[i].points[k];
+            linePoints_[i][k] = {static_cast<float>(p.x), static_cast<float>(p.y),
+                                 static_cast<float>(p.z)};
+        }
+    }
+    const compiler::BrushFindings found = sides_->derive(linePoints_.data(), count);
+    counts_.brushSides.value += found.sides;
+    written_.push_back({{-found.mins[0], found.maxs[0], -found.mins[1], found.maxs[1],
+                         -found.mins[2], found.maxs[2]},
+                        found.axialPlanes});
+    BrushProblems& problems = counts_.problems;
+    problems.planesWithoutNormal += found.planeWithoutNormal;
+    problems.repeatedPlanes += found.repeatedPlane;
+    problems.withoutVisibleSides += found.noVisibleSides;
+    // The compiler leaves brushes without faces out of the world's bounds.
+    if (found.mins[0] > kMapSize) return;
+    for (int k = 0; k < 3; ++k) {
+        faceMins_[k] = anyFaces_ ? std::min(faceMins_[k], found.mins[k]) : found.mins[k];
+        faceMaxs_[k] = anyFaces_ ? std::max(faceMaxs_[k], found.maxs[k]) : found.maxs[k];
+    }
+    anyFaces_ = true;
+}
+
+// The block borders in X and Y, and the top and bottom of the box the tree is built in.
+void CompilerLimitsCounter::addBlockPlanes(compiler::PlaneTable& table) const {
+    if (!anyFaces_) return;
+    for (int axis = 0; axis < 2; ++axis) {
+        const BlockRange blocks = blockRange(faceMins_[axis], faceMaxs_[axis]);
+        for (std::int32_t b = blocks.low; b <= blocks.high + 1; ++b) {
+            Plane border{{0, 0, 0}, static_cast<float>(b * kBlockSize)};
+            border.normal[axis] = 1;
+            table.findOrAdd(border);
+        }
+    }
+    table.findOrAdd({{0, 0, 1}, kMapSize});
+    table.findOrAdd({{0, 0, -1}, kMapSize});
+}
+
+// Writing a brush out, the compiler looks up the axis-aligned planes at its bounds once
+// more; where the lookup now gives a plane the brush does not have, near one it has,
+// that plane becomes another side.
+std::int64_t CompilerLimitsCounter::sidesAddedOnWriting(compiler::PlaneTable& table) const {
+    std::int64_t added = 0;
+    for (const WrittenBounds& brush : written_) {
+        for (std::size_t k = 0; k < 6; ++k) {
+            Plane plane{{0, 0, 0}, brush.dists[k]};
+            plane.normal[k / 2] = k % 2 == 0 ? -1.0f : 1.0f;
+            const std::int32_t number = table.findOrAdd(plane);
+            const auto& own = brush.planes;
+            added += std::find(own.begin(), own.end(), number) == own.end();
+        }
+    }
+    return added;
+}
+
+// The compiler stops at the first limit it passes, so the other counts go no further.
+void CompilerLimitsCounter::stop() {
+    stopped_ = true;
+    written_ = {};
+    linePoints_ = {};
+}
+
+namespace {
+
+using Known = LimitCount::Known;
+
+LimitCount finalCount(CompilerLimit limit, std::int64_t value, bool stopped) {
+    if (value > stopAt(limit)) return {Known::MoreThan, limitOf(limit)};
+    return {stopped ? Known::MoreThan : Known::Estimated, value};
+}
+
+}  // namespace
+
+LimitsEstimate CompilerLimitsCounter::estimate() const {
+    LimitsEstimate result = counts_;
+    const std::int64_t brushes = std::max(counts_.brushes, brushTotal_);
+    if (brushes > limitOf(CompilerLimit::Brushes) && counts_.brushSides.value == 0) {
+        // Not a brush was derived: all that is known is six sides or more per brush.
+        const bool sidesPast = 6 * brushes > limitOf(CompilerLimit::BrushSides);
+        result.brushSides = sidesPast
+                                ? LimitCount{Known::MoreThan, limitOf(CompilerLimit::BrushSides)}
+                                : LimitCount{Known::NotCounted, 0};
+        result.planes = {Known::NotCounted, 0};
+        return result;
+    }
+    if (stopped_) {
+        result.brushSides = finalCount(CompilerLimit::BrushSides, counts_.brushSides.value, true);
+        result.planes = finalCount(CompilerLimit::Planes, planes_->size(), true);
+        return result;
+    }
+    compiler::PlaneTable table = *planes_;
+    addBlockPlanes(table);
+    const std::int64_t sides = counts_.brushSides.value + sidesAddedOnWriting(table);
+    result.brushSides = finalCount(CompilerLimit::BrushSides, sides, false);
+    result.planes = finalCount(CompilerLimit::Planes, table.size(), false);
+    return result;
+}
+
+namespace {
+
+std::int64_t furthestOut(const LimitsEstimate& e) {
+    std::int64_t furthest = 0;
+    for (const std::int64_t c :
+         {e.lowest.x, e.lowest.y, e.lowest.z, e.highest.x, e.highest.y, e.highest.z}) {
+        if (std::abs(c) > std::abs(furthest)) furthest = c;
+    }
+    return furthest;
+}
+
+void addIfBroken(std::vector<LimitBreach>& breaches, CompilerLimit limit, const LimitCount& c) {
+    const bool moreThan = c.known == Known::MoreThan;
+    if (c.value > limitOf(limit) || (moreThan && c.value >= limitOf(limit))) {
+        breaches.push_back({limit, c.value, moreThan});
+    }
+}
+
+}  // namespace
+
+std::vector<LimitBreach> brokenLimits(const LimitsEstimate& estimate) {
+    std::vector<LimitBreach> breaches;
+    addIfBroken(breaches, CompilerLimit::Brushes, {Known::Estimated, estimate.brushes});
+    addIfBroken(breaches, CompilerLimit::BrushSides, estimate.brushSides);
+    addIfBroken(breaches, CompilerLimit::Planes, estimate.planes);
+    const std::int64_t furthest = furthestOut(estimate);
+    if (estimate.anyPoint && std::abs(furthest) >= limitOf(CompilerLimit::Coordinates)) {
+        breaches.push_back({CompilerLimit::Coordinates, furthest, false});
+    }
+    const auto nameLength = static_cast<std::int64_t>(estimate.longestTextureName);
+    if (nameLength > limitOf(CompilerLimit::TextureName)) {
+        breaches.push_back({CompilerLimit::TextureName, nameLength, false});
+    }
+    return breaches;
+}
+
+}  // namespace morvane

@@ -1,0 +1,131 @@
+// The Quake 2 map compiler's limits, one table with where each comes from, and a counter
+// that predicts from a map's brushes what the compiler's bsp stage will count: brushes,
+// brush sides with its bevels, planes with their opposites, the map's coordinate range.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace morvane {
+
+enum class CompilerLimit { Brushes, BrushSides, Planes, Coordinates, TextureName };
+
+struct CompilerLimitEntry {
+    CompilerLimit limit;
+    const char* name;    // for messages: "brushes", "brush sides", ...
+    std::int64_t value;  // the most that compiles; for coordinates the magnitude none reaches
+    const char* source;  // what in the compiler sets it
+};
+
+extern const std::array<CompilerLimitEntry, 5> kCompilerLimits;
+const CompilerLimitEntry& compilerLimit(CompilerLimit limit);
+
+// A point of a plane line as the map text gives it.
+struct MapPoint {
+    std::int32_t x, y, z;
+};
+
+// One plane line of a brush in the map's winding: (p0 - p1) x (p2 - p1) points out.
+struct PlaneLine {
+    std::array<MapPoint, 3> points;
+};
+
+// A count the compiler makes, as far as it was counted. Counting stops once any count is
+// clearly past its limit, as the compiler stops at the first limit it passes.
+struct LimitCount {
+    enum class Known {
+        Estimated,  // never below the compiler's count, at most 2% above it
+        MoreThan,   // the map holds more than `value`: the limit itself for the count that
+                    // passed it, the count so far for the others
+        NotCounted  // the map holds more brushes than the compiler takes
+    };
+    Known known = Known::Estimated;
+    std::int64_t value = 0;
+};
+
+// Brushes the compiler will complain about, among those counted before a limit was passed.
+struct BrushProblems {
+    std::int64_t planesWithoutNormal = 0;  // it stops at once: "FloatPlane: bad normal"
+    std::int64_t repeatedPlanes = 0;       // "duplicate plane" or "mirrored plane"
+    std::int64_t withoutVisibleSides = 0;  // inside out or flat: the brush is dropped
+};
+
+struct LimitsEstimate {
+    std::int64_t brushes = 0;
+    LimitCount brushSides;
+    LimitCount planes;
+    bool anyPoint = false;
+    MapPoint lowest{0, 0, 0};   // the least x, y and z of any point given
+    MapPoint highest{0, 0, 0};  // the greatest
+    std::size_t longestTextureName = 0;
+    BrushProblems problems;
+};
+
+namespace compiler {
+class PlaneTable;
+class BrushSides;
+}  // namespace compiler
+
+class CompilerLimitsCounter {
+  public:
+    // brushTotal: the number of brushes the map will hold, when known beforehand. Beyond
+    // the brush limit the compiler refuses the map whatever its sides and planes, which
+    // are then not derived at all (the sides are known to be more than six per brush).
+    explicit CompilerLimitsCounter(std::int64_t brushTotal = -1);
+    ~CompilerLimitsCounter();
+    CompilerLimitsCounter(const CompilerLimitsCounter&) = delete;
+    CompilerLimitsCounter& operator=(const CompilerLimitsCounter&) = delete;
+
+    // Brushes in the order the map holds them, the world entity's first.
+    void addBrush(const PlaneLine* lines, std::size_t count);
+    // Once this is false, the lines are not looked at: addBrushes() counts the rest.
+    bool wantsLines() const { return !stopped_; }
+    void addBrushes(std::int64_t count);
+
+    void addTextureName(std::string_view name);
+    // The bounds cover the points given here: every vertex of the map, or the corners of
+    // boxes that hold them.
+    void addPoint(const MapPoint& point);
+
+    LimitsEstimate estimate() const;
+
+  private:
+    // What the compiler looks at again when it writes a brush out: the distances of its
+    // bounds facing -X +X -Y +Y -Z +Z, and the planes of its sides facing those ways.
+    struct WrittenBounds {
+        std::array<float, 6> dists;
+        std::array<std::int32_t, 6> planes;
+    };
+
+    void deriveSides(const PlaneLine* lines, std::size_t count);
+    void stop();
+    void addBlockPlanes(compiler::PlaneTable& table) const;
+    std::int64_t sidesAddedOnWriting(compiler::PlaneTable& table) const;
+
+    std::unique_ptr<compiler::PlaneTable> planes_;
+    std::unique_ptr<compiler::BrushSides> sides_;
+    std::vector<std::array<std::array<float, 3>, 3>> linePoints_;
+    LimitsEstimate counts_;
+    std::int64_t brushTotal_;
+    bool stopped_ = false;
+    // The bounds of the brushes' faces as the compiler rounds them; its block planes
+    // depend on them.
+    bool anyFaces_ = false;
+    std::array<float, 3> faceMins_{};
+    std::array<float, 3> faceMaxs_{};
+    std::vector<WrittenBounds> written_;  // kept until counting stops
+};
+
+struct LimitBreach {
+    CompilerLimit limit;
+    std::int64_t found;  // the count, the coordinate furthest out, or the name's length
+    bool moreThan;       // the map holds more than `found`
+};
+
+// The limits an estimate breaks, in table order.
+std::vector<LimitBreach> brokenLimits(const LimitsEstimate& estimate);
+
+}  // namespace morvane
