@@ -8,11 +8,11 @@ say() { printf '==> %s\n' "$*" >&2; }
 
 # Packages for building and running the command line.
 RUN_PACKAGES=(g++ cmake ninja-build libcli11-dev libstb-dev)
-# Packages for every test: unit tests, benchmarks, the fuzzer, and the Windows build
-# run under Wine on a virtual X display.
+# Packages for every test: unit tests, benchmarks, the fuzzer, the Windows build run
+# under Wine on a virtual X display, and the Quake 2 compiler's light meter (python3).
 TEST_PACKAGES=("${RUN_PACKAGES[@]}" googletest libgtest-dev libbenchmark-dev clang
                libclang-rt-14-dev g++-mingw-w64-i686 wine wine64 wine32:i386 xvfb
-               x11-utils xdotool imagemagick)
+               x11-utils xdotool imagemagick python3)
 
 missing_packages() {
   local package

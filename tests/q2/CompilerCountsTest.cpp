@@ -1,0 +1,214 @@
+// The limits counter against a real Quake 2 compiler: sealed maps of the command line's
+// terrain and of a mesh of large free-angled triangles, compiled (bsp stage), and the
+// estimates compared with the brushes, brush sides and planes of the compiled level.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "MapBrushReader.h"
+#include "TargaWriter.h"
+#include "TestBrushes.h"
+#include "TestFolder.h"
+
+namespace fs = std::filesystem;
+
+namespace morvane {
+namespace {
+
+using testing::Brush;
+
+struct Counts {
+    std::int64_t brushes = -1, sides = -1, planes = -1;
+};
+
+std::string environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value == nullptr ? "" : value;
+}
+
+std::string shellQuoted(const std::string& text) {
+    std::string result = "'";
+    for (char c : text) result += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return result + "'";
+}
+
+// The last line a shell command printed.
+std::string lastLine(const std::string& command) {
+    std::FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return "";
+    std::string text;
+    char buffer[4096];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) text = buffer;
+    pclose(pipe);
+    return text;
+}
+
+std::vector<Brush> readBrushes(const fs::path& map) {
+    std::ifstream in(map, std::ios::binary);
+    std::vector<tools::MapBrush> read;
+    std::string problem;
+    EXPECT_TRUE(tools::readMapBrushes(in, read, problem)) << map << ": " << problem;
+    std::vector<Brush> brushes;
+    for (const tools::MapBrush& brush : read) brushes.push_back(brush.lines);
+    return brushes;
+}
+
+void writeLine(std::ostream& out, const PlaneLine& line, const char* texture, const char* end) {
+    for (const MapPoint& p : line.points) out << "( " << p.x << ' ' << p.y << ' ' << p.z << " ) ";
+    out << texture << " 0 0 0 1 1" << end << "\r\n";
+}
+
+struct Box {
+    MapPoint lo, hi;
+};
+
+Box boundsOf(const std::vector<Brush>& brushes) {
+    Box b{brushes[0][0].points[0], brushes[0][0].points[0]};
+    for (const Brush& brush : brushes) {
+        for (const PlaneLine& line : brush) {
+            for (const MapPoint& p : line.points) {
+                b.lo = {std::min(b.lo.x, p.x), std::min(b.lo.y, p.y), std::min(b.lo.z, p.z)};
+                b.hi = {std::max(b.hi.x, p.x), std::max(b.hi.y, p.y), std::max(b.hi.z, p.z)};
+            }
+        }
+    }
+    return b;
+}
+
+// The terrain as detail, walls of sky touching it, a ceiling 256 above it, a player
+// start above its middle. Returns every brush in the order written.
+std::vector<Brush> writeSealed(const fs::path& map, const std::vector<Brush>& terrain) {
+    const Box b = boundsOf(terrain);
+    std::vector<Brush> all = terrain;
+    for (const Brush& wall :
+         testing::walls({b.lo.x, b.lo.y, b.lo.z - 16}, {b.hi.x, b.hi.y, b.hi.z + 256}, 16)) {
+        all.push_back(wall);
+    }
+    std::ofstream out(map, std::ios::binary);
+    out << "{\r\n\"classname\" \"worldspawn\"\r\n\"sky\" \"unit1_\"\r\n";
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const bool isTerrain = i < terrain.size();
+        out << "{\r\n";
+        for (const PlaneLine& line : all[i]) {
+            writeLine(out, line, isTerrain ? "e1u1/c_met11_2" : "e1u1/sky1",
+                      isTerrain ? " 134217728 0 0" : " 0 4 0");
+        }
+        out << "}\r\n";
+    }
+    out << "}\r\n{\r\n\"classname\" \"info_player_start\"\r\n\"origin\" \""
+        << (b.lo.x + b.hi.x) / 2 + 1 << ' ' << (b.lo.y + b.hi.y) / 2 + 1 << ' ' << b.hi.z + 64
+        << "\"\r\n}\r\n";
+    return all;
+}
+
+// A mesh of large triangles over a jittered lattice of grid vertices, heights from a
+// smooth bump, on one flat floor: what a simplifier hands the writer.
+std::vector<Brush> triangleMesh() {
+    constexpr std::int32_t kSteps = 12, kStep = 256;
+    std::uint32_t seed = 7;
+    const auto jitter = [&] {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<std::int32_t>((seed >> 16) % 129) - 64;
+    };
+    std::vector<std::vector<MapPoint>> v(kSteps + 1, std::vector<MapPoint>(kSteps + 1));
+    for (std::int32_t i = 0; i <= kSteps; ++i) {
+        for (std::int32_t j = 0; j <= kSteps; ++j) {
+            const bool inner = i > 0 && i < kSteps && j > 0 && j < kSteps;
+            const std::int32_t x = i * kStep + (inner ? jitter() : 0);
+            const std::int32_t y = -(j * kStep + (inner ? jitter() : 0));
+            const std::int32_t z = (x * (3072 - x) + y * (3072 + y)) / 9000 + jitter() / 4;
+            v[i][j] = {x, y, z};
+        }
+    }
+    std::vector<Brush> mesh;
+    for (std::int32_t i = 0; i < kSteps; ++i) {
+        for (std::int32_t j = 0; j < kSteps; ++j) {
+            const MapPoint a = v[i][j + 1], b = v[i][j], c = v[i + 1][j], d = v[i + 1][j + 1];
+            mesh.push_back(testing::prismOnFloor({a, b, c}, -400));
+            mesh.push_back(testing::prismOnFloor({a, c, d}, -400));
+        }
+    }
+    return mesh;
+}
+
+class CompilerCounts : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        tools_ = MORVANE_Q2TOOLS_DIR;
+        if (!fs::exists(tools_ / "compile-check.sh")) {
+            const std::string reason = "no Quake 2 compiler in " + tools_.string();
+            if (environment("CI") == "true") FAIL() << reason << ": required under CI=true";
+            GTEST_SKIP() << reason << " (set MORVANE_Q2TOOLS_DIR to its folder)";
+        }
+        cli_ = environment("MORVANE_CLI_COMMAND");
+        ASSERT_FALSE(cli_.empty()) << "MORVANE_CLI_COMMAND names the command line";
+        folder_ = std::make_unique<testing::TestFolder>("q2");
+    }
+
+    fs::path path(const char* name) const { return folder_->path() / name; }
+
+    std::vector<Brush> terrain(const std::string& image, const std::string& options) {
+        const fs::path map = path("terrain.map");
+        const std::string command = shellQuoted(cli_) + " " + shellQuoted(image) + " " + options +
+                                    " -o " + shellQuoted(map.string());
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        return readBrushes(map);
+    }
+
+    Counts compile(const fs::path& map) {
+        const std::string line =
+            lastLine("bash " + shellQuoted((tools_ / "compile-check.sh").string()) + " " +
+                     shellQuoted(map.string()) + " --timeout 60 --build " +
+                     shellQuoted(MORVANE_Q2_BUILD) + " 2>&1");
+        const std::regex counts("compiled: (\\d+) brushes, (\\d+) brush sides, (\\d+) planes");
+        std::smatch m;
+        EXPECT_TRUE(std::regex_search(line, m, counts)) << "compiler: " << line;
+        if (m.empty()) return {};
+        return {std::stoll(m[1]), std::stoll(m[2]), std::stoll(m[3])};
+    }
+
+    // Never below the compiler's count, at most 2% above it.
+    void expectEstimates(const std::vector<Brush>& terrain) {
+        const fs::path map = path("sealed.map");
+        const std::vector<Brush> all = writeSealed(map, terrain);
+        std::vector<tools::MapBrush> brushes;
+        for (const Brush& brush : all) brushes.push_back({brush, {}});
+        const LimitsEstimate e = tools::estimateLimits(brushes);
+        const Counts c = compile(map);
+        EXPECT_EQ(e.brushes, c.brushes);
+        for (const auto& [what, estimate, counted] :
+             {std::tuple{"brush sides", e.brushSides, c.sides},
+              std::tuple{"planes", e.planes, c.planes}}) {
+            EXPECT_EQ(estimate.known, LimitCount::Known::Estimated) << what;
+            EXPECT_GE(estimate.value, counted) << what;
+            EXPECT_LE(estimate.value, counted + counted / 50) << what;
+        }
+    }
+
+    fs::path tools_;
+    std::string cli_;
+    std::unique_ptr<testing::TestFolder> folder_;
+};
+
+TEST_F(CompilerCounts, SampleTerrain) {
+    expectEstimates(terrain(MORVANE_SAMPLE, ""));
+}
+
+// 46 x 46 smoothed cells sit just under the side limit.
+TEST_F(CompilerCounts, NoisyTerrainNearTheSideLimit) {
+    const fs::path image = path("noise.tga");
+    ASSERT_TRUE(tools::writeFile(image.string(), tools::encodeTarga(tools::makeNoise(47, 47, 1))));
+    expectEstimates(terrain(image.string(), "--fields-x 46 --fields-y 46"));
+}
+
+TEST_F(CompilerCounts, MeshOfLargeTriangles) {
+    expectEstimates(triangleMesh());
+}
+
+}  // namespace
+}  // namespace morvane

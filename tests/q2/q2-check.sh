@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# Judges maps with a real Quake 2 map compiler (the q2tools folder's build.sh and
+# compile-check.sh), for the CTest label q2.
+#
+#   q2-check.sh build TOOLS BUILD
+#       builds the compiler into BUILD
+#   q2-check.sh case TOOLS BUILD WORK CLI EXPECT [OPTIONS] -- CLI-ARGUMENTS...
+#       writes WORK/case.map with the command line CLI and CLI-ARGUMENTS (-o is added),
+#       compiles it and compares the verdict with EXPECT:
+#         compiled:N    it compiles, with N brushes
+#         refused:TEXT  it is refused, the verdict's first line containing TEXT
+#       OPTIONS: --vis, --rad (compiler stages), --lit (also --rad: at most 2% of the
+#       upward faces' lightmap samples dark), --image PATTERN WIDTH HEIGHT [SEED] (writes
+#       WORK/image.tga with the make-heightfield program MAKE; the word IMAGE among the
+#       CLI-ARGUMENTS stands for it), --make MAKE.
+#
+# Exit status 0 as expected, 1 not (or the map was not written), 77 skipped: no compiler
+# in TOOLS, which under CI=true is a failure instead.
+set -euo pipefail
+
+fail() { echo "q2-check: $*" >&2; exit 1; }
+
+need_tools() {
+  local tools=$1
+  if [[ -f "$tools/build.sh" && -f "$tools/compile-check.sh" ]]; then return 0; fi
+  if [[ "${CI:-}" == true ]]; then
+    fail "no Quake 2 compiler in $tools (build.sh, compile-check.sh): required under CI=true"
+  fi
+  echo "q2-check: skipped: no Quake 2 compiler in $tools (set MORVANE_Q2TOOLS_DIR to its folder)"
+  exit 77
+}
+
+build() {
+  local tools=$1 dir=$2
+  need_tools "$tools"
+  bash "$tools/build.sh" "$dir" >/dev/null || fail "building the compiler with $tools/build.sh failed"
+  echo "q2-check: compiler built in $dir"
+}
+
+# The share of dark samples that bsp-light.py prints, e.g. "4.5" from "..., 4.5% dark ...".
+dark_share() {
+  sed -n 's/.* \([0-9.]*\)% dark.*/\1/p' <<<"$1"
+}
+
+run_case() {
+  local tools=$1 build_dir=$2 work=$3 cli=$4 expect=$5
+  shift 5
+  local stages=() lit=0 image=() make=""
+  while [[ $# -gt 0 && "$1" != "--" ]]; do
+    case "$1" in
+      --vis) stages+=(--vis) ;;
+      --rad) stages+=(--rad) ;;
+      --lit) stages+=(--rad); lit=1 ;;
+      --make) make=$2; shift ;;
+      --image) image=("$2" "$3" "$4"); shift 3
+               if [[ $# -gt 1 && "$2" =~ ^[0-9]+$ ]]; then image+=("$2"); shift; fi ;;
+      *) fail "unknown option $1" ;;
+    esac
+    shift
+  done
+  [[ $# -gt 0 ]] && shift
+  need_tools "$tools"
+  rm -rf "$work"
+  mkdir -p "$work"
+  local args=() arg
+  if [[ ${#image[@]} -gt 0 ]]; then
+    [[ -x "$make" ]] || fail "--image needs --make with the make-heightfield program"
+    "$make" "${image[0]}" "${image[1]}" "${image[2]}" "$work/image.tga" ${image[3]:+"${image[3]}"} ||
+      fail "make-heightfield ${image[*]} failed"
+  fi
+  for arg in "$@"; do args+=("${arg/#IMAGE/$work/image.tga}"); done
+  "$cli" "${args[@]}" -o "$work/case.map" || fail "the command line failed: $cli ${args[*]}"
+
+  local verdict
+  verdict=$(bash "$tools/compile-check.sh" "$work/case.map" --build "$build_dir" --timeout 60 \
+            --keep "$work/compiled" --log "$work/compiler.log" ${stages[@]+"${stages[@]}"} | tail -n 1 || true)
+  echo "verdict: $verdict"
+  case "$expect" in
+    compiled:*)
+      [[ "$verdict" == "compiled: ${expect#compiled:} brushes,"* ]] ||
+        fail "expected to compile with ${expect#compiled:} brushes (log: $work/compiler.log)" ;;
+    refused:*)
+      [[ "$verdict" == refused:* && "$verdict" == *"${expect#refused:}"* ]] ||
+        fail "expected to be refused with \"${expect#refused:}\"" ;;
+    *) fail "EXPECT is compiled:N or refused:TEXT, not $expect" ;;
+  esac
+  if [[ $lit -eq 1 ]]; then
+    local light share
+    light=$(python3 "$tools/bsp-light.py" "$work/compiled/baseq2/maps/check.bsp") ||
+      fail "bsp-light.py found no light: $light"
+    echo "light: $light"
+    share=$(dark_share "$light")
+    awk -v s="$share" 'BEGIN { exit !(s != "" && s <= 2.0) }' ||
+      fail "more than 2% of the upward lightmap samples are dark"
+  fi
+  rm -rf "$work"
+}
+
+case "${1:-}" in
+  build) [[ $# -eq 3 ]] || fail "usage: q2-check.sh build TOOLS BUILD"; build "$2" "$3" ;;
+  case) [[ $# -ge 6 ]] || fail "usage: q2-check.sh case TOOLS BUILD WORK CLI EXPECT [OPTIONS] -- ARGS"
+        shift; run_case "$@" ;;
+  *) fail "usage: q2-check.sh build|case ..." ;;
+esac
