@@ -62,11 +62,7 @@ BlockRange blockRange(float mins, float maxs) {
 
 }  // namespace
 
-CompilerLimitsCounter::CompilerLimitsCounter(std::int64_t brushTotal)
-    : planes_(std::make_unique<compiler::PlaneTable>(
-          static_cast<std::int32_t>(stopAt(CompilerLimit::Planes) + 2))),
-      sides_(std::make_unique<compiler::BrushSides>(*planes_)),
-      brushTotal_(brushTotal) {
+CompilerLimitsCounter::CompilerLimitsCounter(std::int64_t brushTotal) : brushTotal_(brushTotal) {
     if (brushTotal > limitOf(CompilerLimit::Brushes)) stop();
 }
 
@@ -113,6 +109,12 @@ void CompilerLimitsCounter::deriveSides(const PlaneLine* lines, std::size_t coun
             linePoints_[i][k] = {static_cast<float>(p.x), static_cast<float>(p.y),
                                  static_cast<float>(p.z)};
         }
+    }
+    if (!planes_) {
+        // Made on the first brush: a counter that is told of too many brushes never needs it.
+        planes_ = std::make_unique<compiler::PlaneTable>(
+            static_cast<std::int32_t>(stopAt(CompilerLimit::Planes) + 2));
+        sides_ = std::make_unique<compiler::BrushSides>(*planes_);
     }
     const compiler::BrushFindings found = sides_->derive(linePoints_.data(), count);
     counts_.brushSides.value += found.sides;
@@ -196,9 +198,10 @@ LimitsEstimate CompilerLimitsCounter::estimate() const {
     }
     if (stopped_) {
         result.brushSides = finalCount(CompilerLimit::BrushSides, counts_.brushSides.value, true);
-        result.planes = finalCount(CompilerLimit::Planes, planes_->size(), true);
+        result.planes = finalCount(CompilerLimit::Planes, planes_ ? planes_->size() : 0, true);
         return result;
     }
+    if (!planes_) return result;
     compiler::PlaneTable table = *planes_;
     addBlockPlanes(table);
     const std::int64_t sides = counts_.brushSides.value + sidesAddedOnWriting(table);
