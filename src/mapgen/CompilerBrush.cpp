@@ -12,12 +12,10 @@ constexpr float kMaxBounds = 4096;
 // A corner further than this in front of a candidate bevel keeps it out.
 constexpr double kBevelReach = 0.1;
 
+// Three points in a line give no normal, which stops the compiler.
 bool hasNormal(const Plane& plane) {
-    const Plane snapped = [&] {
-        Plane p = plane;
-        snapPlane(p);
-        return p;
-    }();
+    Plane snapped = plane;
+    snapPlane(snapped);
     return std::sqrt(static_cast<double>(dot(snapped.normal, snapped.normal))) >= 0.5;
 }
 
@@ -177,7 +175,7 @@ void BrushSides::tryEdgeBevels(const Winding& face, int corner) {
         Plane below{cross(edge, down), 0};
         Plane above{cross(edge, up), 0};
         const float length = lengthOf(below.normal);
-        if (length == 0 || length < 0.5f) continue;
+        if (length < 0.5f) continue;
         const float inverse = 1.0f / length;
         below.normal = scaled(below.normal, inverse);
         above.normal = scaled(above.normal, inverse);
