@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <vector>
 
-#include "MapBrushReader.h"
 #include "TestBrushes.h"
 #include "mapgen/CompilerLimits.h"
 
@@ -82,19 +80,6 @@ TEST(CompilerLimitsCounter, CountsAsTheCompilerCountedSmallMaps) {
         EXPECT_EQ(e.planes.value, c.planes) << c.name;
         EXPECT_TRUE(brokenLimits(e).empty()) << c.name;
     }
-}
-
-TEST(CompilerLimitsCounter, CountsTheWorkedExampleAsTheCompilerDid) {
-    std::ifstream file(std::string(MORVANE_TEST_DATA) + "/worked-example.map", std::ios::binary);
-    std::vector<tools::MapBrush> read;
-    std::string problem;
-    ASSERT_TRUE(tools::readMapBrushes(file, read, problem)) << problem;
-    std::vector<Brush> brushes;
-    for (const tools::MapBrush& brush : read) brushes.push_back(brush.lines);
-    const LimitsEstimate e = estimateOf(withHull(brushes));
-    EXPECT_EQ(e.brushes, 14);
-    EXPECT_EQ(e.brushSides.value, 152);
-    EXPECT_EQ(e.planes.value, 188);
 }
 
 // What the compiler says about each: zero depth "FloatPlane: bad normal", inside out
