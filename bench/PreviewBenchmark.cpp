@@ -11,7 +11,6 @@
 
 #include "RealTimeReporter.h"
 #include "TargaWriter.h"
-#include "model/ControlIds.h"
 #include "model/GenerationSettings.h"
 #include "model/HeightfieldImage.h"
 #include "model/VertexHeight.h"
@@ -25,30 +24,14 @@ constexpr int kCells = 500;
 constexpr int kPaneWidth = 298;  // the dialog's pane at 96 DPI, inside its border
 constexpr int kPaneHeight = 245;
 
-struct Controls : ControlValues {
-    PreviewMode mode = PreviewMode::Wireframe;
-    std::int32_t intValue(int id) const override {
-        switch (id) {
-            case IDC_FIELDS_X:
-            case IDC_FIELDS_Y:
-                return kCells;
-            case IDC_UNITS_X:
-            case IDC_UNITS_Y:
-                return 64;
-            case IDC_UNITS_Z:
-                return 8;
-            case IDC_Z_LOW:
-                return -64;
-            case IDC_Z_HIGH:
-                return 64;
-        }
-        return 0;
-    }
-    bool isChecked(int id) const override {
-        const int radio[] = {IDC_MODE_WIREFRAME, IDC_MODE_TRIANGLE, IDC_MODE_QUAD};
-        return id == IDC_INTERPOLATE || id == radio[int(mode)];
-    }
-};
+// The dialog's defaults on a grid of kCells x kCells, in the given preview mode.
+StoredControlValues controlsFor(PreviewMode mode) {
+    StoredControlValues controls;
+    controls.setNumber(NumberField::FieldsX, kCells);
+    controls.setNumber(NumberField::FieldsY, kCells);
+    controls.setPreviewMode(mode);
+    return controls;
+}
 
 const HeightfieldImage& hills() {
     static const HeightfieldImage image = [] {
@@ -96,8 +79,7 @@ const std::vector<std::pair<int, int>>& heightsPerCell(PreviewMode mode) {
 
 void BM_preview(benchmark::State& state, PreviewMode mode) {
     const HeightfieldImage& image = hills();
-    Controls controls;
-    controls.mode = mode;
+    const StoredControlValues controls = controlsFor(mode);
     RasterSurface surface(kPaneWidth, kPaneHeight);
     GenerationSettings settings;
     for (auto _ : state) {
@@ -109,8 +91,7 @@ void BM_preview(benchmark::State& state, PreviewMode mode) {
 
 void BM_heights(benchmark::State& state, PreviewMode mode) {
     const HeightfieldImage& image = hills();
-    Controls controls;
-    controls.mode = mode;
+    const StoredControlValues controls = controlsFor(mode);
     GenerationSettings settings;
     readSettings(controls, settings);
     const auto& offsets = heightsPerCell(mode);

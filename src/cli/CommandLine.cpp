@@ -1,8 +1,9 @@
 #include "cli/CommandLine.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cstdio>
-#include <map>
+#include <limits>
 #include <string>
 #ifdef _WIN32
 #include <fcntl.h>
@@ -10,12 +11,12 @@
 #endif
 
 #include "Version.h"
+#include "cli/CommandLineOptions.h"
 #include "cli/PreviewPicture.h"
 #include "cli/ProgressBar.h"
 #include "mapgen/MapFileOutput.h"
 #include "mapgen/MapInputs.h"
 #include "mapgen/MapWriter.h"
-#include "model/ControlIds.h"
 #include "model/GenerationSettings.h"
 #include "model/HeightfieldImage.h"
 #include "model/SettingsLimits.h"
@@ -23,46 +24,6 @@
 
 namespace morvane {
 namespace {
-
-struct Options {
-    std::string heightfield;
-    std::string output;
-    // Kept as text: numbers are read by the same rules as the dialog's edit fields.
-    std::map<int, std::string> numbers = {
-        {IDC_FIELDS_X, "10"}, {IDC_FIELDS_Y, "10"}, {IDC_UNITS_X, "64"}, {IDC_UNITS_Y, "64"},
-        {IDC_UNITS_Z, "8"},   {IDC_Z_LOW, "-64"},   {IDC_Z_HIGH, "64"},
-    };
-    std::string texture = kTextureNames[0];
-    bool noInterpolate = false;
-    bool summary = false;
-    std::string preview;
-    std::string previewMode = "wireframe";
-    std::string previewSize = defaultPictureSize();
-};
-
-class OptionControls : public ControlValues {
-  public:
-    explicit OptionControls(const Options& options) : options_(options) {}
-    std::int32_t intValue(int controlId) const override {
-        return parseControlInt(options_.numbers.at(controlId).c_str());
-    }
-    bool isChecked(int controlId) const override {
-        switch (controlId) {
-            case IDC_INTERPOLATE:
-                return !options_.noInterpolate;
-            case IDC_MODE_WIREFRAME:
-                return options_.previewMode == "wireframe";
-            case IDC_MODE_TRIANGLE:
-                return options_.previewMode == "triangle";
-            case IDC_MODE_QUAD:
-                return options_.previewMode == "quad";
-        }
-        return false;
-    }
-
-  private:
-    const Options& options_;
-};
 
 // Messages are written for a message box; on a terminal each becomes one line.
 std::string oneLine(std::string text) {
@@ -79,67 +40,6 @@ class StderrMessages : public MessageSink {
   private:
     std::string file_;
 };
-
-struct NumberOption {
-    int controlId;
-    const char* name;
-    const char* help;
-};
-
-const NumberOption kNumberOptions[] = {
-    {IDC_FIELDS_X, "--fields-x", "grid cells along X"},
-    {IDC_FIELDS_Y, "--fields-y", "grid cells along Y"},
-    {IDC_UNITS_X, "--units-x", "map units per cell along X"},
-    {IDC_UNITS_Y, "--units-y", "map units per cell along Y"},
-    {IDC_UNITS_Z, "--units-z", "thickness of every brush"},
-    {IDC_Z_LOW, "--z-low", "height of pixel value 0"},
-    {IDC_Z_HIGH, "--z-high", "height of pixel value 255"},
-};
-
-void defineOptions(CLI::App& app, Options& options) {
-    app.add_option("heightfield", options.heightfield,
-                   "8-bit colour-mapped Targa image; each pixel value 0..255 is a height")
-        ->required();
-    app.add_option("-o,--output", options.output,
-                   "map file to write, or - for standard output; needed unless --preview is "
-                   "given");
-    for (const NumberOption& number : kNumberOptions) {
-        app.add_option(number.name, options.numbers[number.controlId], number.help)
-            ->capture_default_str();
-    }
-    app.add_option("--texture", options.texture, "texture of every face")->capture_default_str();
-    app.add_flag("--no-interpolate", options.noInterpolate,
-                 "take each vertex height from one pixel instead of smoothing over 3 x 3");
-    app.add_flag("--summary", options.summary, "print what was written");
-    app.add_option("--preview", options.preview,
-                   "also (or only) draw the dialog's preview picture into this PNG file");
-    app.add_option("--preview-mode", options.previewMode, "how the preview draws each cell")
-        ->check(CLI::IsMember({"wireframe", "triangle", "quad"}))
-        ->capture_default_str();
-    app.add_option("--preview-size", options.previewSize,
-                   "picture size WxH in pixels; the default is the dialog's preview pane at "
-                   "96 DPI (inside its border)")
-        ->check([](const std::string& text) {
-            return parsePictureSize(text)
-                       ? std::string{}
-                       : "expected WxH, each side 1 to " + std::to_string(kMaxPreviewSide);
-        })
-        ->capture_default_str();
-    app.set_version_flag("--version", std::string(kProgramName) + " " + MORVANE_VERSION_DOTTED);
-}
-
-// Like the dialog, text that is not a number reads as 0; say so rather than surprise.
-void warnAboutNonNumbers(const Options& options) {
-    for (const NumberOption& number : kNumberOptions) {
-        const std::string& text = options.numbers.at(number.controlId);
-        bool plain = false;
-        const std::int32_t value = parseControlInt(text.c_str(), &plain);
-        if (!plain) {
-            std::fprintf(stderr, "%s: warning: %s \"%s\" read as %d\n", kProgramName, number.name,
-                         text.c_str(), int(value));
-        }
-    }
-}
 
 class CountingSink : public ByteSink {
   public:
@@ -178,13 +78,17 @@ ZRange zRange(const GenerationSettings& s, const HeightfieldImage& image) {
     return range;
 }
 
+std::string outputDescription(const std::string& output) {
+    return output == "-" ? "the map to standard output" : output;
+}
+
 void printSummary(std::FILE* to, const std::string& output, const GenerationSettings& s,
                   const HeightfieldImage& image, unsigned long long bytes) {
     const bool hasCells = s.fieldsX > 0 && s.fieldsY > 0;
     const long long brushes = hasCells ? 2LL * s.fieldsX * s.fieldsY : 0;
     std::fprintf(to, "Wrote %s from a %d x %d heightfield: a grid of %d x %d cells, %lld brushes",
-                 output.c_str(), int(image.width), int(image.height), int(s.fieldsX),
-                 int(s.fieldsY), brushes);
+                 outputDescription(output).c_str(), int(image.width), int(image.height),
+                 int(s.fieldsX), int(s.fieldsY), brushes);
     if (hasCells) {
         const ZRange z = zRange(s, image);
         std::fprintf(to, ", spanning X 0 to %lld, Y %lld to 0 and Z %lld to %lld",
@@ -234,7 +138,22 @@ void printPreviewSummary(std::FILE* to, const Options& options, const Generation
                  int(s.fieldsX), int(s.fieldsY));
 }
 
+// A texture the map can't carry is the option's fault, not the heightfield's.
+bool textureAccepted(const Options& options) {
+    const std::string problem = textureNameProblem(options.texture);
+    if (problem.empty()) return true;
+    printError(options.texture.empty() ? "--texture" : "--texture \"" + options.texture + "\"",
+               problem);
+    return false;
+}
+
 int generate(const Options& options) {
+    const bool writesMap = !options.output.empty();
+    if (writesMap && !textureAccepted(options)) return kExitFailure;
+    GenerationSettings settings;
+    readSettings(options.controls, settings);
+    readPreviewMode(options.controls, settings);
+    warnAboutNonNumbers(options, settings);
     HeightfieldImage image;
     if (!image.allocateBuffer()) {
         printError(options.heightfield, "Memory Allocation Error");
@@ -244,13 +163,9 @@ int generate(const Options& options) {
     if (!loadHeightfieldFile(image, options.heightfield.c_str(), loadMessages)) {
         return kExitFailure;
     }
-    GenerationSettings settings;
-    readSettings(OptionControls(options), settings);
-    // A preview alone needs no texture, but settings the map would refuse are refused
-    // here too rather than drawn as a silently white picture.
-    const bool writesMap = !options.output.empty();
-    const std::string problem = writesMap ? mapInputProblem(settings, image, options.texture)
-                                          : settingsRangeProblem(settings, image);
+    // Settings the map would refuse are refused for a preview alone too, rather than
+    // drawn as a silently white picture.
+    const std::string problem = settingsRangeProblem(settings, image);
     if (!problem.empty()) {
         printError(options.heightfield, problem);
         return kExitFailure;
@@ -263,12 +178,17 @@ int generate(const Options& options) {
     }
     if (!options.preview.empty()) {
         const PictureSize size = *parsePictureSize(options.previewSize);
-        if (!writePreviewPicture(options.preview, size, OptionControls(options), settings, image)) {
+        if (!writePreviewPicture(options.preview, size, options.controls, settings, image)) {
             return kExitFailure;
         }
         if (options.summary) printPreviewSummary(report, options, settings);
     }
     return kExitSuccess;
+}
+
+std::string parseFailure(const CLI::App*, const CLI::Error& error) {
+    return std::string(kProgramName) + ": " + error.what() +
+           "\nRun with --help for more information.\n";
 }
 
 }  // namespace
@@ -284,6 +204,8 @@ int runCommandLine(int argc, char** argv) {
         kProgramName};
     // Paths such as /maps/hill.tga are file names here, not Windows-style options.
     app.allow_windows_style_options(false);
+    app.failure_message(parseFailure);
+    app.set_version_flag("--version", std::string(kProgramName) + " " + MORVANE_VERSION_DOTTED);
     Options options;
     defineOptions(app, options);
     try {
@@ -292,18 +214,13 @@ int runCommandLine(int argc, char** argv) {
         const int code = app.exit(error);
         return code == 0 ? kExitSuccess : kExitUsage;
     }
-    if (options.output.empty() && options.preview.empty()) {
-        std::fprintf(stderr,
-                     "%s: nothing to write: give -o FILE.map, --preview FILE.png or both\n"
-                     "Run with --help for more information.\n",
-                     kProgramName);
+    applyFlags(options);
+    const std::string usage = usageProblem(options);
+    if (!usage.empty()) {
+        std::fprintf(stderr, "%s: %s\nRun with --help for more information.\n", kProgramName,
+                     usage.c_str());
         return kExitUsage;
     }
-    if (options.preview == "-") {
-        std::fprintf(stderr, "%s: --preview needs a file name, not -\n", kProgramName);
-        return kExitUsage;
-    }
-    warnAboutNonNumbers(options);
     return generate(options);
 }
 

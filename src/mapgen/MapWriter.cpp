@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <string>
+#include <vector>
 
 #include "model/VertexHeight.h"
 
@@ -13,10 +13,7 @@ constexpr std::size_t kBufferSize = 1 << 20;
 
 // "( x y z ) ": three numbers of at most 11 characters, the blanks and brackets.
 constexpr std::size_t kMaxPointSize = 2 + 3 * 11 + 2 + 2 + 1;
-// Points and line ends are copied as fixed-size blocks, which is much faster than
-// copying their exact lengths; the bytes past the real end are overwritten next.
-constexpr std::size_t kBlock = 48;
-static_assert(kMaxPointSize <= kBlock);
+static_assert(kMaxPointSize <= kMapPointBlock);
 
 // Writes a signed 32-bit value in decimal, "-" before a negative one, and returns the
 // position after its last digit.
@@ -41,26 +38,28 @@ char* appendText(char* out, std::string_view text) {
     return out + text.size();
 }
 
-// A point with the blank that follows it on a plane line, formatted once and copied
-// into every line that names it.
-struct PointText {
-    char text[kBlock];
-    std::uint8_t size;
-};
+char* appendPoint(char* out, const MapPoint& point) {
+    std::memcpy(out, point.text(), kMapPointBlock);
+    return out + point.size();
+}
 
-PointText formatPoint(std::int32_t x, std::int32_t y, std::int32_t z) {
-    PointText point{};
-    char* out = point.text;
-    *out++ = '(';
-    *out++ = ' ';
-    out = appendInt(out, x);
-    *out++ = ' ';
-    out = appendInt(out, y);
-    *out++ = ' ';
-    out = appendInt(out, z);
-    out = appendText(out, " ) ");
-    point.size = static_cast<std::uint8_t>(out - point.text);
-    return point;
+char* appendFaceEnd(char* out, const FaceEnd& end) {
+    std::memcpy(out, end.text(), std::max(end.size(), kMapPointBlock));
+    return out + end.size();
+}
+
+char* appendPlaneLine(char* out, const MapPoint& a, const MapPoint& b, const MapPoint& c,
+                      const FaceEnd& end) {
+    out = appendPoint(out, a);
+    out = appendPoint(out, b);
+    out = appendPoint(out, c);
+    return appendFaceEnd(out, end);
+}
+
+// The most a prism can take, plus the block that the last copy may write beyond it.
+std::size_t maxPrismBytes(const FaceEnd& end) {
+    const std::size_t comment = 9 + 11 + 2;
+    return comment + 3 + 5 * (3 * kMaxPointSize + end.size()) + 3 + kMapPointBlock;
 }
 
 // Widened: the bottom of a brush may lie below what 32 bits hold only for settings
@@ -69,64 +68,26 @@ std::int32_t bottomOf(std::int32_t z, std::int32_t depth) {
     return static_cast<std::int32_t>(std::int64_t{z} - depth);
 }
 
-// What ends every plane line: the texture name and its fixed offsets, scales and
-// rotation. Padded so that short ones can be copied as one block.
-class LineEnd {
-  public:
-    explicit LineEnd(std::string_view texture) : text_(texture) {
-        text_ += " 0 0 0 1 1\r\n";
-        size_ = text_.size();
-        text_.resize(std::max(size_, kBlock));
-    }
-    std::size_t size() const { return size_; }
-    char* append(char* out) const {
-        if (size_ <= kBlock) {
-            std::memcpy(out, text_.data(), kBlock);
-        } else {
-            std::memcpy(out, text_.data(), size_);
-        }
-        return out + size_;
-    }
-
-  private:
-    std::string text_;
-    std::size_t size_;
-};
-
-char* appendPoint(char* out, const PointText& point) {
-    std::memcpy(out, point.text, kBlock);
-    return out + point.size;
-}
-
-char* appendPlaneLine(char* out, const PointText& a, const PointText& b, const PointText& c,
-                      const LineEnd& end) {
-    out = appendPoint(out, a);
-    out = appendPoint(out, b);
-    out = appendPoint(out, c);
-    return end.append(out);
-}
-
-// The most a brush can take, plus the block that the last copy may write beyond it.
-std::size_t maxBrushBytes(const LineEnd& end) {
-    const std::size_t comment = 9 + 11 + 2;
-    return comment + 3 + 5 * (3 * kMaxPointSize + end.size()) + 3 + kBlock;
-}
-
-// One brush from its top points P0, P1, P2 and bottom points Q0, Q1, Q2.
-char* appendBrush(char* out, std::int32_t number, const PointText* const top[3],
-                  const PointText* const bottom[3], const LineEnd& end) {
-    out = appendText(out, "// brush ");
-    out = appendInt(out, number);
-    out = appendText(out, "\r\n{\r\n");
-    out = appendPlaneLine(out, *top[0], *top[2], *bottom[2], end);
-    out = appendPlaneLine(out, *top[2], *top[1], *bottom[1], end);
-    out = appendPlaneLine(out, *top[1], *top[0], *bottom[0], end);
-    out = appendPlaneLine(out, *top[0], *top[1], *top[2], end);
-    out = appendPlaneLine(out, *bottom[0], *bottom[2], *bottom[1], end);
-    return appendText(out, "}\r\n");
-}
-
 }  // namespace
+
+MapPoint::MapPoint(std::int32_t x, std::int32_t y, std::int32_t z) {
+    char* out = text_;
+    *out++ = '(';
+    *out++ = ' ';
+    out = appendInt(out, x);
+    *out++ = ' ';
+    out = appendInt(out, y);
+    *out++ = ' ';
+    out = appendInt(out, z);
+    out = appendText(out, " ) ");
+    size_ = static_cast<std::uint8_t>(out - text_);
+}
+
+FaceEnd::FaceEnd(std::string_view texture) : text_(texture) {
+    text_ += " 0 0 0 1 1\r\n";
+    size_ = text_.size();
+    text_.resize(std::max(size_, kMapPointBlock));
+}
 
 MapWriter::MapWriter(ByteSink& sink) : buffer_(sink, kBufferSize) {}
 
@@ -135,18 +96,19 @@ void MapWriter::writeLine(std::string_view text) {
     buffer_.commit(appendText(out, "\r\n"));
 }
 
-void MapWriter::writeBrush(std::int32_t number, const PrismBrush& brush) {
-    PointText top[3];
-    PointText bottom[3];
-    for (int k = 0; k < 3; ++k) {
-        top[k] = formatPoint(brush.x[k], brush.y[k], brush.z[k]);
-        bottom[k] = formatPoint(brush.x[k], brush.y[k], bottomOf(brush.z[k], brush.depth));
-    }
-    const LineEnd end(brush.textureName);
-    const PointText* const tops[3] = {&top[0], &top[1], &top[2]};
-    const PointText* const bottoms[3] = {&bottom[0], &bottom[1], &bottom[2]};
-    char* out = buffer_.reserve(maxBrushBytes(end));
-    buffer_.commit(appendBrush(out, number, tops, bottoms, end));
+void MapWriter::writeBrush(std::int32_t number, const PrismBrush& brush, const FaceEnd& face) {
+    const MapPoint* const* p = brush.top;
+    const MapPoint* const* q = brush.bottom;
+    char* out = buffer_.reserve(maxPrismBytes(face));
+    out = appendText(out, "// brush ");
+    out = appendInt(out, number);
+    out = appendText(out, "\r\n{\r\n");
+    out = appendPlaneLine(out, *p[0], *p[2], *q[2], face);
+    out = appendPlaneLine(out, *p[2], *p[1], *q[1], face);
+    out = appendPlaneLine(out, *p[1], *p[0], *q[0], face);
+    out = appendPlaneLine(out, *p[0], *p[1], *p[2], face);
+    out = appendPlaneLine(out, *q[0], *q[2], *q[1], face);
+    buffer_.commit(appendText(out, "}\r\n"));
 }
 
 namespace {
@@ -156,10 +118,10 @@ namespace {
 constexpr std::int32_t kSpanCells = 4096;
 
 // The points of a span of one vertex row, top and bottom, formatted once: every vertex
-// is named by up to six brushes, so formatting per brush would repeat the work.
+// is named by up to six brushes.
 struct VertexRow {
-    std::vector<PointText> top;
-    std::vector<PointText> bottom;
+    std::vector<MapPoint> top;
+    std::vector<MapPoint> bottom;
 };
 
 // Vertices (first, j) .. (first + cells, j), at indices 0 .. cells.
@@ -169,22 +131,18 @@ void formatVertexRow(VertexRow& points, const GenerationSettings& s, const Heigh
     for (std::int32_t k = 0; k <= cells; ++k) {
         const std::int32_t x = (first + k) * s.unitsX;
         const std::int32_t z = vertexHeight(image, s, first + k, j);
-        points.top[k] = formatPoint(x, y, z);
-        points.bottom[k] = formatPoint(x, y, bottomOf(z, s.unitsZ));
+        points.top[k] = MapPoint(x, y, z);
+        points.bottom[k] = MapPoint(x, y, bottomOf(z, s.unitsZ));
     }
 }
 
-// Writes the cells of the grid, row by row, into the map writer's buffer. When a row
-// is one span, its front vertex row is carried over as the back vertex row of the next.
+// Writes the cells of the grid, row by row. When a row is one span, its front vertex
+// row is carried over as the back vertex row of the next.
 class GridWriter {
   public:
-    GridWriter(OutputBuffer& buffer, const GenerationSettings& settings,
-               const HeightfieldImage& image, std::string_view texture)
-        : buffer_(buffer),
-          settings_(settings),
-          image_(image),
-          end_(texture),
-          cellBytes_(2 * maxBrushBytes(end_)) {
+    GridWriter(MapWriter& writer, const GenerationSettings& settings, const HeightfieldImage& image,
+               std::string_view texture)
+        : writer_(writer), settings_(settings), image_(image), face_(texture) {
         const std::size_t vertices = std::clamp(settings.fieldsX, 0, kSpanCells) + std::size_t{1};
         for (VertexRow* row : {&back_, &front_}) {
             row->top.resize(vertices);
@@ -207,27 +165,23 @@ class GridWriter {
     }
 
   private:
-    // The first prism's top vertices are (c, r + 1), (c, r), (c + 1, r); the second's
-    // (c, r + 1), (c + 1, r), (c + 1, r + 1). c counts from the start of the span.
+    // The cell is cut along its diagonal from (c, r + 1) to (c + 1, r): the first
+    // prism's top vertices are (c, r + 1), (c, r), (c + 1, r), the second's (c, r + 1),
+    // (c + 1, r), (c + 1, r + 1). c counts from the start of the span.
     void writeCell(std::int32_t c, std::int32_t firstNumber) {
-        const PointText* const firstTop[3] = {&front_.top[c], &back_.top[c], &back_.top[c + 1]};
-        const PointText* const firstBottom[3] = {&front_.bottom[c], &back_.bottom[c],
-                                                 &back_.bottom[c + 1]};
-        const PointText* const secondTop[3] = {&front_.top[c], &back_.top[c + 1],
-                                               &front_.top[c + 1]};
-        const PointText* const secondBottom[3] = {&front_.bottom[c], &back_.bottom[c + 1],
-                                                  &front_.bottom[c + 1]};
-        char* out = buffer_.reserve(cellBytes_);
-        out = appendBrush(out, firstNumber, firstTop, firstBottom, end_);
-        buffer_.commit(appendBrush(out, firstNumber + 1, secondTop, secondBottom, end_));
+        const PrismBrush first{{&front_.top[c], &back_.top[c], &back_.top[c + 1]},
+                               {&front_.bottom[c], &back_.bottom[c], &back_.bottom[c + 1]}};
+        const PrismBrush second{{&front_.top[c], &back_.top[c + 1], &front_.top[c + 1]},
+                                {&front_.bottom[c], &back_.bottom[c + 1], &front_.bottom[c + 1]}};
+        writer_.writeBrush(firstNumber, first, face_);
+        writer_.writeBrush(firstNumber + 1, second, face_);
     }
 
-    OutputBuffer& buffer_;
+    MapWriter& writer_;
     const GenerationSettings& settings_;
     const HeightfieldImage& image_;
-    const LineEnd end_;
-    const std::size_t cellBytes_;  // the most one cell's two brushes can take
-    VertexRow back_, front_;       // vertex rows r and r + 1
+    const FaceEnd face_;
+    VertexRow back_, front_;  // vertex rows r and r + 1
 };
 
 }  // namespace
@@ -235,7 +189,7 @@ class GridWriter {
 bool writeMap(ByteSink& sink, const GenerationSettings& settings, const HeightfieldImage& image,
               std::string_view textureName, const RowStarted& rowStarted) {
     MapWriter writer(sink);
-    GridWriter grid(writer.buffer(), settings, image, textureName);
+    GridWriter grid(writer, settings, image, textureName);
     writer.writeLine("{");
     writer.writeLine("\"classname\" \"worldspawn\"");
     for (std::int32_t r = 0; r < settings.fieldsY; ++r) {

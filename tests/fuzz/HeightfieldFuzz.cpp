@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the heightfield loader and, when an image loads, samples
-// every vertex and writes the whole map under settings taken from the same bytes.
+// every vertex, writes the whole map and draws the preview on the raster surface under
+// settings taken from the same bytes.
 // Bytes past those the loader read are poisoned, so any read beyond them is reported.
 #include <fuzzer/FuzzedDataProvider.h>
 #include <sanitizer/asan_interface.h>
@@ -15,6 +16,8 @@
 #include "mapgen/MapWriter.h"
 #include "model/SettingsLimits.h"
 #include "model/VertexHeight.h"
+#include "preview/Preview.h"
+#include "preview/RasterSurface.h"
 
 using namespace morvane;
 
@@ -113,6 +116,37 @@ void writeWholeMap(const HeightfieldImage& image, const GenerationSettings& s,
     if (sink.lineEnds != expected) fault("wrong number of lines in the map");
 }
 
+// The settings as a front end's controls would hold them, in a mode from the input.
+StoredControlValues controlsFor(const GenerationSettings& s, PreviewMode mode) {
+    StoredControlValues controls;
+    controls.setNumber(NumberField::FieldsX, s.fieldsX);
+    controls.setNumber(NumberField::FieldsY, s.fieldsY);
+    controls.setNumber(NumberField::UnitsX, s.unitsX);
+    controls.setNumber(NumberField::UnitsY, s.unitsY);
+    controls.setNumber(NumberField::UnitsZ, s.unitsZ);
+    controls.setNumber(NumberField::ZLow, s.zLow);
+    controls.setNumber(NumberField::ZHigh, s.zHigh);
+    controls.setChecked(Toggle::Interpolate, s.interpolate != 0);
+    controls.setPreviewMode(mode);
+    return controls;
+}
+
+// A small pane, sometimes placed off the surface's origin, so that clipping is met.
+// Small grids only: every cell is drawn alike, and large ones would slow the run down
+// for nothing new.
+void drawThePreview(FuzzedDataProvider& input, const HeightfieldImage& image,
+                    const GenerationSettings& s) {
+    if (std::int64_t{s.fieldsX} * s.fieldsY > 256) return;
+    const auto mode = PreviewMode(input.ConsumeIntegralInRange(0, 2));
+    const SurfaceRect rect{input.ConsumeIntegralInRange(-8, 8), input.ConsumeIntegralInRange(-8, 8),
+                           input.ConsumeIntegralInRange(1, 48),
+                           input.ConsumeIntegralInRange(1, 40)};
+    RasterSurface surface(40, 32);
+    GenerationSettings read;
+    drawPreview(surface, rect, controlsFor(s, mode), read, image);
+    if (surface.createdObjectsAlive() != 0) fault("the preview left pens or brushes behind");
+}
+
 HeightfieldImage& sharedImage() {
     static HeightfieldImage image = [] {
         HeightfieldImage made;
@@ -143,6 +177,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         sampleEveryVertex(image, settings);
         writeWholeMap(image, settings, texture);
     }
+    drawThePreview(input, image, settings);
 
     ASAN_UNPOISON_MEMORY_REGION(image.buffer.get(), heightfieldBufferSize);
     return 0;

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
+#include "Files.h"
 #include "StringSink.h"
 #include "TestImages.h"
 #include "mapgen/MapWriter.h"
@@ -13,10 +11,7 @@ namespace {
 using testing::StringSink;
 
 std::string readGolden(const char* name) {
-    std::ifstream file(std::string(MORVANE_TEST_DATA) + "/" + name, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
+    return testing::readFile(std::string(MORVANE_TEST_DATA) + "/" + name);
 }
 
 std::vector<std::string> splitLines(const std::string& text) {
@@ -31,24 +26,24 @@ std::vector<std::string> splitLines(const std::string& text) {
 
 // Pixel values chosen so that, between -64 and 64, the vertices get the heights
 // 0 16 32 / 8 24 40 / -8 4 12 by rows 0, 1, 2 (file rows run the other way).
-HeightfieldImage workedExampleImage() {
+HeightfieldImage ramp3x3Image() {
     return testing::loadedImage(3, 3, {112, 136, 152, 144, 176, 208, 128, 160, 192});
 }
 
-GenerationSettings workedExampleSettings() {
+GenerationSettings ramp3x3Settings() {
     GenerationSettings s = initialSettings();
     s.fieldsX = s.fieldsY = 2;
     s.interpolate = 0;
     return s;
 }
 
-TEST(WriteMap, WorkedExampleByteForByte) {
+TEST(WriteMap, Ramp3x3ByteForByte) {
     StringSink sink;
     std::vector<std::int32_t> rows;
-    const HeightfieldImage image = workedExampleImage();
-    ASSERT_TRUE(writeMap(sink, workedExampleSettings(), image, "e1u1/grass1_8",
+    const HeightfieldImage image = ramp3x3Image();
+    ASSERT_TRUE(writeMap(sink, ramp3x3Settings(), image, "e1u1/grass1_8",
                          [&](std::int32_t row) { rows.push_back(row); }));
-    const std::string golden = readGolden("worked-example.map");
+    const std::string golden = readGolden("ramp-3x3.map");
     ASSERT_EQ(golden.size(), 2795u);
     EXPECT_EQ(sink.text, golden);
     EXPECT_EQ(splitLines(sink.text).size(), 67u);
@@ -56,16 +51,37 @@ TEST(WriteMap, WorkedExampleByteForByte) {
 }
 
 TEST(MapWriter, LinesAndOneBrushAsTheMapHoldsThem) {
-    // Brush 1 of the worked example, written on its own.
+    // Brush 1 of the 3 x 3 ramp, written on its own.
+    const MapPoint top[3] = {{0, -64, 8}, {64, 0, 16}, {64, -64, 24}};
+    const MapPoint bottom[3] = {{0, -64, 0}, {64, 0, 8}, {64, -64, 16}};
     StringSink sink;
     MapWriter writer(sink);
     writer.writeLine("{");
-    writer.writeBrush(1, PrismBrush{{0, 64, 64}, {-64, 0, -64}, {8, 16, 24}, 8, "e1u1/grass1_8"});
+    writer.writeBrush(1,
+                      PrismBrush{{&top[0], &top[1], &top[2]}, {&bottom[0], &bottom[1], &bottom[2]}},
+                      FaceEnd("e1u1/grass1_8"));
     ASSERT_TRUE(writer.flush());
-    const std::string golden = readGolden("worked-example.map");
+    const std::string golden = readGolden("ramp-3x3.map");
     const std::size_t brush = golden.find("// brush 1\r\n");
     const std::size_t next = golden.find("// brush 2\r\n");
     EXPECT_EQ(sink.text, "{\r\n" + golden.substr(brush, next - brush));
+}
+
+TEST(MapWriter, WidestNumbersAndLongestTextureInFull) {
+    const MapPoint low(INT32_MIN, INT32_MIN, INT32_MIN);
+    const MapPoint high(INT32_MAX, -INT32_MAX, -1000000000);
+    const std::string texture(259, 'x');
+    StringSink sink;
+    MapWriter writer(sink);
+    writer.writeBrush(INT32_MIN, PrismBrush{{&low, &high, &low}, {&high, &low, &high}},
+                      FaceEnd(texture));
+    ASSERT_TRUE(writer.flush());
+    const std::string l = "( -2147483648 -2147483648 -2147483648 ) ";
+    const std::string h = "( 2147483647 -2147483647 -1000000000 ) ";
+    const std::string end = texture + " 0 0 0 1 1\r\n";
+    EXPECT_EQ(sink.text, "// brush -2147483648\r\n{\r\n" + l + l + h + end + l + h + l + end + h +
+                             l + h + end + l + h + l + end + h + h + l + end + "}\r\n");
+    EXPECT_EQ((l + l + l + end).size(), 389u + 2u);  // the longest plane line, CR LF apart
 }
 
 TEST(WriteMap, GridShape) {
@@ -97,8 +113,8 @@ TEST(WriteMap, GridShape) {
 }
 
 TEST(WriteMap, TextureUnchangedAndZeroDepthKeepsAllPlanes) {
-    const HeightfieldImage image = workedExampleImage();
-    GenerationSettings s = workedExampleSettings();
+    const HeightfieldImage image = ramp3x3Image();
+    GenerationSettings s = ramp3x3Settings();
     s.unitsZ = 0;
     StringSink sink;
     ASSERT_TRUE(writeMap(sink, s, image, "e1u1/grass1_8", nullptr));
@@ -114,8 +130,8 @@ TEST(WriteMap, TextureUnchangedAndZeroDepthKeepsAllPlanes) {
     EXPECT_EQ(textures, 8u * 5u);
 }
 
-TEST(WriteMap, ExtremeValuesFormatInFull) {
-    // The widest numbers a plane line can hold, with the longest texture name.
+TEST(WriteMap, ExtremeGridValuesFormatInFull) {
+    // Near the ends of the 32-bit range, with the longest texture name.
     const HeightfieldImage image = testing::loadedImage(1, 1, {255});
     GenerationSettings s = initialSettings();
     s.fieldsX = s.fieldsY = 1;
@@ -130,7 +146,10 @@ TEST(WriteMap, ExtremeValuesFormatInFull) {
     ASSERT_TRUE(writeMap(sink, s, image, texture, nullptr));
     const auto lines = splitLines(sink.text);
     EXPECT_EQ(lines[2], "// brush 0");
-    EXPECT_EQ(lines[4].substr(0, 50), "( 0 2147483647 -134217727 ) ( 2147483647 0 -134217");
+    EXPECT_EQ(lines[4],
+              "( 0 2147483647 -134217727 ) ( 2147483647 0 -134217727 ) "
+              "( 2147483647 0 1879048192 ) " +
+                  texture + " 0 0 0 1 1");
 }
 
 TEST(WriteMap, ReportsAFailingSinkAndStops) {

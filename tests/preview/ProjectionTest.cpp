@@ -1,4 +1,4 @@
-// The worked examples of the projection frame, the projected vertices and the shaded
+// Examples of the projection frame, the projected vertices and the shaded
 // polygons' colours and corners, and the cases where no frame exists.
 #include <gtest/gtest.h>
 
@@ -31,7 +31,7 @@ Grid grid(std::int32_t fieldsX, std::int32_t fieldsY, std::int32_t unitsX, std::
 TEST(ProjectionFrameTest, FrameFromSettingsAndRect) {
     const std::int32_t max = std::numeric_limits<std::int32_t>::max();
     const FrameCase cases[] = {
-        {"worked example, W sets the scale", grid(8, 8, 64, 64, 8, -64, 64), kWorkedRect,
+        {"8 x 8 cells of 64 units, W sets the scale", grid(8, 8, 64, 64, 8, -64, 64), kWorkedRect,
          ProjectionFrame{150, 120, 0.3125, 136}},
         {"H = 640 exceeds W = 322", grid(2, 10, 1, 64, 8, -64, 64), kWorkedRect,
          ProjectionFrame{150, 120, 240.0 / 640, 136}},
@@ -56,7 +56,7 @@ TEST(ProjectionFrameTest, FrameFromSettingsAndRect) {
     }
 }
 
-// The worked example's settings with chosen heights at a few vertices (0 elsewhere).
+// The 8 x 8 grid of 64-unit cells with chosen heights at a few vertices (0 elsewhere).
 struct WorkedScene {
     explicit WorkedScene(const std::map<std::pair<int, int>, int>& heights = {})
         : settings(settingsFor(Grid{})), image(makeImage(heights)) {}
@@ -73,7 +73,7 @@ struct WorkedScene {
     HeightfieldImage image;
 };
 
-TEST(ProjectVertexTest, WorkedExampleVertices) {
+TEST(ProjectVertexTest, EightByEightGridVertices) {
     WorkedScene worked({{{0, 1}, 16}, {{8, 8}, 64}});
     const struct {
         int x, y, sx, sy;
@@ -94,7 +94,7 @@ struct PolygonCase {
     const char* corners;  // empty: not checked
 };
 
-TEST(ShadedPolygonTest, WorkedExampleColorsAndCorners) {
+TEST(ShadedPolygonTest, EightByEightGridColorsAndCorners) {
     const std::vector<SurfacePoint> triangle = {{0, 1}, {0, 0}, {1, 0}};
     const std::vector<SurfacePoint> quad = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     const PolygonCase cases[] = {

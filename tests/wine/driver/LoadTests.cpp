@@ -6,8 +6,8 @@
 
 #include <cstring>
 
-#include "ControlIds.h"
 #include "DialogTest.h"
+#include "resource.h"
 
 namespace morvane::wine {
 namespace {

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "ControlIds.h"
 #include "DialogTest.h"
 #include "Screenshot.h"
 #include "TargaWriter.h"
@@ -12,6 +11,8 @@
 #include "model/HeightfieldImage.h"
 #include "preview/Preview.h"
 #include "preview/RasterSurface.h"
+#include "resource.h"
+#include "ui/ParameterControls.h"
 
 namespace morvane::wine {
 namespace {
@@ -20,10 +21,12 @@ namespace {
 class DialogValues : public ControlValues {
   public:
     explicit DialogValues(HWND dialog) : dialog_(dialog) {}
-    std::int32_t intValue(int controlId) const override {
-        return parseControlInt(controlText(dialog_, controlId).c_str());
+    std::int32_t intValue(NumberField field) const override {
+        return parseControlInt(controlText(dialog_, editIdOf(field)).c_str());
     }
-    bool isChecked(int controlId) const override { return wine::isChecked(dialog_, controlId); }
+    bool isChecked(Toggle toggle) const override {
+        return wine::isChecked(dialog_, buttonIdOf(toggle));
+    }
 
   private:
     HWND dialog_;
