@@ -98,24 +98,30 @@ void printSummary(std::FILE* to, const std::string& output, const GenerationSett
     std::fprintf(to, "; %llu bytes written.\n", bytes);
 }
 
-bool writeTo(ByteSink& sink, const Options& options, const GenerationSettings& settings,
-             const HeightfieldImage& image, unsigned long long& bytes) {
+struct Level {
+    const GenerationSettings& settings;
+    const HeightfieldImage& image;
+    LevelComposition composition;
+};
+
+bool writeTo(ByteSink& sink, const Options& options, const Level& level,
+             unsigned long long& bytes) {
     CountingSink counting(sink);
-    ProgressBar progress(settings.fieldsY);
-    const bool ok = writeMap(counting, settings, image, options.texture,
-                             [&](std::int32_t row) { progress.rowStarted(row); });
+    ProgressBar progress(level.settings.fieldsY);
+    const bool ok =
+        writeLevel(counting, level.settings, level.image, options.texture, level.composition,
+                   [&](std::int32_t row) { progress.rowStarted(row); });
     bytes = counting.bytes;
     return ok;
 }
 
-bool writeOutput(const Options& options, const GenerationSettings& settings,
-                 const HeightfieldImage& image, unsigned long long& bytes) {
+bool writeOutput(const Options& options, const Level& level, unsigned long long& bytes) {
     if (options.output == "-") {
 #ifdef _WIN32
         _setmode(_fileno(stdout), _O_BINARY);
 #endif
         StdoutSink sink;
-        const bool ok = writeTo(sink, options, settings, image, bytes) && std::fflush(stdout) == 0;
+        const bool ok = writeTo(sink, options, level, bytes) && std::fflush(stdout) == 0;
         if (!ok) printError("standard output", "Error while writing map file.");
         return ok;
     }
@@ -124,7 +130,7 @@ bool writeOutput(const Options& options, const GenerationSettings& settings,
         printError(options.output, "Can't create file: " + file.errorText());
         return false;
     }
-    if (!writeTo(file.sink(), options, settings, image, bytes) || !file.commit()) {
+    if (!writeTo(file.sink(), options, level, bytes) || !file.commit()) {
         printError(options.output, "Error while writing map file: " + file.errorText());
         return false;
     }
@@ -139,17 +145,22 @@ void printPreviewSummary(std::FILE* to, const Options& options, const Generation
 }
 
 // A texture the map can't carry is the option's fault, not the heightfield's.
-bool textureAccepted(const Options& options) {
-    const std::string problem = textureNameProblem(options.texture);
+bool textureAccepted(const char* option, const std::string& texture) {
+    const std::string problem = textureNameProblem(texture);
     if (problem.empty()) return true;
-    printError(options.texture.empty() ? "--texture" : "--texture \"" + options.texture + "\"",
-               problem);
+    printError(texture.empty() ? option : std::string(option) + " \"" + texture + "\"", problem);
     return false;
+}
+
+bool texturesAccepted(const Options& options) {
+    const std::string& hull = options.level.hullTexture;
+    return textureAccepted("--texture", options.texture) &&
+           (hull.empty() || textureAccepted("--hull-texture", hull));
 }
 
 int generate(const Options& options) {
     const bool writesMap = !options.output.empty();
-    if (writesMap && !textureAccepted(options)) return kExitFailure;
+    if (writesMap && !texturesAccepted(options)) return kExitFailure;
     GenerationSettings settings;
     readSettings(options.controls, settings);
     readPreviewMode(options.controls, settings);
@@ -165,7 +176,10 @@ int generate(const Options& options) {
     }
     // Settings the map would refuse are refused for a preview alone too, rather than
     // drawn as a silently white picture.
-    const std::string problem = settingsRangeProblem(settings, image);
+    std::string problem = settingsRangeProblem(settings, image);
+    if (problem.empty() && writesMap && settings.fieldsX > 0 && settings.fieldsY > 0) {
+        problem = compositionRangeProblem(settings, image, options.level);
+    }
     if (!problem.empty()) {
         printError(options.heightfield, problem);
         return kExitFailure;
@@ -173,7 +187,11 @@ int generate(const Options& options) {
     std::FILE* report = options.output == "-" ? stderr : stdout;
     if (writesMap) {
         unsigned long long bytes = 0;
-        if (!writeOutput(options, settings, image, bytes)) return kExitFailure;
+        const bool hasCells = settings.fieldsX > 0 && settings.fieldsY > 0;
+        const Level level{
+            settings, image,
+            hasCells ? composeLevel(settings, image, options.level) : LevelComposition{}};
+        if (!writeOutput(options, level, bytes)) return kExitFailure;
         if (options.summary) printSummary(report, options.output, settings, image, bytes);
     }
     if (!options.preview.empty()) {

@@ -86,6 +86,32 @@ void definePreviewOptions(CLI::App& app, Options& options) {
         ->capture_default_str();
 }
 
+void defineLevelOptions(CLI::App& app, Options& options) {
+    LevelOptions& level = options.level;
+    app.add_flag("--game-ready", options.gameReady,
+                 "a map that compiles and plays at once: --seal --detail --center");
+    app.add_flag("--seal", level.seal,
+                 "close the terrain in a sky box with player starts and lights, so that the "
+                 "map compiles without leaking");
+    app.add_flag("--detail", level.detail,
+                 "mark the terrain detail, so that it does not split the compiler's "
+                 "visibility clusters");
+    app.add_flag("--center", level.center, "put the middle of the grid on the origin");
+    app.add_option("--offset", options.offset,
+                   "move the terrain (after --center) and what --seal adds by X Y Z units")
+        ->expected(3)
+        ->type_name("X Y Z");
+    app.add_option("--headroom", level.headroom,
+                   "with --seal: room from the highest terrain to the sky, at least 64")
+        ->type_name("INT")
+        ->capture_default_str();
+    app.add_option("--hull-texture", level.hullTexture,
+                   "with --seal: texture of the box around the level instead of the sky")
+        ->type_name("NAME");
+    app.add_flag("--strict", options.strict,
+                 "refuse to write a map the compiler would refuse (a warning becomes an error)");
+}
+
 }  // namespace
 
 void defineOptions(CLI::App& app, Options& options) {
@@ -109,12 +135,20 @@ void defineOptions(CLI::App& app, Options& options) {
                  "take each vertex height from one pixel instead of smoothing over 3 x 3");
     app.add_flag("--summary", options.summary, "print what was written");
     definePreviewOptions(app, options);
+    defineLevelOptions(app, options);
     app.footer(kFooter);
 }
 
 void applyFlags(Options& options) {
     options.controls.setChecked(Toggle::Interpolate, !options.noInterpolate);
     options.controls.setPreviewMode(*previewModeNamed(options.previewMode));
+    LevelOptions& level = options.level;
+    if (options.gameReady) level.seal = level.detail = level.center = true;
+    if (options.offset.size() == 3) {
+        level.offsetX = options.offset[0];
+        level.offsetY = options.offset[1];
+        level.offsetZ = options.offset[2];
+    }
 }
 
 std::string usageProblem(const Options& options) {
@@ -125,6 +159,10 @@ std::string usageProblem(const Options& options) {
     if (!options.output.empty() && options.output != "-" && !options.preview.empty() &&
         sameFile(options.output, options.preview)) {
         return "-o and --preview name the same file: " + options.preview;
+    }
+    if (options.level.headroom < kMinimumHeadroom) {
+        return "--headroom must be at least " + std::to_string(kMinimumHeadroom) +
+               ": the player stands 56 units tall";
     }
     return {};
 }

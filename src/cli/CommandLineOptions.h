@@ -6,6 +6,7 @@
 #include <CLI/CLI.hpp>
 #include <string>
 
+#include "mapgen/LevelComposition.h"
 #include "model/GenerationSettings.h"
 
 namespace morvane {
@@ -21,6 +22,11 @@ struct Options {
     std::string preview;
     std::string previewMode = "wireframe";
     std::string previewSize;
+    // What the level holds besides the terrain; --game-ready sets three of them.
+    LevelOptions level;
+    bool gameReady = false;
+    std::vector<std::int32_t> offset;
+    bool strict = false;
 };
 
 void defineOptions(CLI::App& app, Options& options);

@@ -83,8 +83,13 @@ MapPoint::MapPoint(std::int32_t x, std::int32_t y, std::int32_t z) {
     size_ = static_cast<std::uint8_t>(out - text_);
 }
 
-FaceEnd::FaceEnd(std::string_view texture) : text_(texture) {
-    text_ += " 0 0 0 1 1\r\n";
+FaceEnd::FaceEnd(std::string_view texture, std::optional<FaceSurface> surface) : text_(texture) {
+    text_ += " 0 0 0 1 1";
+    if (surface) {
+        text_ += " " + std::to_string(surface->contents) + " " + std::to_string(surface->flags) +
+                 " " + std::to_string(surface->value);
+    }
+    text_ += "\r\n";
     size_ = text_.size();
     text_.resize(std::max(size_, kMapPointBlock));
 }
@@ -111,6 +116,33 @@ void MapWriter::writeBrush(std::int32_t number, const PrismBrush& brush, const F
     buffer_.commit(appendText(out, "}\r\n"));
 }
 
+void MapWriter::writeBox(std::int32_t number, const BoxBrush& box, const FaceEnd& face) {
+    const MapVector& a = box.min;
+    const MapVector& b = box.max;
+    // Three corners per face, ordered so that each plane's normal points outward.
+    const MapPoint planes[6][3] = {
+        {{a.x, a.y, b.z}, {a.x, a.y, a.z}, {a.x, b.y, a.z}},  // west
+        {{b.x, b.y, a.z}, {b.x, a.y, a.z}, {b.x, a.y, b.z}},  // east
+        {{b.x, a.y, a.z}, {a.x, a.y, a.z}, {a.x, a.y, b.z}},  // south
+        {{a.x, b.y, b.z}, {a.x, b.y, a.z}, {b.x, b.y, a.z}},  // north
+        {{a.x, b.y, a.z}, {a.x, a.y, a.z}, {b.x, a.y, a.z}},  // bottom
+        {{b.x, a.y, b.z}, {a.x, a.y, b.z}, {a.x, b.y, b.z}},  // top
+    };
+    char* out = buffer_.reserve(maxPrismBytes(face) + 3 * kMaxPointSize + face.size());
+    out = appendText(out, "// brush ");
+    out = appendInt(out, number);
+    out = appendText(out, "\r\n{\r\n");
+    for (const auto& plane : planes) out = appendPlaneLine(out, plane[0], plane[1], plane[2], face);
+    buffer_.commit(appendText(out, "}\r\n"));
+}
+
+void MapWriter::writeKey(std::string_view key, std::string_view value) {
+    std::string line;
+    line.reserve(key.size() + value.size() + 5);
+    line.append("\"").append(key).append("\" \"").append(value).append("\"");
+    writeLine(line);
+}
+
 namespace {
 
 // Rows of more cells are written in spans of this many, so that the points kept
@@ -124,13 +156,16 @@ struct VertexRow {
     std::vector<MapPoint> bottom;
 };
 
-// Vertices (first, j) .. (first + cells, j), at indices 0 .. cells.
+// Vertices (first, j) .. (first + cells, j), at indices 0 .. cells, moved by `shift`.
+// compositionRangeProblem() has made sure that every sum fits.
 void formatVertexRow(VertexRow& points, const GenerationSettings& s, const HeightfieldImage& image,
-                     std::int32_t j, std::int32_t first, std::int32_t cells) {
-    const std::int32_t y = -(j * s.unitsY);
+                     const MapVector& shift, std::int32_t j, std::int32_t first,
+                     std::int32_t cells) {
+    const auto y = static_cast<std::int32_t>(-(std::int64_t{j} * s.unitsY) + shift.y);
     for (std::int32_t k = 0; k <= cells; ++k) {
-        const std::int32_t x = (first + k) * s.unitsX;
-        const std::int32_t z = vertexHeight(image, s, first + k, j);
+        const auto x = static_cast<std::int32_t>(std::int64_t{first + k} * s.unitsX + shift.x);
+        const auto z =
+            static_cast<std::int32_t>(std::int64_t{vertexHeight(image, s, first + k, j)} + shift.z);
         points.top[k] = MapPoint(x, y, z);
         points.bottom[k] = MapPoint(x, y, bottomOf(z, s.unitsZ));
     }
@@ -141,8 +176,12 @@ void formatVertexRow(VertexRow& points, const GenerationSettings& s, const Heigh
 class GridWriter {
   public:
     GridWriter(MapWriter& writer, const GenerationSettings& settings, const HeightfieldImage& image,
-               std::string_view texture)
-        : writer_(writer), settings_(settings), image_(image), face_(texture) {
+               std::string_view texture, const LevelComposition& level)
+        : writer_(writer),
+          settings_(settings),
+          image_(image),
+          shift_(level.shift),
+          face_(texture, level.terrainSurface) {
         const std::size_t vertices = std::clamp(settings.fieldsX, 0, kSpanCells) + std::size_t{1};
         for (VertexRow* row : {&back_, &front_}) {
             row->top.resize(vertices);
@@ -156,9 +195,9 @@ class GridWriter {
             if (r > 0 && cells == settings_.fieldsX) {
                 std::swap(back_, front_);
             } else {
-                formatVertexRow(back_, settings_, image_, r, first, cells);
+                formatVertexRow(back_, settings_, image_, shift_, r, first, cells);
             }
-            formatVertexRow(front_, settings_, image_, r + 1, first, cells);
+            formatVertexRow(front_, settings_, image_, shift_, r + 1, first, cells);
             const std::int32_t firstNumber = 2 * (r * settings_.fieldsX + first);
             for (std::int32_t k = 0; k < cells; ++k) writeCell(k, firstNumber + 2 * k);
         }
@@ -180,25 +219,64 @@ class GridWriter {
     MapWriter& writer_;
     const GenerationSettings& settings_;
     const HeightfieldImage& image_;
+    const MapVector shift_;
     const FaceEnd face_;
     VertexRow back_, front_;  // vertex rows r and r + 1
 };
 
 }  // namespace
 
-bool writeMap(ByteSink& sink, const GenerationSettings& settings, const HeightfieldImage& image,
-              std::string_view textureName, const RowStarted& rowStarted) {
+namespace {
+
+std::string originText(const MapVector& origin) {
+    return std::to_string(origin.x) + " " + std::to_string(origin.y) + " " +
+           std::to_string(origin.z);
+}
+
+void writeHull(MapWriter& writer, const LevelComposition& level, std::int32_t firstNumber) {
+    const FaceEnd face(level.hullTexture, level.hullSurface);
+    std::int32_t number = firstNumber;
+    for (const BoxBrush& box : level.hull) writer.writeBox(number++, box, face);
+}
+
+void writePointEntities(MapWriter& writer, const LevelComposition& level) {
+    for (const PointEntity& entity : level.entities) {
+        writer.writeLine("{");
+        writer.writeKey("classname", entity.classname);
+        writer.writeKey("origin", originText(entity.origin));
+        for (const auto& [key, value] : entity.keys) writer.writeKey(key, value);
+        writer.writeLine("}");
+    }
+}
+
+std::int32_t terrainBrushes(const GenerationSettings& s) {
+    return s.fieldsX > 0 && s.fieldsY > 0 ? 2 * s.fieldsX * s.fieldsY : 0;
+}
+
+}  // namespace
+
+bool writeLevel(ByteSink& sink, const GenerationSettings& settings, const HeightfieldImage& image,
+                std::string_view textureName, const LevelComposition& level,
+                const RowStarted& rowStarted) {
     MapWriter writer(sink);
-    GridWriter grid(writer, settings, image, textureName);
+    GridWriter grid(writer, settings, image, textureName, level);
     writer.writeLine("{");
-    writer.writeLine("\"classname\" \"worldspawn\"");
+    writer.writeKey("classname", "worldspawn");
+    for (const auto& [key, value] : level.worldKeys) writer.writeKey(key, value);
     for (std::int32_t r = 0; r < settings.fieldsY; ++r) {
         if (rowStarted) rowStarted(r);
         grid.writeRow(r);
         if (writer.failed()) return false;
     }
+    writeHull(writer, level, terrainBrushes(settings));
     writer.writeLine("}");
+    writePointEntities(writer, level);
     return writer.flush();
+}
+
+bool writeMap(ByteSink& sink, const GenerationSettings& settings, const HeightfieldImage& image,
+              std::string_view textureName, const RowStarted& rowStarted) {
+    return writeLevel(sink, settings, image, textureName, LevelComposition{}, rowStarted);
 }
 
 }  // namespace morvane

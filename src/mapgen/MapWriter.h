@@ -1,14 +1,17 @@
 // The .map text: lines and brushes, every line ending in CR LF, gathered in a buffer
-// in front of a ByteSink. MapWriter formats; writeMap composes the terrain map from
-// it: the world entity's opening lines, the grid's brushes row by row, the closing line.
+// in front of a ByteSink. MapWriter formats; writeLevel writes a composed level with
+// it: the world entity's opening lines and keys, the grid's brushes row by row, the
+// hull, the closing line, then the point entities. writeMap is the plain terrain.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "mapgen/ByteSink.h"
+#include "mapgen/LevelComposition.h"
 #include "mapgen/OutputBuffer.h"
 #include "model/GenerationSettings.h"
 #include "model/HeightfieldImage.h"
@@ -34,10 +37,11 @@ class MapPoint {
 };
 
 // What ends every plane line of a face: the texture name and its fixed offsets,
-// rotation and scales, " 0 0 0 1 1", then CR LF.
+// rotation and scales, " 0 0 0 1 1", the face's contents, flags and value when it has
+// them, then CR LF.
 class FaceEnd {
   public:
-    explicit FaceEnd(std::string_view texture);
+    explicit FaceEnd(std::string_view texture, std::optional<FaceSurface> surface = {});
     std::size_t size() const { return size_; }
     const char* text() const { return text_.data(); }  // padded to at least one block
 
@@ -61,6 +65,9 @@ class MapWriter {
     void writeLine(std::string_view text);
     // "// brush N", then the brush's block of plane lines, each ending in `face`.
     void writeBrush(std::int32_t number, const PrismBrush& brush, const FaceEnd& face);
+    void writeBox(std::int32_t number, const BoxBrush& box, const FaceEnd& face);
+    // "key" "value"; neither may hold a double quote.
+    void writeKey(std::string_view key, std::string_view value);
     // Hands the buffered bytes to the sink; false once any write has failed.
     bool flush() { return buffer_.flush(); }
     bool failed() const { return buffer_.failed(); }
@@ -71,8 +78,14 @@ class MapWriter {
 
 using RowStarted = std::function<void(std::int32_t row)>;
 
-// Writes the whole map for a loaded image. Check mapInputProblem() first. Returns
-// false when the sink reported a failure; writing stops at the first one.
+// Writes the whole level for a loaded image. Check mapInputProblem() and
+// compositionRangeProblem() first. Returns false when the sink reported a failure;
+// writing stops at the first one.
+bool writeLevel(ByteSink& sink, const GenerationSettings& settings, const HeightfieldImage& image,
+                std::string_view textureName, const LevelComposition& level,
+                const RowStarted& rowStarted);
+
+// The terrain alone: one world entity of the grid's prisms where the grid lies.
 bool writeMap(ByteSink& sink, const GenerationSettings& settings, const HeightfieldImage& image,
               std::string_view textureName, const RowStarted& rowStarted);
 

@@ -5,6 +5,9 @@
 #include "TestImages.h"
 #include "mapgen/MapWriter.h"
 
+#include <array>
+#include <cstdio>
+
 namespace morvane {
 namespace {
 
@@ -24,11 +27,7 @@ std::vector<std::string> splitLines(const std::string& text) {
     return lines;
 }
 
-// Pixel values chosen so that, between -64 and 64, the vertices get the heights
-// 0 16 32 / 8 24 40 / -8 4 12 by rows 0, 1, 2 (file rows run the other way).
-HeightfieldImage ramp3x3Image() {
-    return testing::loadedImage(3, 3, {112, 136, 152, 144, 176, 208, 128, 160, 192});
-}
+using testing::ramp3x3Image;
 
 GenerationSettings ramp3x3Settings() {
     GenerationSettings s = initialSettings();
@@ -161,6 +160,84 @@ TEST(WriteMap, ReportsAFailingSinkAndStops) {
     EXPECT_FALSE(writeMap(sink, s, image, "t", [&](std::int32_t row) { lastRow = row; }));
     EXPECT_EQ(sink.writes, 1);
     EXPECT_LT(lastRow, 199);
+}
+
+// The three points of a plane line, and the normal (p1 - p2) x (p3 - p2) they give.
+struct PlaneLine {
+    std::int64_t p[3][3];
+    std::array<std::int64_t, 3> normal() const {
+        std::int64_t a[3], b[3];
+        for (int k = 0; k < 3; ++k) a[k] = p[0][k] - p[1][k], b[k] = p[2][k] - p[1][k];
+        return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+    }
+};
+
+PlaneLine parsePlaneLine(const std::string& line) {
+    PlaneLine plane{};
+    long long v[9];
+    EXPECT_EQ(std::sscanf(line.c_str(), "( %lld %lld %lld ) ( %lld %lld %lld ) ( %lld %lld %lld )",
+                          &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7], &v[8]),
+              9)
+        << line;
+    for (int i = 0; i < 9; ++i) plane.p[i / 3][i % 3] = v[i];
+    return plane;
+}
+
+TEST(MapWriter, BoxFacesPointOutwardWithTheirSurfaceFields) {
+    StringSink sink;
+    MapWriter writer(sink);
+    writer.writeBox(7, BoxBrush{{-16, -48, -8}, {32, 16, 96}}, FaceEnd("e1u1/sky1", kSkySurface));
+    ASSERT_TRUE(writer.flush());
+    const auto lines = splitLines(sink.text);
+    ASSERT_EQ(lines.size(), 9u);
+    EXPECT_EQ(lines[0], "// brush 7");
+    // West, east, south, north, bottom, top: each plane lies on its face, its normal
+    // along the face's outward axis.
+    const struct {
+        int axis;
+        std::int64_t at;
+        int sign;
+    } faces[] = {{0, -16, -1}, {0, 32, 1}, {1, -48, -1}, {1, 16, 1}, {2, -8, -1}, {2, 96, 1}};
+    for (int f = 0; f < 6; ++f) {
+        const std::string& line = lines[2 + f];
+        SCOPED_TRACE(line);
+        EXPECT_NE(line.find(" e1u1/sky1 0 0 0 1 1 0 4 0"), std::string::npos);
+        const PlaneLine plane = parsePlaneLine(line);
+        for (const auto& point : plane.p) EXPECT_EQ(point[faces[f].axis], faces[f].at);
+        const auto n = plane.normal();
+        for (int k = 0; k < 3; ++k) {
+            if (k == faces[f].axis) {
+                EXPECT_EQ(n[k] > 0 ? 1 : -1, faces[f].sign);
+            } else {
+                EXPECT_EQ(n[k], 0);
+            }
+        }
+    }
+}
+
+TEST(WriteLevel, DetailTerrainShiftedWithKeysHullAndEntities) {
+    LevelComposition level;
+    level.shift = {100, -200, 5};
+    level.terrainSurface = kDetailSurface;
+    level.worldKeys = {{"sky", "unit1_"}};
+    level.hull = {BoxBrush{{0, 0, 0}, {16, 16, 16}}};
+    level.hullTexture = "e1u1/sky1";
+    level.hullSurface = kSkySurface;
+    level.entities = {{"light", {1, 2, 3}, {{"light", "300"}}}};
+    StringSink sink;
+    ASSERT_TRUE(
+        writeLevel(sink, ramp3x3Settings(), ramp3x3Image(), "e1u1/grass1_8", level, nullptr));
+    const auto lines = splitLines(sink.text);
+    ASSERT_EQ(lines.size(), 3 + 1 + 16 * 4 + 9 + 5u);
+    EXPECT_EQ(lines[2], "\"sky\" \"unit1_\"");
+    // Brush 0 of the ramp moved by the shift, its faces marked detail.
+    EXPECT_EQ(lines[5],
+              "( 100 -264 13 ) ( 164 -200 21 ) ( 164 -200 13 ) e1u1/grass1_8 0 0 0 1 1 "
+              "134217728 0 0");
+    EXPECT_EQ(lines[3 + 16 * 4], "// brush 8");
+    const std::vector<std::string> tail(lines.end() - 6, lines.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"}", "{", "\"classname\" \"light\"",
+                                              "\"origin\" \"1 2 3\"", "\"light\" \"300\"", "}"}));
 }
 
 }  // namespace

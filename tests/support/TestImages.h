@@ -53,4 +53,11 @@ inline HeightfieldImage loadedImage(int width, int height,
     return image;
 }
 
+// The 3 x 3 ramp of tests/data/ramp-3x3.tga: between -64 and 64, unsmoothed, its
+// vertices get the heights 0 16 32 / 8 24 40 / -8 4 12 by rows 0, 1, 2 (file rows
+// run the other way).
+inline HeightfieldImage ramp3x3Image() {
+    return loadedImage(3, 3, {112, 136, 152, 144, 176, 208, 128, 160, 192});
+}
+
 }  // namespace morvane::testing
