@@ -10,9 +10,10 @@
 #endif
 
 #include "Version.h"
+#include "cli/InterruptCleanup.h"
 #include "cli/PreviewPicture.h"
 #include "cli/ProgressBar.h"
-#include "mapgen/MapFileOutput.h"
+#include "mapgen/AtomicFileOutput.h"
 #include "mapgen/MapInputs.h"
 #include "mapgen/MapWriter.h"
 #include "model/ControlIds.h"
@@ -215,12 +216,15 @@ bool writeOutput(const Options& options, const GenerationSettings& settings,
         if (!ok) printError("standard output", "Error while writing map file.");
         return ok;
     }
-    MapFileOutput file(options.output);
+    InterruptCleanup cleanup(options.output);
+    AtomicFileOutput file(options.output, &cleanup);
     if (!file.open()) {
         printError(options.output, "Can't create file: " + file.errorText());
         return false;
     }
-    if (!writeTo(file.sink(), options, settings, image, bytes) || !file.commit()) {
+    InterruptibleSink sink(file.sink());
+    if (!writeTo(sink, options, settings, image, bytes) || !file.commit()) {
+        file.discard();  // an interrupted write ends the process here
         printError(options.output, "Error while writing map file: " + file.errorText());
         return false;
     }

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
+#include "ProgramRun.h"
 #include "TargaWriter.h"
 #include "TestFolder.h"
 
@@ -13,35 +13,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct ProgramRun {
-    int exitCode;
-    std::string out;
-    std::string err;
-};
-
-std::string readFile(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-std::string quoted(const std::string& text) {
-    std::string result = "'";
-    for (char c : text) result += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return result + "'";
-}
-
-bool underWine() {
-    const char* command = std::getenv("MORVANE_CLI_COMMAND");
-    return command != nullptr && std::string(command).find(".exe") != std::string::npos;
-}
-
-// Windows programs end text lines in CR LF on standard output and standard error.
-std::string textLines(std::string text) {
-    for (std::size_t at; (at = text.find("\r\n")) != std::string::npos;) text.erase(at, 1);
-    return text;
-}
+using morvane::testing::ProgramRun;
+using morvane::testing::quoted;
+using morvane::testing::readFile;
+using morvane::testing::textLines;
+using morvane::testing::underWine;
 
 class CommandLineTest : public ::testing::Test {
   protected:
@@ -55,16 +31,7 @@ class CommandLineTest : public ::testing::Test {
 
     // `prefix` runs before the program in the same shell (limits, traps).
     ProgramRun run(const std::string& arguments, const std::string& prefix = "") {
-        const fs::path out = folder / ".stdout";
-        const fs::path err = folder / ".stderr";
-        const std::string line = prefix + " " + program + " " + arguments + " >" +
-                                 quoted(out.string()) + " 2>" + quoted(err.string());
-        const int status = std::system(("sh -c " + quoted(line)).c_str());
-        ProgramRun result{WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(out),
-                          textLines(readFile(err))};
-        fs::remove(out);
-        fs::remove(err);
-        return result;
+        return morvane::testing::runProgram(program, arguments, folder, prefix);
     }
 
     std::string image(const std::string& name, const morvane::tools::Heightmap& map) {
