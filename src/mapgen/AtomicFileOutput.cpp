@@ -61,6 +61,23 @@ bool followLinks(const std::string& path, fs::path& file, std::error_code& failu
     }
 }
 
+// A device or a pipe (`existing`, null when stat() found nothing). Windows' stat() does
+// not find device names such as NUL, so there the opened file is asked as well.
+bool isDevice(const std::string& path, const struct stat* existing) {
+    if (existing != nullptr) return !S_ISREG(existing->st_mode);
+#ifdef _WIN32
+    const int fd = ::open(path.c_str(), O_WRONLY | O_BINARY);
+    if (fd < 0) return false;
+    struct stat opened {};
+    const bool device = fstat(fd, &opened) == 0 && !S_ISREG(opened.st_mode);
+    ::close(fd);
+    return device;
+#else
+    (void)path;
+    return false;
+#endif
+}
+
 // A short name of its own, so that a target name of the longest length still works.
 fs::path temporaryName(int attempt) {
     return ".morvane-" + std::to_string(processId()) + "-" + std::to_string(attempt) + ".tmp";
@@ -94,7 +111,7 @@ AtomicFileOutput::~AtomicFileOutput() {
 bool AtomicFileOutput::open() {
     struct stat existing {};
     const bool exists = stat(target_.c_str(), &existing) == 0;
-    if (exists && !S_ISREG(existing.st_mode)) {
+    if (isDevice(target_, exists ? &existing : nullptr)) {
         fd_ = ::open(target_.c_str(), kDirectFlags, kNewFileMode);
         if (fd_ < 0) fail(errno);
         return fd_ >= 0;

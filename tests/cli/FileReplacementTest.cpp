@@ -74,6 +74,21 @@ TEST_F(FileReplacementTest, ReplacesAnExistingMapAndPicture) {
     EXPECT_TRUE(temporaries().empty());
 }
 
+TEST_F(FileReplacementTest, NullDeviceIsWrittenNotReplaced) {
+    // Windows' stat() does not find its device names; Wine also reaches /dev/null.
+    const std::vector<std::string> devices = underWine()
+                                                 ? std::vector<std::string>{"NUL", "/dev/null"}
+                                                 : std::vector<std::string>{"/dev/null"};
+    for (const std::string& device : devices) {
+        SCOPED_TRACE(device);
+        const ProgramRun result = run(quoted(kWorkedExample) + " -o " + device + " --preview " +
+                                      device + " " + kWorkedExampleOptions);
+        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_EQ(result.err, "");
+    }
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+}
+
 TEST_F(FileReplacementTest, WriteFailuresNameTheirReason) {
     if (underWine()) GTEST_SKIP() << "devices and file-size limits are POSIX features";
     const std::string hills = (folder / "hills.tga").string();
