@@ -21,9 +21,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// O_EXCL also refuses a name that is a link, so the temporary is never made elsewhere.
 #ifdef _WIN32
 constexpr int kDirectFlags = O_WRONLY | O_CREAT | O_TRUNC | O_BINARY;
-// O_EXCL also refuses a name that is a link, so the temporary is never made elsewhere.
 constexpr int kTemporaryFlags = O_WRONLY | O_CREAT | O_EXCL | O_BINARY;
 int processId() {
     return _getpid();
@@ -63,7 +63,7 @@ bool followLinks(const std::string& path, fs::path& file, std::error_code& failu
 
 // A device or a pipe (`existing`, null when stat() found nothing). Windows' stat() does
 // not find device names such as NUL, so there the opened file is asked as well.
-bool isDevice(const std::string& path, const struct stat* existing) {
+bool isDeviceOrPipe(const std::string& path, const struct stat* existing) {
     if (existing != nullptr) return !S_ISREG(existing->st_mode);
 #ifdef _WIN32
     const int fd = ::open(path.c_str(), O_WRONLY | O_BINARY);
@@ -111,7 +111,7 @@ AtomicFileOutput::~AtomicFileOutput() {
 bool AtomicFileOutput::open() {
     struct stat existing {};
     const bool exists = stat(target_.c_str(), &existing) == 0;
-    if (isDevice(target_, exists ? &existing : nullptr)) {
+    if (isDeviceOrPipe(target_, exists ? &existing : nullptr)) {
         fd_ = ::open(target_.c_str(), kDirectFlags, kNewFileMode);
         if (fd_ < 0) fail(errno);
         return fd_ >= 0;
