@@ -1,5 +1,5 @@
 // Writing a 500 x 500-cell map (about 221 MB) to a real file: writeMap through
-// MapFileOutput, against a plain snprintf-per-line writer and against copying the
+// AtomicFileOutput, against a plain snprintf-per-line writer and against copying the
 // finished file with cp. The last line of the run gives the ratios between them.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -15,7 +15,7 @@
 
 #include "RealTimeReporter.h"
 #include "TargaWriter.h"
-#include "mapgen/MapFileOutput.h"
+#include "mapgen/AtomicFileOutput.h"
 #include "mapgen/MapInputs.h"
 #include "mapgen/MapWriter.h"
 #include "model/VertexHeight.h"
@@ -70,8 +70,8 @@ struct Scene {
     std::string path(const char* name) const { return (folder / name).string(); }
 };
 
-bool writeWithMapFileOutput(const Scene& scene, const std::string& path) {
-    MapFileOutput output(path);
+bool writeWithAtomicFileOutput(const Scene& scene, const std::string& path) {
+    AtomicFileOutput output(path);
     return output.open() &&
            writeMap(output.sink(), scene.settings, scene.image, kTexture, nullptr) &&
            output.commit();
@@ -165,7 +165,7 @@ std::vector<char> readAll(const std::string& path) {
 void checkSameBytes(const Scene& scene) {
     const std::string ours = scene.path("check-writemap.map");
     const std::string plain = scene.path("check-snprintf.map");
-    if (!writeWithMapFileOutput(scene, ours)) fatal("writeMap failed");
+    if (!writeWithAtomicFileOutput(scene, ours)) fatal("writeMap failed");
     if (!writeWithSnprintf(scene, plain)) fatal("the snprintf writer failed");
     if (readAll(ours) != readAll(plain)) {
         fatal("writeMap and the snprintf writer wrote different bytes: " + ours + " " + plain);
@@ -198,7 +198,7 @@ void timeWrites(benchmark::State& state, const std::string& path, Write write) {
 
 void BM_writeMap(benchmark::State& state) {
     const std::string path = scene().path("writemap.map");
-    timeWrites(state, path, [&] { return writeWithMapFileOutput(scene(), path); });
+    timeWrites(state, path, [&] { return writeWithAtomicFileOutput(scene(), path); });
 }
 
 void BM_snprintfBaseline(benchmark::State& state) {

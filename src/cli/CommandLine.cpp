@@ -12,9 +12,10 @@
 
 #include "Version.h"
 #include "cli/CommandLineOptions.h"
+#include "cli/InterruptCleanup.h"
 #include "cli/PreviewPicture.h"
 #include "cli/ProgressBar.h"
-#include "mapgen/MapFileOutput.h"
+#include "mapgen/AtomicFileOutput.h"
 #include "mapgen/MapInputs.h"
 #include "mapgen/MapWriter.h"
 #include "model/GenerationSettings.h"
@@ -125,12 +126,15 @@ bool writeOutput(const Options& options, const Level& level, unsigned long long&
         if (!ok) printError("standard output", "Error while writing map file.");
         return ok;
     }
-    MapFileOutput file(options.output);
+    InterruptCleanup cleanup(options.output);
+    AtomicFileOutput file(options.output, &cleanup);
     if (!file.open()) {
         printError(options.output, "Can't create file: " + file.errorText());
         return false;
     }
-    if (!writeTo(file.sink(), options, level, bytes) || !file.commit()) {
+    InterruptibleSink sink(file.sink());
+    if (!writeTo(sink, options, level, bytes) || !file.commit()) {
+        file.discard();  // an interrupted write ends the process here
         printError(options.output, "Error while writing map file: " + file.errorText());
         return false;
     }

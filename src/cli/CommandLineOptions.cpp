@@ -54,10 +54,13 @@ std::int32_t settingValue(const GenerationSettings& s, NumberField field) {
     return 0;
 }
 
-// The same file under two names, also through links or before either exists.
+// The same file under two names, also through links or before either exists. A device
+// such as the null device takes both outputs without harm.
 bool sameFile(const std::string& first, const std::string& second) {
     namespace fs = std::filesystem;
     std::error_code error;
+    const fs::file_status status = fs::status(first, error);
+    if (fs::exists(status) && !fs::is_regular_file(status)) return false;
     if (fs::equivalent(first, second, error)) return true;
     std::error_code firstError, secondError;
     const fs::path a = fs::weakly_canonical(first, firstError);

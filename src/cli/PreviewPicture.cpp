@@ -5,7 +5,8 @@
 #include <string_view>
 
 #include "cli/CommandLine.h"
-#include "mapgen/MapFileOutput.h"
+#include "cli/InterruptCleanup.h"
+#include "mapgen/AtomicFileOutput.h"
 #include "preview/Preview.h"
 #include "preview/ProjectionFrame.h"
 #include "preview/RasterSurface.h"
@@ -20,13 +21,15 @@ constexpr int kPaneWidth = 200 * 6 / 4 - 2;
 constexpr int kPaneHeight = 152 * 13 / 8 - 2;
 
 bool writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    MapFileOutput file(path);
+    InterruptCleanup cleanup(path);
+    AtomicFileOutput file(path, &cleanup);
     if (!file.open()) {
         printError(path, "Can't create file: " + file.errorText());
         return false;
     }
     if (!file.sink().write(reinterpret_cast<const char*>(bytes.data()), bytes.size()) ||
         !file.commit()) {
+        file.discard();  // an interrupted write ends the process here
         printError(path, "Error while writing the preview picture: " + file.errorText());
         return false;
     }

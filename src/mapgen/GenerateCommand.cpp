@@ -1,6 +1,6 @@
 #include "mapgen/GenerateCommand.h"
 
-#include "mapgen/MapFileOutput.h"
+#include "mapgen/AtomicFileOutput.h"
 #include "mapgen/MapInputs.h"
 #include "mapgen/MapWriter.h"
 
@@ -15,9 +15,9 @@ namespace {
 bool writeMapFile(GenerateHost& host, const GenerationSettings& settings,
                   const HeightfieldImage& image, const std::string& texture,
                   const std::string& outputName) {
-    MapFileOutput output(outputName);
+    AtomicFileOutput output(outputName);
     if (!output.open()) {
-        host.showMessage("Can't create file.\n\n" + outputName);
+        host.showMessage("Can't create file.\n\n" + outputName + "\n\n" + output.errorText());
         return false;
     }
     host.showWaitCursor(true);
@@ -26,10 +26,12 @@ bool writeMapFile(GenerateHost& host, const GenerationSettings& settings,
     };
     const bool written = writeMap(output.sink(), settings, image, texture, rowStarted);
     const bool committed = written && output.commit();
+    if (!committed) output.discard();  // gone before the message, which waits for the user
     host.setProgress(0);
     host.showWaitCursor(false);
     if (!committed) {
-        host.showMessage("Error while writing map file.\n\n" + outputName);
+        host.showMessage("Error while writing map file.\n\n" + outputName + "\n\n" +
+                         output.errorText());
         return false;
     }
     return true;

@@ -14,35 +14,13 @@
 #include <vector>
 
 #include "Files.h"
+#include "ProgramRun.h"
 #include "TargaWriter.h"
 #include "TestFolder.h"
 
 namespace morvane::testing {
 
 namespace fs = std::filesystem;
-
-struct ProgramRun {
-    int exitCode;
-    std::string out;
-    std::string err;
-};
-
-inline std::string shellQuoted(const std::string& text) {
-    std::string result = "'";
-    for (char c : text) result += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return result + "'";
-}
-
-inline bool underWine() {
-    const char* command = std::getenv("MORVANE_CLI_COMMAND");
-    return command != nullptr && std::string(command).find(".exe") != std::string::npos;
-}
-
-// Windows programs end text lines in CR LF on standard output and standard error.
-inline std::string textLines(std::string text) {
-    for (std::size_t at; (at = text.find("\r\n")) != std::string::npos;) text.erase(at, 1);
-    return text;
-}
 
 class CommandLineTest : public ::testing::Test {
   protected:
@@ -56,16 +34,7 @@ class CommandLineTest : public ::testing::Test {
 
     // `prefix` runs before the program in the same shell (limits, traps).
     ProgramRun run(const std::string& arguments, const std::string& prefix = "") {
-        const fs::path out = folder / ".stdout";
-        const fs::path err = folder / ".stderr";
-        const std::string line = prefix + " " + program + " " + arguments + " >" +
-                                 shellQuoted(out.string()) + " 2>" + shellQuoted(err.string());
-        const int status = std::system(("sh -c " + shellQuoted(line)).c_str());
-        ProgramRun result{WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(out),
-                          textLines(readFile(err))};
-        fs::remove(out);
-        fs::remove(err);
-        return result;
+        return runProgram(program, arguments, folder, prefix);
     }
 
     std::string image(const std::string& name, const morvane::tools::Heightmap& map) {

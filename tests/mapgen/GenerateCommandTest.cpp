@@ -3,6 +3,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #ifndef _WIN32
@@ -31,7 +32,10 @@ class FakeHost : public GenerateHost {
     std::string heightfieldPath() override { return path; }
     std::string textureName() override { return texture; }
     const ControlValues& controls() override { return controlValues; }
-    void showMessage(const std::string& text) override { events.push_back("message " + text); }
+    void showMessage(const std::string& text) override {
+        events.push_back("message " + text);
+        if (whileMessageShows) whileMessageShows();
+    }
     bool chooseOutputFile(std::string& name) override {
         events.push_back("choose " + name);
         if (chosen.empty()) return false;
@@ -47,6 +51,7 @@ class FakeHost : public GenerateHost {
     std::string chosen;  // empty: the user cancels
     StoredControlValues controlValues;
     std::vector<std::string> events;
+    std::function<void()> whileMessageShows;
 };
 
 using Events = std::vector<std::string>;
@@ -127,7 +132,8 @@ TEST(ProgressForRow, TruncatesTheShareOfRowsStarted) {
 TEST_F(GenerateCommandTest, UncreatableFileIsReported) {
     host.chosen = (folder / "no-such-folder" / "terrain.map").string();
     EXPECT_FALSE(generateMap(host, settings, image));
-    EXPECT_EQ(host.events.back(), "message Can't create file.\n\n" + host.chosen);
+    EXPECT_EQ(host.events.back(),
+              "message Can't create file.\n\n" + host.chosen + "\n\nNo such file or directory");
 }
 
 #ifndef _WIN32
@@ -145,22 +151,30 @@ TEST_F(GenerateCommandTest, FailedWriteIsReportedAndKeepsTheOldMap) {
     rlimit limited = saved;
     limited.rlim_cur = 256 * 1024;
     setrlimit(RLIMIT_FSIZE, &limited);
+    std::ptrdiff_t filesWhileMessageShows = -1;
+    host.whileMessageShows = [&] {
+        filesWhileMessageShows =
+            std::distance(fs::directory_iterator(folder), fs::directory_iterator());
+    };
     const bool result = generateMap(host, settings, image);
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previousHandler);
 
     EXPECT_FALSE(result);
-    EXPECT_EQ(host.events.back(), "message Error while writing map file.\n\n" + target.string());
+    EXPECT_EQ(host.events.back(),
+              "message Error while writing map file.\n\n" + target.string() + "\n\nFile too large");
     EXPECT_EQ(host.events[host.events.size() - 3], "progress 0");
     EXPECT_EQ(host.events[host.events.size() - 2], "cursor arrow");
     EXPECT_EQ(testing::readFile(target), "old map\r\n");
+    EXPECT_EQ(filesWhileMessageShows, 1);  // the temporary is gone while the user reads
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
 }
 
 TEST_F(GenerateCommandTest, DeviceTargetIsWrittenDirectlyAndFailuresShow) {
     host.chosen = "/dev/full";
     EXPECT_FALSE(generateMap(host, settings, image));
-    EXPECT_EQ(host.events.back(), "message Error while writing map file.\n\n/dev/full");
+    EXPECT_EQ(host.events.back(),
+              "message Error while writing map file.\n\n/dev/full\n\nNo space left on device");
     EXPECT_TRUE(fs::is_character_file("/dev/full"));
 }
 #endif
