@@ -6,6 +6,7 @@
 
 #include "cli/CommandLine.h"
 #include "cli/PreviewPicture.h"
+#include "mapgen/AtomicFileOutput.h"
 
 namespace morvane {
 namespace {
@@ -58,9 +59,8 @@ std::int32_t settingValue(const GenerationSettings& s, NumberField field) {
 // such as the null device takes both outputs without harm.
 bool sameFile(const std::string& first, const std::string& second) {
     namespace fs = std::filesystem;
+    if (isWrittenDirectly(first)) return false;
     std::error_code error;
-    const fs::file_status status = fs::status(first, error);
-    if (fs::exists(status) && !fs::is_regular_file(status)) return false;
     if (fs::equivalent(first, second, error)) return true;
     std::error_code firstError, secondError;
     const fs::path a = fs::weakly_canonical(first, firstError);

@@ -101,6 +101,12 @@ int keepOwnerAndMode(int fd, const struct stat& existing) {
 
 }  // namespace
 
+bool isWrittenDirectly(const std::string& path) {
+    struct stat existing {};
+    const bool exists = stat(path.c_str(), &existing) == 0;
+    return isDeviceOrPipe(path, exists ? &existing : nullptr);
+}
+
 AtomicFileOutput::AtomicFileOutput(std::string targetPath, TemporaryFileHook* hook)
     : target_(std::move(targetPath)), hook_(hook) {}
 

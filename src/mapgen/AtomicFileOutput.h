@@ -55,4 +55,7 @@ class AtomicFileOutput : private ByteSink {
     std::string error_;
 };
 
+// True for a device or a pipe, which AtomicFileOutput writes directly.
+bool isWrittenDirectly(const std::string& path);
+
 }  // namespace morvane
