@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "model/VertexHeight.h"
+#include "model/VertexRowHeights.h"
 
 namespace morvane {
 namespace {
@@ -46,9 +47,12 @@ TerrainExtent extentOf(const GenerationSettings& s, const HeightfieldImage& imag
     extent.maxY = std::max<std::int64_t>(0, depth) + shift.y;
     extent.lowestBottom = std::numeric_limits<std::int64_t>::max();
     extent.highestTop = std::numeric_limits<std::int64_t>::min();
+    VertexRowHeights rows(image, s);
+    std::vector<std::int32_t> heights;
     for (std::int32_t j = 0; j <= s.fieldsY; ++j) {
-        for (std::int32_t i = 0; i <= s.fieldsX; ++i) {
-            const std::int64_t top = std::int64_t{vertexHeight(image, s, i, j)} + shift.z;
+        rows.row(j, 0, s.fieldsX + 1, heights);
+        for (const std::int32_t height : heights) {
+            const std::int64_t top = std::int64_t{height} + shift.z;
             const std::int64_t bottom = top - s.unitsZ;
             // A negative thickness puts the bottom above the top; the hull holds both.
             extent.lowestBottom = std::min({extent.lowestBottom, top, bottom});

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "model/VertexHeight.h"
+#include "model/VertexRowHeights.h"
 
 namespace morvane {
 namespace {
@@ -156,16 +156,23 @@ struct VertexRow {
     std::vector<MapPoint> bottom;
 };
 
+// Scratch for one row's heights, kept to spare allocations.
+struct RowSampler {
+    VertexRowHeights heights;
+    std::vector<std::int32_t> row;
+};
+
 // Vertices (first, j) .. (first + cells, j), at indices 0 .. cells, moved by `shift`.
 // compositionRangeProblem() has made sure that every sum fits.
-void formatVertexRow(VertexRow& points, const GenerationSettings& s, const HeightfieldImage& image,
+void formatVertexRow(VertexRow& points, RowSampler& sampler, const GenerationSettings& s,
                      const MapVector& shift, std::int32_t j, std::int32_t first,
                      std::int32_t cells) {
     const auto y = static_cast<std::int32_t>(-(std::int64_t{j} * s.unitsY) + shift.y);
+    sampler.heights.row(j, first, cells + 1, sampler.row);
     for (std::int32_t k = 0; k <= cells; ++k) {
         const auto x = static_cast<std::int32_t>(std::int64_t{first + k} * s.unitsX + shift.x);
         const auto z =
-            static_cast<std::int32_t>(std::int64_t{vertexHeight(image, s, first + k, j)} + shift.z);
+            static_cast<std::int32_t>(std::int64_t{sampler.row[std::size_t(k)]} + shift.z);
         points.top[k] = MapPoint(x, y, z);
         points.bottom[k] = MapPoint(x, y, bottomOf(z, s.unitsZ));
     }
@@ -179,7 +186,7 @@ class GridWriter {
                std::string_view texture, const LevelComposition& level)
         : writer_(writer),
           settings_(settings),
-          image_(image),
+          sampler_{VertexRowHeights(image, settings), {}},
           shift_(level.shift),
           face_(texture, level.terrainSurface) {
         const std::size_t vertices = std::clamp(settings.fieldsX, 0, kSpanCells) + std::size_t{1};
@@ -195,9 +202,9 @@ class GridWriter {
             if (r > 0 && cells == settings_.fieldsX) {
                 std::swap(back_, front_);
             } else {
-                formatVertexRow(back_, settings_, image_, shift_, r, first, cells);
+                formatVertexRow(back_, sampler_, settings_, shift_, r, first, cells);
             }
-            formatVertexRow(front_, settings_, image_, shift_, r + 1, first, cells);
+            formatVertexRow(front_, sampler_, settings_, shift_, r + 1, first, cells);
             const std::int32_t firstNumber = 2 * (r * settings_.fieldsX + first);
             for (std::int32_t k = 0; k < cells; ++k) writeCell(k, firstNumber + 2 * k);
         }
@@ -218,7 +225,7 @@ class GridWriter {
 
     MapWriter& writer_;
     const GenerationSettings& settings_;
-    const HeightfieldImage& image_;
+    RowSampler sampler_;
     const MapVector shift_;
     const FaceEnd face_;
     VertexRow back_, front_;  // vertex rows r and r + 1
