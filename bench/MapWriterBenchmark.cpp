@@ -88,7 +88,9 @@ LevelOptions gameReady() {
 // What the command line does for --game-ready: compose, then write.
 bool writeGameReady(const Scene& scene, const std::string& path) {
     AtomicFileOutput output(path);
-    const LevelComposition level = composeLevel(scene.settings, scene.image, gameReady());
+    const LevelOptions options = gameReady();
+    const TerrainExtent terrain = terrainExtent(scene.settings, scene.image, options);
+    const LevelComposition level = composeLevel(scene.settings, scene.image, options, terrain);
     return output.open() &&
            writeLevel(output.sink(), scene.settings, scene.image, kTexture, level, nullptr) &&
            output.commit();

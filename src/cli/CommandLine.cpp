@@ -16,6 +16,7 @@
 #include "cli/PreviewPicture.h"
 #include "cli/ProgressBar.h"
 #include "mapgen/AtomicFileOutput.h"
+#include "mapgen/LimitsCheck.h"
 #include "mapgen/MapInputs.h"
 #include "mapgen/MapWriter.h"
 #include "model/GenerationSettings.h"
@@ -148,6 +149,23 @@ void printPreviewSummary(std::FILE* to, const Options& options, const Generation
                  int(s.fieldsX), int(s.fieldsY));
 }
 
+// What the compiler would refuse, said before anything is written. With --strict
+// that is an error and nothing is written.
+bool passesLimitsCheck(const Options& options, const Level& level) {
+    const LevelComposition& composition = level.composition;
+    const std::vector<std::string> warnings =
+        geometryWarnings(level.settings, levelBounds(composition.terrain, composition),
+                         options.texture, composition);
+    for (const std::string& warning : warnings) {
+        std::fprintf(stderr, "%s: %s: %s\n", kProgramName, options.strict ? "error" : "warning",
+                     warning.c_str());
+    }
+    if (!options.strict || warnings.empty()) return true;
+    printError(options.output == "-" ? "standard output" : options.output,
+               "not written: --strict refuses a map the compiler would refuse.");
+    return false;
+}
+
 // A texture the map can't carry is the option's fault, not the heightfield's.
 bool textureAccepted(const char* option, const std::string& texture) {
     const std::string problem = textureNameProblem(texture);
@@ -181,8 +199,11 @@ int generate(const Options& options) {
     // Settings the map would refuse are refused for a preview alone too, rather than
     // drawn as a silently white picture.
     std::string problem = settingsRangeProblem(settings, image);
-    if (problem.empty() && writesMap && settings.fieldsX > 0 && settings.fieldsY > 0) {
-        problem = compositionRangeProblem(settings, image, options.level);
+    const bool hasCells = settings.fieldsX > 0 && settings.fieldsY > 0;
+    TerrainExtent terrain;
+    if (problem.empty() && writesMap && hasCells) {
+        terrain = terrainExtent(settings, image, options.level);
+        problem = compositionRangeProblem(terrain, options.level);
     }
     if (!problem.empty()) {
         printError(options.heightfield, problem);
@@ -191,10 +212,10 @@ int generate(const Options& options) {
     std::FILE* report = options.output == "-" ? stderr : stdout;
     if (writesMap) {
         unsigned long long bytes = 0;
-        const bool hasCells = settings.fieldsX > 0 && settings.fieldsY > 0;
         const Level level{
             settings, image,
-            hasCells ? composeLevel(settings, image, options.level) : LevelComposition{}};
+            hasCells ? composeLevel(settings, image, options.level, terrain) : LevelComposition{}};
+        if (hasCells && !passesLimitsCheck(options, level)) return kExitFailure;
         if (!writeOutput(options, level, bytes)) return kExitFailure;
         if (options.summary) printSummary(report, options.output, settings, image, bytes);
     }

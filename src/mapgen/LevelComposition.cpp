@@ -164,19 +164,15 @@ std::vector<PointEntity> lights(const GenerationSettings& s, const HeightfieldIm
 }  // namespace
 
 TerrainExtent terrainExtent(const GenerationSettings& settings, const HeightfieldImage& image,
-                            const MapVector& shift) {
-    return extentOf(settings, image, {shift.x, shift.y, shift.z});
+                            const LevelOptions& options) {
+    return extentOf(settings, image, terrainShift(settings, options));
 }
 
-std::string compositionRangeProblem(const GenerationSettings& settings,
-                                    const HeightfieldImage& image, const LevelOptions& options) {
-    const Shift64 shift = terrainShift(settings, options);
+std::string compositionRangeProblem(const TerrainExtent& e, const LevelOptions& options) {
     const auto problem = [](const char* what) {
         return std::string("Settings out of range.\n\n") + what +
                " would leave the 32-bit range of map values.";
     };
-    if (!fits(shift.x) || !fits(shift.y) || !fits(shift.z)) return problem("The terrain's shift");
-    const TerrainExtent e = extentOf(settings, image, shift);
     const std::int64_t margin = options.seal ? kHullThickness : 0;
     const std::int64_t headroom = options.seal ? std::int64_t{options.headroom} + margin : 0;
     if (!fits(e.minX - margin) || !fits(e.maxX + margin) || !fits(e.minY - margin) ||
@@ -188,8 +184,9 @@ std::string compositionRangeProblem(const GenerationSettings& settings,
 }
 
 LevelComposition composeLevel(const GenerationSettings& settings, const HeightfieldImage& image,
-                              const LevelOptions& options) {
+                              const LevelOptions& options, const TerrainExtent& terrain) {
     LevelComposition level;
+    level.terrain = terrain;
     const Shift64 shift = terrainShift(settings, options);
     level.shift = {narrow(shift.x), narrow(shift.y), narrow(shift.z)};
     if (options.detail) level.terrainSurface = kDetailSurface;
@@ -201,7 +198,7 @@ LevelComposition composeLevel(const GenerationSettings& settings, const Heightfi
         level.hullSurface = kSkySurface;
         level.worldKeys.push_back({"sky", kSkyName});
     }
-    const HullPlanes planes = hullPlanes(extentOf(settings, image, shift), options.headroom);
+    const HullPlanes planes = hullPlanes(terrain, options.headroom);
     level.hull = hullBoxes(planes);
     level.entities = playerStarts(settings, image, shift);
     for (PointEntity& light : lights(settings, image, shift, planes.ceiling)) {

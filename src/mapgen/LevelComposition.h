@@ -46,6 +46,7 @@ struct PointEntity {
 };
 
 struct LevelComposition {
+    TerrainExtent terrain;     // the terrain's brushes where they are written
     MapVector shift{0, 0, 0};  // added to every terrain coordinate
     std::optional<FaceSurface> terrainSurface;
     EntityKeys worldKeys;  // after the world's classname
@@ -55,18 +56,18 @@ struct LevelComposition {
     std::vector<PointEntity> entities;
 };
 
-// Every vertex height is computed once here; call it only for settings that
-// settingsRangeProblem() accepts, with at least one cell each way.
+// The terrain moved as the options ask. Every vertex height is computed once here;
+// call it only for settings that settingsRangeProblem() accepts, with at least one
+// cell each way.
 TerrainExtent terrainExtent(const GenerationSettings& settings, const HeightfieldImage& image,
-                            const MapVector& shift);
+                            const LevelOptions& options);
 
 // Empty when the whole level's coordinates fit the map's 32-bit values; otherwise the
 // message for the user.
-std::string compositionRangeProblem(const GenerationSettings& settings,
-                                    const HeightfieldImage& image, const LevelOptions& options);
+std::string compositionRangeProblem(const TerrainExtent& terrain, const LevelOptions& options);
 
-// The level the options ask for. Check compositionRangeProblem() first.
+// The level the options ask for around `terrain`. Check compositionRangeProblem() first.
 LevelComposition composeLevel(const GenerationSettings& settings, const HeightfieldImage& image,
-                              const LevelOptions& options);
+                              const LevelOptions& options, const TerrainExtent& terrain);
 
 }  // namespace morvane

@@ -195,8 +195,12 @@ TEST_F(FileReplacementTest, InterruptRemovesTheTemporaryAndKeepsTheOldMap) {
             // A shell reports that as 128 + the signal's number.
             EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.number) << status;
         }
-        EXPECT_EQ(textLines(readFile(err)), "morvane-cli: " + map.string() + ": Interrupted by " +
-                                                c.name + "; the file was not written.\n");
+        // The last line; the compiler's limits were warned of before the write began.
+        const std::string message = "morvane-cli: " + map.string() + ": Interrupted by " + c.name +
+                                    "; the file was not written.\n";
+        const std::string said = textLines(readFile(err));
+        EXPECT_EQ(said.substr(said.size() - std::min(said.size(), message.size())), message)
+            << said;
         EXPECT_TRUE(temporaries().empty());
         EXPECT_EQ(readFile(map), kOldMap);
     }

@@ -12,6 +12,17 @@ namespace {
 
 using testing::ramp3x3Image;
 
+// The level the options ask for, composed as a front end does it.
+LevelComposition compose(const GenerationSettings& s, const HeightfieldImage& image,
+                         const LevelOptions& options) {
+    return composeLevel(s, image, options, terrainExtent(s, image, options));
+}
+
+std::string rangeProblem(const GenerationSettings& s, const HeightfieldImage& image,
+                         const LevelOptions& options) {
+    return compositionRangeProblem(terrainExtent(s, image, options), options);
+}
+
 GenerationSettings rampSettings() {
     GenerationSettings s = initialSettings();
     s.fieldsX = s.fieldsY = 2;
@@ -38,7 +49,7 @@ TEST(ComposeLevel, CentringAndOffsetShiftTheTerrain) {
         LevelOptions options;
         options.center = c.center;
         options.offsetZ = c.offsetZ;
-        const LevelComposition level = composeLevel(s, ramp3x3Image(), options);
+        const LevelComposition level = compose(s, ramp3x3Image(), options);
         EXPECT_EQ(level.shift.x, c.shift.x);
         EXPECT_EQ(level.shift.y, c.shift.y);
         EXPECT_EQ(level.shift.z, c.shift.z);
@@ -51,7 +62,7 @@ TEST(ComposeLevel, HullTouchesTheTerrainAndLeavesHeadroom) {
     LevelOptions options;
     options.seal = options.center = true;
     options.headroom = 100;
-    const LevelComposition level = composeLevel(rampSettings(), ramp3x3Image(), options);
+    const LevelComposition level = compose(rampSettings(), ramp3x3Image(), options);
     // The centred grid spans -64..64 both ways; heights -8..40, brushes 8 thick.
     ASSERT_EQ(level.hull.size(), 6u);
     const auto& floor = level.hull[0];
@@ -85,7 +96,7 @@ TEST(ComposeLevel, OwnHullTextureDropsTheSky) {
     LevelOptions options;
     options.seal = true;
     options.hullTexture = "e1u1/metal1_3";
-    const LevelComposition level = composeLevel(rampSettings(), ramp3x3Image(), options);
+    const LevelComposition level = compose(rampSettings(), ramp3x3Image(), options);
     EXPECT_EQ(level.hullTexture, "e1u1/metal1_3");
     EXPECT_FALSE(level.hullSurface.has_value());
     EXPECT_TRUE(level.worldKeys.empty());
@@ -97,7 +108,7 @@ TEST(ComposeLevel, PlayersStandClearOfTheTerrainAndNeverAtTheOrigin) {
     LevelOptions options;
     options.seal = options.center = true;
     options.offsetZ = -25;
-    const LevelComposition level = composeLevel(rampSettings(), flat, options);
+    const LevelComposition level = compose(rampSettings(), flat, options);
     ASSERT_GE(level.entities.size(), 3u);
     EXPECT_EQ(level.entities[0].classname, "info_player_start");
     EXPECT_EQ(level.entities[1].classname, "info_player_deathmatch");
@@ -108,8 +119,7 @@ TEST(ComposeLevel, PlayersStandClearOfTheTerrainAndNeverAtTheOrigin) {
     // On the ramp the box's footprint reaches the vertices around the middle one, the
     // highest of which is 40.
     options.offsetZ = 0;
-    const MapVector onRamp =
-        composeLevel(rampSettings(), ramp3x3Image(), options).entities[0].origin;
+    const MapVector onRamp = compose(rampSettings(), ramp3x3Image(), options).entities[0].origin;
     EXPECT_EQ(onRamp.z - 24, 41);
     for (std::size_t i = 2; i < level.entities.size(); ++i) {
         EXPECT_EQ(level.entities[i].classname, "light");
@@ -118,15 +128,15 @@ TEST(ComposeLevel, PlayersStandClearOfTheTerrainAndNeverAtTheOrigin) {
 
 TEST(CompositionRangeProblem, RefusesLevelsBeyond32Bits) {
     LevelOptions options;
-    EXPECT_EQ(compositionRangeProblem(rampSettings(), ramp3x3Image(), options), "");
+    EXPECT_EQ(rangeProblem(rampSettings(), ramp3x3Image(), options), "");
     options.offsetX = INT_MAX - 100;
-    EXPECT_EQ(compositionRangeProblem(rampSettings(), ramp3x3Image(), options)
-                  .rfind("Settings out of range.", 0),
-              0u);
+    EXPECT_EQ(
+        rangeProblem(rampSettings(), ramp3x3Image(), options).rfind("Settings out of range.", 0),
+        0u);
     options.offsetX = 0;
     options.seal = true;
     options.headroom = INT_MAX;
-    EXPECT_NE(compositionRangeProblem(rampSettings(), ramp3x3Image(), options), "");
+    EXPECT_NE(rangeProblem(rampSettings(), ramp3x3Image(), options), "");
 }
 
 }  // namespace
