@@ -63,41 +63,8 @@ class StdoutSink : public ByteSink {
     }
 };
 
-struct ZRange {
-    long long lowest = 0;
-    long long highest = 0;
-};
-
-ZRange zRange(const GenerationSettings& s, const HeightfieldImage& image) {
-    ZRange range{std::numeric_limits<long long>::max(), std::numeric_limits<long long>::min()};
-    for (std::int32_t y = 0; y <= s.fieldsY; ++y) {
-        for (std::int32_t x = 0; x <= s.fieldsX; ++x) {
-            const long long h = vertexHeight(image, s, x, y);
-            range.lowest = std::min({range.lowest, h, h - s.unitsZ});
-            range.highest = std::max({range.highest, h, h - s.unitsZ});
-        }
-    }
-    return range;
-}
-
 std::string outputDescription(const std::string& output) {
     return output == "-" ? "the map to standard output" : output;
-}
-
-void printSummary(std::FILE* to, const std::string& output, const GenerationSettings& s,
-                  const HeightfieldImage& image, unsigned long long bytes) {
-    const bool hasCells = s.fieldsX > 0 && s.fieldsY > 0;
-    const long long brushes = hasCells ? 2LL * s.fieldsX * s.fieldsY : 0;
-    std::fprintf(to, "Wrote %s from a %d x %d heightfield: a grid of %d x %d cells, %lld brushes",
-                 outputDescription(output).c_str(), int(image.width), int(image.height),
-                 int(s.fieldsX), int(s.fieldsY), brushes);
-    if (hasCells) {
-        const ZRange z = zRange(s, image);
-        std::fprintf(to, ", spanning X 0 to %lld, Y %lld to 0 and Z %lld to %lld",
-                     static_cast<long long>(s.fieldsX) * s.unitsX,
-                     -(static_cast<long long>(s.fieldsY) * s.unitsY), z.lowest, z.highest);
-    }
-    std::fprintf(to, "; %llu bytes written.\n", bytes);
 }
 
 struct Level {
@@ -105,6 +72,29 @@ struct Level {
     const HeightfieldImage& image;
     LevelComposition composition;
 };
+
+void printSummary(std::FILE* to, const std::string& output, const Level& level,
+                  unsigned long long bytes) {
+    const GenerationSettings& s = level.settings;
+    const LevelComposition& composition = level.composition;
+    const bool hasCells = s.fieldsX > 0 && s.fieldsY > 0;
+    const long long brushes = (hasCells ? 2LL * s.fieldsX * s.fieldsY : 0) +
+                              static_cast<long long>(composition.hull.size());
+    std::fprintf(to, "Wrote %s from a %d x %d heightfield: a grid of %d x %d cells, %lld brushes",
+                 outputDescription(output).c_str(), int(level.image.width), int(level.image.height),
+                 int(s.fieldsX), int(s.fieldsY), brushes);
+    if (hasCells) {
+        const LevelBounds b = levelBounds(composition.terrain, composition);
+        std::fprintf(to, ", spanning X %lld to %lld, Y %lld to %lld and Z %lld to %lld",
+                     static_cast<long long>(b.minX), static_cast<long long>(b.maxX),
+                     static_cast<long long>(b.minY), static_cast<long long>(b.maxY),
+                     static_cast<long long>(b.minZ), static_cast<long long>(b.maxZ));
+    }
+    if (!composition.entities.empty()) {
+        std::fprintf(to, ", with %zu point entities", composition.entities.size());
+    }
+    std::fprintf(to, "; %llu bytes written.\n", bytes);
+}
 
 bool writeTo(ByteSink& sink, const Options& options, const Level& level,
              unsigned long long& bytes) {
@@ -217,7 +207,7 @@ int generate(const Options& options) {
             hasCells ? composeLevel(settings, image, options.level, terrain) : LevelComposition{}};
         if (hasCells && !passesLimitsCheck(options, level)) return kExitFailure;
         if (!writeOutput(options, level, bytes)) return kExitFailure;
-        if (options.summary) printSummary(report, options.output, settings, image, bytes);
+        if (options.summary) printSummary(report, options.output, level, bytes);
     }
     if (!options.preview.empty()) {
         const PictureSize size = *parsePictureSize(options.previewSize);
