@@ -111,6 +111,19 @@ TEST(DrawPreviewTest, APolygonsCallsAroundItsDrawing) {
                          "select 1 gives 4", "delete 4", "select 2 gives 3", "delete 3"}));
 }
 
+// Edges between any grid vertices, such as a simplified mesh's, in the same projection;
+// an edge off the grid is left out.
+TEST(DrawPreviewTest, EdgesBetweenAnyVertices) {
+    Painted painted;
+    const StoredControlValues controls = controlsFor(flatTwoByTwo(PreviewMode::Wireframe));
+    drawEdgesPreview(painted.surface, kRect, controls, painted.settings, vertexImage(2, 2, 128, {}),
+                     {{0, 0, 2, 2}, {0, 2, 2, 0}, {0, 0, 3, 0}});
+    EXPECT_EQ(painted.surface.calls.front(), kFill);
+    EXPECT_EQ(drawn(painted.surface.calls, "move"),
+              (std::vector<std::string>{"110 165>190 245", "30 245>270 165"}));
+    EXPECT_EQ(painted.surface.calls.size(), 5u);
+}
+
 TEST(DrawPreviewTest, EightByEightWireframeIssues384MoveAndLinePairs) {
     Painted painted;
     paint(painted, Grid{}, hillsImage());
