@@ -134,12 +134,17 @@ std::vector<PointEntity> playerStarts(const GenerationSettings& s, const Heightf
 constexpr std::int64_t kLightSpacing = 320;
 constexpr std::int64_t kLightHeight = 128;
 constexpr const char* kLightValue = "300";
+constexpr std::int64_t kMaxLightsAlong = 2 * 4096 / kLightSpacing + 1;
 
 std::vector<PointEntity> lights(const GenerationSettings& s, const HeightfieldImage& image,
                                 const Shift64& shift, std::int64_t ceiling) {
+    // A level the compiler takes spans at most its world's width; lights for a larger
+    // one (warned of, never compiled) are spread out rather than multiplied.
     const auto countAlong = [](std::int32_t units, std::int32_t cells) {
         const std::int64_t size = std::abs(std::int64_t{units}) * cells;
-        return std::max<std::int64_t>(1, (size + kLightSpacing - 1) / kLightSpacing);
+        const std::int64_t count =
+            std::max<std::int64_t>(1, (size + kLightSpacing - 1) / kLightSpacing);
+        return std::min(count, kMaxLightsAlong);
     };
     const std::int64_t columns = countAlong(s.unitsX, s.fieldsX);
     const std::int64_t rows = countAlong(s.unitsY, s.fieldsY);

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <string>
 
+#include "mapgen/LevelComposition.h"
+#include "mapgen/LimitsCheck.h"
 #include "mapgen/MapInputs.h"
 #include "mapgen/MapWriter.h"
 #include "model/SettingsLimits.h"
@@ -104,8 +106,22 @@ void sampleEveryVertex(const HeightfieldImage& image, const GenerationSettings& 
     }
 }
 
-void writeWholeMap(const HeightfieldImage& image, const GenerationSettings& s,
-                   const std::string& texture) {
+LevelOptions levelFrom(FuzzedDataProvider& input) {
+    LevelOptions options;
+    options.seal = input.ConsumeBool();
+    options.detail = input.ConsumeBool();
+    options.center = input.ConsumeBool();
+    options.offsetX = someValue(input, -4096, 4096);
+    options.offsetY = someValue(input, -4096, 4096);
+    options.offsetZ = someValue(input, -4096, 4096);
+    options.headroom = someValue(input, kMinimumHeadroom, 1024);
+    return options;
+}
+
+// The plain map, then the level the input asks for when its coordinates fit: every
+// line the composition adds is counted.
+void writeWholeMap(FuzzedDataProvider& input, const HeightfieldImage& image,
+                   const GenerationSettings& s, const std::string& texture) {
     CountingSink sink;
     std::int32_t rows = 0;
     if (!writeMap(sink, s, image, texture, [&](std::int32_t) { ++rows; })) {
@@ -114,6 +130,20 @@ void writeWholeMap(const HeightfieldImage& image, const GenerationSettings& s,
     if (rows != s.fieldsY) fault("rowStarted not called once per row");
     const std::uint64_t expected = 3 + 16 * std::uint64_t(s.fieldsX) * std::uint64_t(s.fieldsY);
     if (sink.lineEnds != expected) fault("wrong number of lines in the map");
+
+    const LevelOptions options = levelFrom(input);
+    const TerrainExtent terrain = terrainExtent(s, image, options);
+    if (!compositionRangeProblem(terrain, options).empty()) return;
+    const LevelComposition level = composeLevel(s, image, options, terrain);
+    CountingSink levelSink;
+    if (!writeLevel(levelSink, s, image, texture, level, nullptr)) fault("writeLevel failed");
+    std::uint64_t entityLines = 0;
+    for (const PointEntity& entity : level.entities) entityLines += 4 + entity.keys.size();
+    if (levelSink.lineEnds !=
+        expected + level.worldKeys.size() + 9 * level.hull.size() + entityLines) {
+        fault("wrong number of lines in the level");
+    }
+    geometryWarnings(s, levelBounds(level.terrain, level), texture, level);
 }
 
 // The settings as a front end's controls would hold them, in a mode from the input.
@@ -175,7 +205,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string texture = textureFrom(input);
     if (settingsRangeProblem(settings, image).empty()) {
         sampleEveryVertex(image, settings);
-        writeWholeMap(image, settings, texture);
+        writeWholeMap(input, image, settings, texture);
     }
     drawThePreview(input, image, settings);
 
