@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the heightfield loader and, when an image loads, samples
 // every vertex and writes the whole map under settings taken from the same bytes.
-// Bytes past those the loader read are poisoned, so any read beyond them is reported.
+// Samples past those the loader filled are poisoned, so any read beyond them is reported.
 #include <fuzzer/FuzzedDataProvider.h>
 #include <sanitizer/asan_interface.h>
 
@@ -24,8 +24,9 @@ class MemorySource : public ByteSource {
   public:
     MemorySource(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
     std::size_t read(std::uint8_t* destination, std::size_t capacity) override {
-        const std::size_t count = std::min(capacity, size_);
-        if (count > 0) std::memcpy(destination, data_, count);
+        const std::size_t count = std::min(capacity, size_ - at_);
+        if (count > 0) std::memcpy(destination, data_ + at_, count);
+        at_ += count;
         return count;
     }
     bool readFailed() const override { return false; }
@@ -33,6 +34,7 @@ class MemorySource : public ByteSource {
   private:
     const std::uint8_t* data_;
     std::size_t size_;
+    std::size_t at_ = 0;
 };
 
 class NoMessages : public MessageSink {
@@ -132,9 +134,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (loaded != image.loaded) fault("loadHeightfield's result and loaded disagree");
     if (!loaded) return 0;
 
-    // What is left in the buffer from earlier inputs must never be read.
-    const std::size_t bytesRead = std::min(size, heightfieldBufferSize);
-    ASAN_POISON_MEMORY_REGION(image.buffer.get() + bytesRead, heightfieldBufferSize - bytesRead);
+    // What is left in the store from earlier inputs must never be read.
+    const std::size_t used = std::size_t(image.width) * std::size_t(image.height);
+    const std::size_t capacity = image.samples.fixedCapacity();
+    ASAN_POISON_MEMORY_REGION(image.samples.data() + used, capacity - used);
 
     FuzzedDataProvider input(data, size);
     const GenerationSettings settings = settingsFrom(input);
@@ -144,6 +147,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         writeWholeMap(image, settings, texture);
     }
 
-    ASAN_UNPOISON_MEMORY_REGION(image.buffer.get(), heightfieldBufferSize);
+    ASAN_UNPOISON_MEMORY_REGION(image.samples.data(), capacity);
     return 0;
 }

@@ -113,9 +113,9 @@ TEST_F(HeightfieldFileTest, ReadsBytesAsStored) {
     const auto path = (folder / "binary.tga").string();
     ASSERT_TRUE(tools::writeFile(path, targaBytes(3, 1, pixels)));
     ASSERT_TRUE(loadHeightfieldFile(image, path.c_str(), messages));
-    EXPECT_EQ(image.buffer[pixelDataOffset + 0], 10);
-    EXPECT_EQ(image.buffer[pixelDataOffset + 1], 13);
-    EXPECT_EQ(image.buffer[pixelDataOffset + 2], 26);
+    EXPECT_EQ(image.sample(0, 0), 10u);
+    EXPECT_EQ(image.sample(0, 1), 13u);
+    EXPECT_EQ(image.sample(0, 2), 26u);
 }
 
 TEST_F(HeightfieldFileTest, MissingFileAndDirectoryCannotBeOpened) {
