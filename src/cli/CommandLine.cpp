@@ -10,6 +10,7 @@
 #endif
 
 #include "Version.h"
+#include "cli/HeightfieldInput.h"
 #include "cli/PreviewPicture.h"
 #include "cli/ProgressBar.h"
 #include "mapgen/MapFileOutput.h"
@@ -27,6 +28,7 @@ namespace {
 struct Options {
     std::string heightfield;
     std::string output;
+    HeightfieldInput input;
     // Kept as text: numbers are read by the same rules as the dialog's edit fields.
     std::map<int, std::string> numbers = {
         {IDC_FIELDS_X, "10"}, {IDC_FIELDS_Y, "10"}, {IDC_UNITS_X, "64"}, {IDC_UNITS_Y, "64"},
@@ -92,17 +94,16 @@ const NumberOption kNumberOptions[] = {
     {IDC_UNITS_X, "--units-x", "map units per cell along X"},
     {IDC_UNITS_Y, "--units-y", "map units per cell along Y"},
     {IDC_UNITS_Z, "--units-z", "thickness of every brush"},
-    {IDC_Z_LOW, "--z-low", "height of pixel value 0"},
-    {IDC_Z_HIGH, "--z-high", "height of pixel value 255"},
+    {IDC_Z_LOW, "--z-low", "height of sample value 0 (black)"},
+    {IDC_Z_HIGH, "--z-high", "height of the largest sample value (255, or 65535 at 16 bits)"},
 };
 
 void defineOptions(CLI::App& app, Options& options) {
-    app.add_option("heightfield", options.heightfield,
-                   "8-bit colour-mapped Targa image; each pixel value 0..255 is a height")
-        ->required();
+    app.add_option("heightfield", options.heightfield, kHeightfieldHelp)->required();
     app.add_option("-o,--output", options.output,
                    "map file to write, or - for standard output; needed unless --preview is "
                    "given");
+    defineHeightfieldOptions(app, options.input);
     for (const NumberOption& number : kNumberOptions) {
         app.add_option(number.name, options.numbers[number.controlId], number.help)
             ->capture_default_str();
@@ -236,14 +237,10 @@ void printPreviewSummary(std::FILE* to, const Options& options, const Generation
 
 int generate(const Options& options) {
     HeightfieldImage image;
-    if (!image.allocateBuffer()) {
-        printError(options.heightfield, "Memory Allocation Error");
-        return kExitFailure;
-    }
     StderrMessages loadMessages(options.heightfield);
-    if (!loadHeightfieldFile(image, options.heightfield.c_str(), loadMessages)) {
-        return kExitFailure;
-    }
+    const int loaded =
+        loadHeightfieldInput(options.input, options.heightfield, image, loadMessages);
+    if (loaded != kExitSuccess) return loaded;
     GenerationSettings settings;
     readSettings(OptionControls(options), settings);
     // A preview alone needs no texture, but settings the map would refuse are refused
