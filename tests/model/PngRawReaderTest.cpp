@@ -145,6 +145,21 @@ TEST(PngReader, RefusesWhatIsNotAWholeGreyPicture) {
     }
 }
 
+// Image data may be split into chunks of any length, none at all included.
+TEST(PngReader, EmptyDataChunksAddNothing) {
+    const auto grey =
+        tools::encodePng(tools::pngPictureOf(tools::makeRampY(5, 4), PngColour::Grey));
+    auto split = grey;
+    const std::uint8_t empty[12] = {0, 0, 0, 0, 'I', 'D', 'A', 'T', 0x35, 0xAF, 0x06, 0x1E};
+    split.insert(split.begin() + kFirstDataChunk, std::begin(empty), std::end(empty));
+    HeightfieldImage image;
+    MemorySource source(split);
+    RecordingMessages messages;
+    ASSERT_TRUE(readPng(image, source, messages)) << ::testing::PrintToString(messages.messages);
+    const HeightfieldImage plain = testing::loadedImage(5, 4, tools::makeRampY(5, 4).pixels);
+    for (int row = 0; row < 4; ++row) EXPECT_EQ(image.sample(row, 2), plain.sample(row, 2));
+}
+
 TEST(PngReader, TheDialogsStoreKeepsItsLimit) {
     HeightfieldImage image;
     ASSERT_TRUE(image.allocateBuffer());

@@ -108,6 +108,9 @@ class PngStream {
         if (headerHeld_ < sizeof header_) return 0;
         const std::uint32_t length = readU32(header_);
         if (std::memcmp(header_ + 4, "IDAT", 4) == 0) {
+            // An empty data chunk adds nothing; left out, because the decoder would copy
+            // its nothing to a block it has not allocated yet.
+            if (length == 0) return skipEmptyChunk();
             dataSeen_ += length;
             if (dataSeen_ > dataLimit_) {
                 overLimit_ = ended_ = true;
@@ -116,6 +119,12 @@ class PngStream {
             }
         }
         chunkLeft_ = std::uint64_t{length} + 4;  // its data and its check value
+        return 0;
+    }
+    std::size_t skipEmptyChunk() {
+        std::uint8_t check[4];
+        fromSource(check, sizeof check);
+        headerHeld_ = 0;
         return 0;
     }
     std::size_t fromSource(std::uint8_t* to, std::size_t count) {
