@@ -111,6 +111,9 @@ TEST(PngReader, RefusesWhatIsNotAWholeGreyPicture) {
         tools::encodePng(tools::pngPictureOf(tools::makeHills(24, 24), PngColour::Grey));
     auto badZlib = grey;
     badZlib[kFirstDataChunk + 8] = 0;  // the compressed data's header byte
+    auto longChunk = grey;
+    const std::uint8_t text[8] = {0xFF, 0xFF, 0xFF, 0xFF, 't', 'E', 'X', 't'};
+    longChunk.insert(longChunk.begin() + kFirstDataChunk, std::begin(text), std::end(text));
     tools::PngPicture colour = tools::pngPictureOf(tools::makeRampX(4, 4), PngColour::Rgba);
     colour.samples[10] = 1;  // the blue of the third pixel
     const struct {
@@ -129,6 +132,8 @@ TEST(PngReader, RefusesWhatIsNotAWholeGreyPicture) {
              " bytes."},
         {"image data longer than the picture needs", withLength(grey, 0x7FFFFFF0),
          "PNG file corrupted.\n\nIts image data is longer than a 24 x 24 picture can need."},
+        {"a chunk longer than the format allows", longChunk,
+         "PNG file corrupted.\n\nA chunk is longer than 2147483647 bytes."},
         {"broken compressed data", badZlib,
          "PNG file corrupted.\n\nThe decoder stopped at: bad zlib header."},
         {"one pixel in colour", tools::encodePng(colour),

@@ -55,6 +55,11 @@ std::uint64_t compressedLimit(const PngHeader& header) {
     return inflated + inflated / 64 + 65536;
 }
 
+constexpr std::uint32_t kLongestChunk = 0x7FFFFFFF;
+
+// Why the stream stopped before the end of the file.
+enum class Refusal { None, DataTooLong, ChunkTooLong };
+
 // The bytes stb_image asks for: the lead already read, then the rest of the source.
 // Chunk headers are looked at on the way, so that image data longer than the picture
 // can need is cut off before the decoder allocates for it.
@@ -81,7 +86,7 @@ class PngStream {
     }
     bool ended() const { return ended_; }
     bool askedPastEnd() const { return askedPastEnd_; }
-    bool overLimit() const { return overLimit_; }
+    Refusal refusal() const { return refusal_; }
     std::uint64_t bytesRead() const { return bytesRead_; }
 
   private:
@@ -107,18 +112,23 @@ class PngStream {
         headerHeld_ = fromSource(header_, sizeof header_);
         if (headerHeld_ < sizeof header_) return 0;
         const std::uint32_t length = readU32(header_);
+        // The decoder takes lengths as signed 32-bit numbers; a longer chunk would make it
+        // lose its place in the file, and the format allows none.
+        if (length > kLongestChunk) return refuseChunk(Refusal::ChunkTooLong);
         if (std::memcmp(header_ + 4, "IDAT", 4) == 0) {
             // An empty data chunk adds nothing; left out, because the decoder would copy
             // its nothing to a block it has not allocated yet.
             if (length == 0) return skipEmptyChunk();
             dataSeen_ += length;
-            if (dataSeen_ > dataLimit_) {
-                overLimit_ = ended_ = true;
-                headerHeld_ = 0;
-                return 0;
-            }
+            if (dataSeen_ > dataLimit_) return refuseChunk(Refusal::DataTooLong);
         }
         chunkLeft_ = std::uint64_t{length} + 4;  // its data and its check value
+        return 0;
+    }
+    std::size_t refuseChunk(Refusal refusal) {
+        refusal_ = refusal;
+        ended_ = true;
+        headerHeld_ = 0;
         return 0;
     }
     std::size_t skipEmptyChunk() {
@@ -150,7 +160,7 @@ class PngStream {
     std::uint64_t bytesRead_ = kLeadBytes;
     bool ended_ = false;
     bool askedPastEnd_ = false;
-    bool overLimit_ = false;
+    Refusal refusal_ = Refusal::None;
 };
 
 int streamRead(void* stream, char* data, int size) {
@@ -226,11 +236,14 @@ std::string decodeProblem(const PngStream& stream, ByteSource& source, const Png
         return messageText("File corrupted.\n\n%llu bytes read.",
                            static_cast<unsigned long long>(stream.bytesRead()));
     }
-    if (stream.overLimit()) {
+    if (stream.refusal() == Refusal::DataTooLong) {
         return messageText(
             "PNG file corrupted.\n\nIts image data is longer than a %u x %u "
             "picture can need.",
             header.width, header.height);
+    }
+    if (stream.refusal() == Refusal::ChunkTooLong) {
+        return "PNG file corrupted.\n\nA chunk is longer than 2147483647 bytes.";
     }
     const std::string reason = decoderReason();
     if (stream.askedPastEnd() || reason == "outofdata") {
