@@ -13,8 +13,9 @@
 
 namespace morvane {
 
-// The dialog's sizes: it reads a Targa's first chunk of this many bytes in one go, and
-// its fixed sample store holds at most this many pixels (511 x 511 fits, 512 x 512 not).
+// The dialog's sizes, those of its old 262,144-byte buffer: a Targa's first chunk of that
+// many bytes is read in one go, and the fixed sample store holds as many pixels as fitted
+// behind the expected form's header and colour map (511 x 511 fits, 512 x 512 does not).
 constexpr std::size_t heightfieldBufferSize = 262144;
 constexpr std::size_t pixelDataOffset = 786;  // 18-byte header + 768-byte colour map
 constexpr std::size_t maxHeightfieldPixels = heightfieldBufferSize - pixelDataOffset;

@@ -78,9 +78,11 @@ class ChunkReader {
     int next() { return available() ? chunk_[at_++] : -1; }
 
     // Whether a byte is left to take; reads the next chunk when this one is used up.
+    // After a read error nothing is, not even what that read brought.
     bool available() {
+        if (failed_) return false;
         if (at_ < end_) return true;
-        if (failed_ || ended_) return false;
+        if (ended_) return false;
         end_ = source_.read(chunk_, size_);
         at_ = 0;
         bytesRead_ += end_;
