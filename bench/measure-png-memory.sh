@@ -24,10 +24,6 @@ for program in "$MAKE_HEIGHTFIELD" "$CLI"; do
     exit 2
   fi
 done
-if [ ! -x /usr/bin/time ]; then
-  echo "$0: needs GNU time (/usr/bin/time, Debian package time)" >&2
-  exit 2
-fi
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/morvane-png-memory.XXXXXX")
 trap 'rm -rf "$WORK"' EXIT
@@ -37,16 +33,38 @@ LIMIT_KIB=$((4 * DECODED_KIB + 16 * 1024))
 echo "decoded image: $SIDE x $SIDE samples of 2 bytes, $DECODED_KIB KiB;" \
   "limit for grey: $LIMIT_KIB KiB"
 
+# Peak resident set size of the command, in KiB; as in measure-cli-memory.sh, without GNU
+# time a bare interpreter forks, execs and asks wait4 (an upper bound by a few MiB).
+peak_kib() {
+  if [ -x /usr/bin/time ]; then
+    /usr/bin/time -v -o "$WORK/time.txt" "$@" >/dev/null || return 1
+    sed -n 's/^[[:space:]]*Maximum resident set size (kbytes): *//p' "$WORK/time.txt"
+  else
+    python3 -S - "$@" <<'PYTHON'
+import os, sys
+pid = os.fork()
+if pid == 0:
+    try:
+        os.dup2(os.open(os.devnull, os.O_WRONLY), 1)
+        os.execv(sys.argv[1], sys.argv[1:])
+    finally:
+        os._exit(127)
+_, status, usage = os.wait4(pid, 0)
+if os.waitstatus_to_exitcode(status) != 0:
+    sys.exit(1)
+print(usage.ru_maxrss)  # KiB on Linux
+PYTHON
+  fi
+}
+
 status=0
 for channels in grey grey-alpha rgb rgba; do
   image="$WORK/hills-$channels.png"
   "$MAKE_HEIGHTFIELD" --channels="$channels" hills "$SIDE" "$SIDE" "$image"
-  if ! /usr/bin/time -v -o "$WORK/time.txt" "$CLI" "$image" -o "$WORK/out.map" \
-      --fields-x 512 --fields-y 512 >/dev/null; then
+  if ! peak=$(peak_kib "$CLI" "$image" -o "$WORK/out.map" --fields-x 512 --fields-y 512); then
     echo "$0: morvane-cli failed on $channels" >&2
     exit 1
   fi
-  peak=$(sed -n 's/^[[:space:]]*Maximum resident set size (kbytes): *//p' "$WORK/time.txt")
   ratio=$(awk -v p="$peak" -v d="$DECODED_KIB" 'BEGIN { printf "%.2f", p / d }')
   line="$channels: peak resident set size $peak KiB ($((peak / 1024)) MiB, $ratio x the decoded image)"
   if [ "$channels" = grey ]; then
