@@ -42,9 +42,11 @@ const HeightfieldImage& hills() {
         struct Source : ByteSource {
             const std::vector<std::uint8_t>& bytes;
             explicit Source(const std::vector<std::uint8_t>& b) : bytes(b) {}
+            std::size_t at = 0;
             std::size_t read(std::uint8_t* to, std::size_t capacity) override {
-                const std::size_t n = std::min(capacity, bytes.size());
-                std::copy(bytes.begin(), bytes.begin() + n, to);
+                const std::size_t n = std::min(capacity, bytes.size() - at);
+                std::copy(bytes.begin() + at, bytes.begin() + at + n, to);
+                at += n;
                 return n;
             }
             bool readFailed() const override { return false; }

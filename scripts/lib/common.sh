@@ -7,7 +7,7 @@ JOBS="$(nproc 2>/dev/null || echo 2)"
 say() { printf '==> %s\n' "$*" >&2; }
 
 # Packages for building and running the command line.
-RUN_PACKAGES=(g++ cmake ninja-build libcli11-dev libstb-dev)
+RUN_PACKAGES=(g++ cmake ninja-build libcli11-dev libstb-dev libpng-dev)
 # Packages for every test: unit tests, benchmarks, the fuzzer, and the Windows build
 # run under Wine on a virtual X display.
 TEST_PACKAGES=("${RUN_PACKAGES[@]}" googletest libgtest-dev libbenchmark-dev clang

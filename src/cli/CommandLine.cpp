@@ -12,6 +12,7 @@
 
 #include "Version.h"
 #include "cli/CommandLineOptions.h"
+#include "cli/HeightfieldInput.h"
 #include "cli/InterruptCleanup.h"
 #include "cli/PreviewPicture.h"
 #include "cli/ProgressBar.h"
@@ -178,14 +179,10 @@ int generate(const Options& options) {
     readPreviewMode(options.controls, settings);
     warnAboutNonNumbers(options, settings);
     HeightfieldImage image;
-    if (!image.allocateBuffer()) {
-        printError(options.heightfield, "Memory Allocation Error");
-        return kExitFailure;
-    }
     StderrMessages loadMessages(options.heightfield);
-    if (!loadHeightfieldFile(image, options.heightfield.c_str(), loadMessages)) {
-        return kExitFailure;
-    }
+    const int loaded =
+        loadHeightfieldInput(options.input, options.heightfield, image, loadMessages);
+    if (loaded != kExitSuccess) return loaded;
     // Settings the map would refuse are refused for a preview alone too, rather than
     // drawn as a silently white picture.
     std::string problem = settingsRangeProblem(settings, image);

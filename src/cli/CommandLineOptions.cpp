@@ -23,8 +23,9 @@ const NumberOption kNumberOptions[] = {
     {NumberField::UnitsX, "--units-x", "map units per cell along X"},
     {NumberField::UnitsY, "--units-y", "map units per cell along Y"},
     {NumberField::UnitsZ, "--units-z", "thickness of every brush"},
-    {NumberField::ZLow, "--z-low", "height of pixel value 0"},
-    {NumberField::ZHigh, "--z-high", "height of pixel value 255"},
+    {NumberField::ZLow, "--z-low", "height of sample value 0 (black)"},
+    {NumberField::ZHigh, "--z-high",
+     "height of the largest sample value (255, or 65535 at 16 bits)"},
 };
 
 constexpr const char* kFooter =
@@ -118,14 +119,14 @@ void defineLevelOptions(CLI::App& app, Options& options) {
 }  // namespace
 
 void defineOptions(CLI::App& app, Options& options) {
-    app.add_option("heightfield", options.heightfield,
-                   "8-bit colour-mapped Targa image; each pixel value 0..255 is a height")
-        ->type_name("IMAGE.tga")
+    app.add_option("heightfield", options.heightfield, kHeightfieldHelp)
+        ->type_name("IMAGE")
         ->required();
     app.add_option("-o,--output", options.output,
                    "map file to write, or - for standard output; needed unless --preview is "
                    "given")
         ->type_name("FILE.map");
+    defineHeightfieldOptions(app, options.input);
     for (const NumberOption& number : kNumberOptions) {
         app.add_option(number.name, options.controls.text(number.field), number.help)
             ->type_name("INT")

@@ -6,6 +6,7 @@
 #include <CLI/CLI.hpp>
 #include <string>
 
+#include "cli/HeightfieldInput.h"
 #include "mapgen/LevelComposition.h"
 #include "model/GenerationSettings.h"
 
@@ -13,6 +14,7 @@ namespace morvane {
 
 struct Options {
     std::string heightfield;
+    HeightfieldInput input;  // which reader takes the heightfield
     std::string output;
     // The numbers stay text, read by the same rules as the dialog's edit fields.
     StoredControlValues controls;

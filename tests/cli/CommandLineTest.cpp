@@ -60,8 +60,9 @@ TEST_F(CommandLineTest, UnloadableHeightfieldsFailWithTheLoadersMessage) {
     auto truncated = good;
     truncated.resize(800);
     auto large = good;
-    large[12] = large[14] = 0;
-    large[13] = large[15] = 2;  // 512 x 512
+    large[12] = large[13] = large[14] = large[15] = 0xFF;  // 65535 x 65535
+    // 16384 x 16384 pixels, or 8192 x 8192 in the 32-bit Windows build.
+    const std::string mostPixels = underWine() ? "67108864" : "268435456";
     const struct {
         std::string name;
         std::string path;
@@ -77,7 +78,7 @@ TEST_F(CommandLineTest, UnloadableHeightfieldsFailWithTheLoadersMessage) {
         {"truncated", file("truncated.tga", truncated),
          "File truncated. 8 x 8 pixels need 850 bytes; 800 bytes read."},
         {"too large", file("large.tga", large),
-         "Image too large. 512 x 512 pixels; at most 261358 pixels fit."},
+         "Image too large. 65535 x 65535 pixels; at most " + mostPixels + " pixels fit."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,7 +1,10 @@
-// Feeds arbitrary bytes to the heightfield loader and, when an image loads, samples
-// every vertex, writes the whole map and draws the preview on the raster surface under
-// settings taken from the same bytes.
-// Bytes past those the loader read are poisoned, so any read beyond them is reported.
+// Feeds arbitrary bytes to a heightfield reader and, when an image loads, samples every
+// vertex, writes the whole map and the level options ask for and draws the preview on the
+// raster surface under settings taken from the same bytes. Bytes with
+// the PNG signature go to the PNG reader; "RAW", a width, a height (16-bit little-endian)
+// and a flags byte (1: big-endian) before the samples go to the RAW reader; all else to
+// the Targa loader. All load into the dialog's store, which bounds what a header can ask.
+// Samples past those the loader filled are poisoned, so any read beyond them is reported.
 #include <fuzzer/FuzzedDataProvider.h>
 #include <sanitizer/asan_interface.h>
 
@@ -18,6 +21,8 @@
 #include "mapgen/MapWriter.h"
 #include "model/SettingsLimits.h"
 #include "model/VertexHeight.h"
+#include "model/formats/PngReader.h"
+#include "model/formats/RawReader.h"
 #include "preview/Preview.h"
 #include "preview/RasterSurface.h"
 
@@ -29,8 +34,9 @@ class MemorySource : public ByteSource {
   public:
     MemorySource(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
     std::size_t read(std::uint8_t* destination, std::size_t capacity) override {
-        const std::size_t count = std::min(capacity, size_);
-        if (count > 0) std::memcpy(destination, data_, count);
+        const std::size_t count = std::min(capacity, size_ - at_);
+        if (count > 0) std::memcpy(destination, data_ + at_, count);
+        at_ += count;
         return count;
     }
     bool readFailed() const override { return false; }
@@ -38,6 +44,7 @@ class MemorySource : public ByteSource {
   private:
     const std::uint8_t* data_;
     std::size_t size_;
+    std::size_t at_ = 0;
 };
 
 class NoMessages : public MessageSink {
@@ -93,8 +100,8 @@ std::string textureFrom(FuzzedDataProvider& input) {
     return isWritableTextureName(name) ? name : kTextureNames[0];
 }
 
-// Every height, smoothed or not, is a mean of pixel heights and so lies between the
-// heights of pixel values 0 and 255.
+// Every height, smoothed or not, is a mean of sample heights and so lies between the
+// heights of sample values 0 and the largest.
 void sampleEveryVertex(const HeightfieldImage& image, const GenerationSettings& s) {
     const std::int32_t lowest = std::min(s.zLow, s.zHigh);
     const std::int32_t highest = std::max(s.zLow, s.zHigh);
@@ -186,19 +193,40 @@ HeightfieldImage& sharedImage() {
     return image;
 }
 
+constexpr std::size_t kRawPrefix = 8;
+
+bool load(HeightfieldImage& image, const std::uint8_t* data, std::size_t size) {
+    NoMessages messages;
+    if (hasPngSignature(data, size)) {
+        MemorySource source(data, size);
+        return readPng(image, source, messages);
+    }
+    if (size >= kRawPrefix && std::memcmp(data, "RAW", 3) == 0) {
+        const RawLayout layout{data[3] | (data[4] << 8), data[5] | (data[6] << 8),
+                               (data[7] & 1) != 0};
+        MemorySource source(data + kRawPrefix, size - kRawPrefix);
+        return readRaw(image, source, layout, messages);
+    }
+    MemorySource source(data, size);
+    return loadHeightfield(image, &source, messages);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     HeightfieldImage& image = sharedImage();
-    MemorySource source(data, size);
-    NoMessages messages;
-    const bool loaded = loadHeightfield(image, &source, messages);
-    if (loaded != image.loaded) fault("loadHeightfield's result and loaded disagree");
+    const bool loaded = load(image, data, size);
+    if (loaded != image.loaded) fault("the reader's result and loaded disagree");
     if (!loaded) return 0;
+    if (image.largestValue != (image.bytesPerSample == 1 ? 255u : 65535u)) {
+        fault("largest value and sample size disagree");
+    }
 
-    // What is left in the buffer from earlier inputs must never be read.
-    const std::size_t bytesRead = std::min(size, heightfieldBufferSize);
-    ASAN_POISON_MEMORY_REGION(image.buffer.get() + bytesRead, heightfieldBufferSize - bytesRead);
+    // What is left in the store from earlier inputs must never be read.
+    const std::size_t used =
+        std::size_t(image.width) * std::size_t(image.height) * std::size_t(image.bytesPerSample);
+    const std::size_t capacity = image.samples.fixedCapacity();
+    ASAN_POISON_MEMORY_REGION(image.samples.data() + used, capacity - used);
 
     FuzzedDataProvider input(data, size);
     const GenerationSettings settings = settingsFrom(input);
@@ -209,6 +237,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     drawThePreview(input, image, settings);
 
-    ASAN_UNPOISON_MEMORY_REGION(image.buffer.get(), heightfieldBufferSize);
+    ASAN_UNPOISON_MEMORY_REGION(image.samples.data(), capacity);
     return 0;
 }

@@ -25,14 +25,16 @@ class MemorySource : public ByteSource {
     explicit MemorySource(std::vector<std::uint8_t> bytes, bool failRead = false)
         : bytes_(std::move(bytes)), failRead_(failRead) {}
     std::size_t read(std::uint8_t* destination, std::size_t capacity) override {
-        const std::size_t count = std::min(capacity, bytes_.size());
-        std::copy(bytes_.begin(), bytes_.begin() + count, destination);
+        const std::size_t count = std::min(capacity, bytes_.size() - at_);
+        std::copy(bytes_.begin() + at_, bytes_.begin() + at_ + count, destination);
+        at_ += count;
         return count;
     }
     bool readFailed() const override { return failRead_; }
 
   private:
     std::vector<std::uint8_t> bytes_;
+    std::size_t at_ = 0;
     bool failRead_;
 };
 

@@ -36,14 +36,16 @@ class BytesSource : public ByteSource {
   public:
     explicit BytesSource(const std::vector<std::uint8_t>& bytes) : bytes_(bytes) {}
     std::size_t read(std::uint8_t* destination, std::size_t capacity) override {
-        const std::size_t count = std::min(capacity, bytes_.size());
-        if (count > 0) std::memcpy(destination, bytes_.data(), count);
+        const std::size_t count = std::min(capacity, bytes_.size() - at_);
+        if (count > 0) std::memcpy(destination, bytes_.data() + at_, count);
+        at_ += count;
         return count;
     }
     bool readFailed() const override { return false; }
 
   private:
     const std::vector<std::uint8_t>& bytes_;
+    std::size_t at_ = 0;
 };
 
 class FailOnMessage : public MessageSink {
