@@ -122,7 +122,8 @@ int loadHeightfieldInput(const HeightfieldInput& input, const std::string& path,
     }
     FileSource file(path.c_str());
     if (!file.isOpen()) {
-        messages.showMessage("Can't open file.");
+        // The dialog says only this much; a terminal can say why.
+        messages.showMessage("Can't open file: " + file.openError());
         return kExitFailure;
     }
     bool loaded = false;

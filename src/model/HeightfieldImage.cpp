@@ -2,7 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include "model/formats/TargaReader.h"
@@ -64,9 +66,15 @@ std::uint64_t HeightfieldImage::pixelLimit(std::int32_t sampleBytes) const {
 }
 
 FileSource::FileSource(const char* path) : file_(std::fopen(path, "rb")) {
-    if (file_ != nullptr && isDirectory(file_)) {
+    if (file_ == nullptr) {
+        // Windows refuses to open a folder as "Permission denied"; say what it is.
+        struct stat info {};
+        const int reason = stat(path, &info) == 0 && S_ISDIR(info.st_mode) ? EISDIR : errno;
+        openError_ = std::strerror(reason);
+    } else if (isDirectory(file_)) {
         std::fclose(file_);
         file_ = nullptr;
+        openError_ = std::strerror(EISDIR);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "model/MessageSink.h"
 
@@ -101,11 +102,14 @@ class FileSource : public ByteSource {
     FileSource& operator=(const FileSource&) = delete;
 
     bool isOpen() const { return file_ != nullptr; }
+    // Why the file could not be opened, as the system words it; empty when open.
+    const std::string& openError() const { return openError_; }
     std::size_t read(std::uint8_t* destination, std::size_t capacity) override;
     bool readFailed() const override;
 
   private:
     std::FILE* file_ = nullptr;
+    std::string openError_;
 };
 
 // The Targa loader of the dialog and of the command line: loads from an open source,

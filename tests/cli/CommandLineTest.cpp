@@ -68,8 +68,9 @@ TEST_F(CommandLineTest, UnloadableHeightfieldsFailWithTheLoadersMessage) {
         std::string path;
         std::string message;
     } cases[] = {
-        {"missing", (folder / "missing.tga").string(), "Can't open file."},
-        {"folder", folder.string(), "Can't open file."},
+        {"missing", (folder / "missing.tga").string(),
+         "Can't open file: No such file or directory"},
+        {"folder", folder.string(), "Can't open file: Is a directory"},
         {"empty", file("empty.tga", {}), "File corrupted. 0 bytes read."},
         {"short", file("short.tga", std::vector<std::uint8_t>(good.begin(), good.begin() + 786)),
          "File corrupted. 786 bytes read."},
