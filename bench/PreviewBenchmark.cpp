@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "MemorySource.h"
 #include "RealTimeReporter.h"
 #include "TargaWriter.h"
 #include "model/GenerationSettings.h"
@@ -39,18 +40,7 @@ const HeightfieldImage& hills() {
         const std::vector<std::uint8_t> bytes = tools::encodeTarga(map);
         HeightfieldImage loaded;
         loaded.allocateBuffer();
-        struct Source : ByteSource {
-            const std::vector<std::uint8_t>& bytes;
-            explicit Source(const std::vector<std::uint8_t>& b) : bytes(b) {}
-            std::size_t at = 0;
-            std::size_t read(std::uint8_t* to, std::size_t capacity) override {
-                const std::size_t n = std::min(capacity, bytes.size() - at);
-                std::copy(bytes.begin() + at, bytes.begin() + at + n, to);
-                at += n;
-                return n;
-            }
-            bool readFailed() const override { return false; }
-        } source(bytes);
+        morvane::testing::MemorySource source(bytes);
         struct Quiet : MessageSink {
             void showMessage(const std::string& text) override {
                 std::fprintf(stderr, "%s\n", text.c_str());

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <string>
 
+#include "MemorySource.h"
 #include "mapgen/LevelComposition.h"
 #include "mapgen/LimitsCheck.h"
 #include "mapgen/MapInputs.h"
@@ -27,25 +28,9 @@
 #include "preview/RasterSurface.h"
 
 using namespace morvane;
+using morvane::testing::MemorySource;
 
 namespace {
-
-class MemorySource : public ByteSource {
-  public:
-    MemorySource(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-    std::size_t read(std::uint8_t* destination, std::size_t capacity) override {
-        const std::size_t count = std::min(capacity, size_ - at_);
-        if (count > 0) std::memcpy(destination, data_ + at_, count);
-        at_ += count;
-        return count;
-    }
-    bool readFailed() const override { return false; }
-
-  private:
-    const std::uint8_t* data_;
-    std::size_t size_;
-    std::size_t at_ = 0;
-};
 
 class NoMessages : public MessageSink {
   public:

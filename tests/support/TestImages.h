@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "MemorySource.h"
 #include "TargaWriter.h"
 #include "model/HeightfieldImage.h"
 
@@ -19,24 +20,6 @@ inline std::vector<std::uint8_t> targaBytes(int width, int height,
     map.pixels = pixels;
     return tools::encodeTarga(map);
 }
-
-class MemorySource : public ByteSource {
-  public:
-    explicit MemorySource(std::vector<std::uint8_t> bytes, bool failRead = false)
-        : bytes_(std::move(bytes)), failRead_(failRead) {}
-    std::size_t read(std::uint8_t* destination, std::size_t capacity) override {
-        const std::size_t count = std::min(capacity, bytes_.size() - at_);
-        std::copy(bytes_.begin() + at_, bytes_.begin() + at_ + count, destination);
-        at_ += count;
-        return count;
-    }
-    bool readFailed() const override { return failRead_; }
-
-  private:
-    std::vector<std::uint8_t> bytes_;
-    std::size_t at_ = 0;
-    bool failRead_;
-};
 
 class RecordingMessages : public MessageSink {
   public:

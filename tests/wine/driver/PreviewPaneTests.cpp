@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "DialogTest.h"
+#include "MemorySource.h"
 #include "Screenshot.h"
 #include "TargaWriter.h"
 #include "model/GenerationSettings.h"
@@ -32,22 +33,6 @@ class DialogValues : public ControlValues {
     HWND dialog_;
 };
 
-class BytesSource : public ByteSource {
-  public:
-    explicit BytesSource(const std::vector<std::uint8_t>& bytes) : bytes_(bytes) {}
-    std::size_t read(std::uint8_t* destination, std::size_t capacity) override {
-        const std::size_t count = std::min(capacity, bytes_.size() - at_);
-        if (count > 0) std::memcpy(destination, bytes_.data() + at_, count);
-        at_ += count;
-        return count;
-    }
-    bool readFailed() const override { return false; }
-
-  private:
-    const std::vector<std::uint8_t>& bytes_;
-    std::size_t at_ = 0;
-};
-
 class FailOnMessage : public MessageSink {
   public:
     void showMessage(const std::string& text) override {
@@ -64,7 +49,7 @@ CoreRendering renderWithCore(const std::vector<std::uint8_t>& imageBytes,
                              const ControlValues& controls, int width, int height) {
     HeightfieldImage image;
     EXPECT_TRUE(image.allocateBuffer());
-    BytesSource source(imageBytes);
+    morvane::testing::MemorySource source(imageBytes);
     FailOnMessage messages;
     EXPECT_TRUE(loadHeightfield(image, &source, messages));
     RasterSurface surface(width, height);
