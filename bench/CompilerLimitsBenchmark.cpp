@@ -16,8 +16,8 @@
 
 #include "RealTimeReporter.h"
 #include "TargaWriter.h"
+#include "mapgen/AtomicFileOutput.h"
 #include "mapgen/CompilerLimits.h"
-#include "mapgen/MapFileOutput.h"
 #include "mapgen/MapInputs.h"
 #include "mapgen/MapWriter.h"
 #include "model/VertexHeight.h"
@@ -74,7 +74,7 @@ struct Scene {
         std::error_code ignored;
         fs::remove_all(folder, ignored);
     }
-    MapPoint top(std::int32_t k, std::int32_t j) const {
+    MapVector top(std::int32_t k, std::int32_t j) const {
         return {k * settings.unitsX, -(j * settings.unitsY), heights[j * (kFields + 1) + k]};
     }
 };
@@ -84,13 +84,13 @@ const Scene& scene() {
     return shared;
 }
 
-MapPoint below(const MapPoint& top, std::int32_t depth) {
+MapVector below(const MapVector& top, std::int32_t depth) {
     return {top.x, top.y, top.z - depth};
 }
 
 // The five plane lines of a prism in the writer's order, from its top points.
-void addPrism(CompilerLimitsCounter& counter, const MapPoint (&top)[3], std::int32_t depth) {
-    const MapPoint bottom[3] = {below(top[0], depth), below(top[1], depth), below(top[2], depth)};
+void addPrism(CompilerLimitsCounter& counter, const MapVector (&top)[3], std::int32_t depth) {
+    const MapVector bottom[3] = {below(top[0], depth), below(top[1], depth), below(top[2], depth)};
     const std::array<PlaneLine, 5> lines = {{
         {{top[0], top[2], bottom[2]}},
         {{top[2], top[1], bottom[1]}},
@@ -107,9 +107,9 @@ void addTerrainBrushes(CompilerLimitsCounter& counter, const Scene& scene) {
     std::int64_t left = 2 * std::int64_t{kFields} * kFields;
     for (std::int32_t r = 0; r < kFields && counter.wantsLines(); ++r) {
         for (std::int32_t c = 0; c < kFields && counter.wantsLines(); ++c) {
-            const MapPoint first[3] = {scene.top(c, r + 1), scene.top(c, r), scene.top(c + 1, r)};
-            const MapPoint second[3] = {scene.top(c, r + 1), scene.top(c + 1, r),
-                                        scene.top(c + 1, r + 1)};
+            const MapVector first[3] = {scene.top(c, r + 1), scene.top(c, r), scene.top(c + 1, r)};
+            const MapVector second[3] = {scene.top(c, r + 1), scene.top(c + 1, r),
+                                         scene.top(c + 1, r + 1)};
             addPrism(counter, first, depth);
             addPrism(counter, second, depth);
             left -= 2;
@@ -123,7 +123,7 @@ LimitsEstimate checkTerrain(const Scene& scene, std::int64_t brushTotal) {
     addTerrainBrushes(counter, scene);
     for (std::int32_t j = 0; j <= kFields; ++j) {
         for (std::int32_t k = 0; k <= kFields; ++k) {
-            const MapPoint top = scene.top(k, j);
+            const MapVector top = scene.top(k, j);
             counter.addPoint(top);
             counter.addPoint(below(top, scene.settings.unitsZ));
         }
@@ -133,7 +133,7 @@ LimitsEstimate checkTerrain(const Scene& scene, std::int64_t brushTotal) {
 }
 
 bool writeTerrain(const Scene& scene, const std::string& path) {
-    MapFileOutput output(path);
+    AtomicFileOutput output(path);
     return output.open() &&
            writeMap(output.sink(), scene.settings, scene.image, kTexture, nullptr) &&
            output.commit();

@@ -1,6 +1,8 @@
 // Writing a 500 x 500-cell map (about 221 MB) to a real file: writeMap through
-// MapFileOutput, against a plain snprintf-per-line writer and against copying the
-// finished file with cp. The last line of the run gives the ratios between them.
+// AtomicFileOutput, against a plain snprintf-per-line writer and against copying the
+// finished file with cp; and the same terrain as a game-ready level (sealed, detail,
+// centred), whose longer text must come at the plain writer's bytes per second. The
+// last lines of the run give the ratios between them.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -15,7 +17,7 @@
 
 #include "RealTimeReporter.h"
 #include "TargaWriter.h"
-#include "mapgen/MapFileOutput.h"
+#include "mapgen/AtomicFileOutput.h"
 #include "mapgen/MapInputs.h"
 #include "mapgen/MapWriter.h"
 #include "model/VertexHeight.h"
@@ -70,10 +72,27 @@ struct Scene {
     std::string path(const char* name) const { return (folder / name).string(); }
 };
 
-bool writeWithMapFileOutput(const Scene& scene, const std::string& path) {
-    MapFileOutput output(path);
+bool writeWithAtomicFileOutput(const Scene& scene, const std::string& path) {
+    AtomicFileOutput output(path);
     return output.open() &&
            writeMap(output.sink(), scene.settings, scene.image, kTexture, nullptr) &&
+           output.commit();
+}
+
+LevelOptions gameReady() {
+    LevelOptions options;
+    options.seal = options.detail = options.center = true;
+    return options;
+}
+
+// What the command line does for --game-ready: compose, then write.
+bool writeGameReady(const Scene& scene, const std::string& path) {
+    AtomicFileOutput output(path);
+    const LevelOptions options = gameReady();
+    const TerrainExtent terrain = terrainExtent(scene.settings, scene.image, options);
+    const LevelComposition level = composeLevel(scene.settings, scene.image, options, terrain);
+    return output.open() &&
+           writeLevel(output.sink(), scene.settings, scene.image, kTexture, level, nullptr) &&
            output.commit();
 }
 
@@ -165,7 +184,7 @@ std::vector<char> readAll(const std::string& path) {
 void checkSameBytes(const Scene& scene) {
     const std::string ours = scene.path("check-writemap.map");
     const std::string plain = scene.path("check-snprintf.map");
-    if (!writeWithMapFileOutput(scene, ours)) fatal("writeMap failed");
+    if (!writeWithAtomicFileOutput(scene, ours)) fatal("writeMap failed");
     if (!writeWithSnprintf(scene, plain)) fatal("the snprintf writer failed");
     if (readAll(ours) != readAll(plain)) {
         fatal("writeMap and the snprintf writer wrote different bytes: " + ours + " " + plain);
@@ -183,35 +202,49 @@ const Scene& scene() {
     return shared;
 }
 
+// The size of what each benchmark wrote, by its name.
+std::map<std::string, double> bytesWritten;
+
 // Every iteration creates its output afresh, as a new map would be.
 template <typename Write>
-void timeWrites(benchmark::State& state, const std::string& path, Write write) {
+void timeWrites(benchmark::State& state, const char* name, const std::string& path, Write write) {
     for (auto _ : state) {
         state.PauseTiming();
         fs::remove(path);
         state.ResumeTiming();
         if (!write()) fatal("writing " + path + " failed");
     }
-    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(fs::file_size(path)));
+    const auto size = static_cast<std::int64_t>(fs::file_size(path));
+    state.SetBytesProcessed(state.iterations() * size);
+    bytesWritten[name] = double(size);
     fs::remove(path);
 }
 
 void BM_writeMap(benchmark::State& state) {
     const std::string path = scene().path("writemap.map");
-    timeWrites(state, path, [&] { return writeWithMapFileOutput(scene(), path); });
+    timeWrites(state, "BM_writeMap", path,
+               [&] { return writeWithAtomicFileOutput(scene(), path); });
+}
+
+void BM_writeGameReady(benchmark::State& state) {
+    const std::string path = scene().path("game-ready.map");
+    timeWrites(state, "BM_writeGameReady", path, [&] { return writeGameReady(scene(), path); });
 }
 
 void BM_snprintfBaseline(benchmark::State& state) {
     const std::string path = scene().path("snprintf.map");
-    timeWrites(state, path, [&] { return writeWithSnprintf(scene(), path); });
+    timeWrites(state, "BM_snprintfBaseline", path,
+               [&] { return writeWithSnprintf(scene(), path); });
 }
 
 void BM_cpCopy(benchmark::State& state) {
     const std::string path = scene().path("copy.map");
-    timeWrites(state, path, [&] { return copyWithCp(scene().path("source.map"), path); });
+    timeWrites(state, "BM_cpCopy", path,
+               [&] { return copyWithCp(scene().path("source.map"), path); });
 }
 
 BENCHMARK(BM_writeMap)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_writeGameReady)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_snprintfBaseline)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_cpCopy)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
@@ -226,6 +259,13 @@ int main(int argc, char** argv) {
     reporter.printRatio("snprintf/writeMap", reporter.seconds("BM_snprintfBaseline"), ours, false,
                         6);
     reporter.printRatio("writeMap/cp", ours, reporter.seconds("BM_cpCopy"), true, 1.5);
+    const double plainRate = bytesWritten["BM_writeMap"] / ours;
+    const double gameReadyRate =
+        bytesWritten["BM_writeGameReady"] / reporter.seconds("BM_writeGameReady");
+    std::printf("game-ready text: %.1f%% longer than the plain map\n",
+                100.0 * (bytesWritten["BM_writeGameReady"] / bytesWritten["BM_writeMap"] - 1.0));
+    reporter.printRatio("game-ready bytes per second / plain", gameReadyRate, plainRate, false,
+                        0.9);
     benchmark::Shutdown();
     return 0;
 }

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "MemorySource.h"
 #include "RealTimeReporter.h"
 #include "TargaWriter.h"
-#include "model/ControlIds.h"
 #include "model/GenerationSettings.h"
 #include "model/HeightfieldImage.h"
 #include "model/VertexHeight.h"
@@ -25,30 +25,14 @@ constexpr int kCells = 500;
 constexpr int kPaneWidth = 298;  // the dialog's pane at 96 DPI, inside its border
 constexpr int kPaneHeight = 245;
 
-struct Controls : ControlValues {
-    PreviewMode mode = PreviewMode::Wireframe;
-    std::int32_t intValue(int id) const override {
-        switch (id) {
-            case IDC_FIELDS_X:
-            case IDC_FIELDS_Y:
-                return kCells;
-            case IDC_UNITS_X:
-            case IDC_UNITS_Y:
-                return 64;
-            case IDC_UNITS_Z:
-                return 8;
-            case IDC_Z_LOW:
-                return -64;
-            case IDC_Z_HIGH:
-                return 64;
-        }
-        return 0;
-    }
-    bool isChecked(int id) const override {
-        const int radio[] = {IDC_MODE_WIREFRAME, IDC_MODE_TRIANGLE, IDC_MODE_QUAD};
-        return id == IDC_INTERPOLATE || id == radio[int(mode)];
-    }
-};
+// The dialog's defaults on a grid of kCells x kCells, in the given preview mode.
+StoredControlValues controlsFor(PreviewMode mode) {
+    StoredControlValues controls;
+    controls.setNumber(NumberField::FieldsX, kCells);
+    controls.setNumber(NumberField::FieldsY, kCells);
+    controls.setPreviewMode(mode);
+    return controls;
+}
 
 const HeightfieldImage& hills() {
     static const HeightfieldImage image = [] {
@@ -56,16 +40,7 @@ const HeightfieldImage& hills() {
         const std::vector<std::uint8_t> bytes = tools::encodeTarga(map);
         HeightfieldImage loaded;
         loaded.allocateBuffer();
-        struct Source : ByteSource {
-            const std::vector<std::uint8_t>& bytes;
-            explicit Source(const std::vector<std::uint8_t>& b) : bytes(b) {}
-            std::size_t read(std::uint8_t* to, std::size_t capacity) override {
-                const std::size_t n = std::min(capacity, bytes.size());
-                std::copy(bytes.begin(), bytes.begin() + n, to);
-                return n;
-            }
-            bool readFailed() const override { return false; }
-        } source(bytes);
+        morvane::testing::MemorySource source(bytes);
         struct Quiet : MessageSink {
             void showMessage(const std::string& text) override {
                 std::fprintf(stderr, "%s\n", text.c_str());
@@ -96,8 +71,7 @@ const std::vector<std::pair<int, int>>& heightsPerCell(PreviewMode mode) {
 
 void BM_preview(benchmark::State& state, PreviewMode mode) {
     const HeightfieldImage& image = hills();
-    Controls controls;
-    controls.mode = mode;
+    const StoredControlValues controls = controlsFor(mode);
     RasterSurface surface(kPaneWidth, kPaneHeight);
     GenerationSettings settings;
     for (auto _ : state) {
@@ -109,8 +83,7 @@ void BM_preview(benchmark::State& state, PreviewMode mode) {
 
 void BM_heights(benchmark::State& state, PreviewMode mode) {
     const HeightfieldImage& image = hills();
-    Controls controls;
-    controls.mode = mode;
+    const StoredControlValues controls = controlsFor(mode);
     GenerationSettings settings;
     readSettings(controls, settings);
     const auto& offsets = heightsPerCell(mode);

@@ -1,13 +1,41 @@
-/* Resource identifiers of the Windows program, shared by morvane.rc and src/ui.
-   The control identifiers live with the core so that the settings read-out and
-   the dialog name the same controls. */
+/* Resource identifiers of the Windows program, shared by morvane.rc and src/ui:
+   the dialog templates, the icon and every control the program refers to. Plain
+   #defines so that the resource compiler reads this file too. */
 #pragma once
-
-#include "../src/model/ControlIds.h"
 
 #define IDD_MAIN 101
 #define IDI_MORVANE 102
 #define IDD_ABOUT 104
+
+#define IDC_UNITS_X 1000
+#define IDC_UNITS_Y 1001
+#define IDC_UNITS_Z 1002
+#define IDC_HEIGHTFIELD_PATH 1003
+#define IDC_FIELDS_X 1004
+#define IDC_FIELDS_Y 1005
+#define IDC_Z_LOW 1006
+#define IDC_Z_HIGH 1007
+#define IDC_INTERPOLATE 1010
+#define IDC_FIELDS_X_SPIN 1012
+#define IDC_FIELDS_Y_SPIN 1013
+#define IDC_Z_HIGH_SPIN 1014
+#define IDC_Z_LOW_SPIN 1015
+#define IDC_UNITS_X_SPIN 1016
+#define IDC_UNITS_Y_SPIN 1017
+#define IDC_UNITS_Z_SPIN 1018
+#define IDC_TEXTURE 1019
+#define IDC_PREVIEW_PANE 1020
+#define IDC_PREVIEW_BUTTON 1022
+#define IDC_PROGRESS 1023
+#define IDC_MODE_WIREFRAME 1024
+#define IDC_MODE_TRIANGLE 1025
+#define IDC_MODE_QUAD 1026
+#define IDC_VERSION_LINE 1027
+
+#define IDC_GENERATE 1
+#define IDC_CLOSE 2
+#define IDC_BROWSE 3
+#define IDC_ABOUT 4
 
 #ifndef IDC_STATIC
 #define IDC_STATIC (-1)

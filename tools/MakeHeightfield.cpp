@@ -1,44 +1,97 @@
-// make-heightfield PATTERN WIDTH HEIGHT OUT.tga [SEED]
-// Writes a test heightfield: ramp-x, ramp-y, pyramid, hills, or noise (with SEED).
+// make-heightfield [--channels=LAYOUT] PATTERN WIDTH HEIGHT OUT [SEED]
+// Writes a test heightfield: ramp-x, ramp-y, pyramid, hills, or noise (with SEED). The
+// name of OUT chooses the form: .tga an 8-bit Targa, .png a 16-bit PNG (grey unless
+// --channels=grey-alpha, rgb or rgba says otherwise, every colour channel the same
+// grey), .r16 or .raw 16-bit little-endian RAW samples.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "ImageWriters.h"
 #include "TargaWriter.h"
 
 using namespace morvane::tools;
 
-int main(int argc, char** argv) {
-    if (argc < 5 || argc > 6) {
-        std::fprintf(stderr,
-                     "usage: make-heightfield ramp-x|ramp-y|pyramid|hills|noise WIDTH HEIGHT "
-                     "OUT.tga [SEED]\n");
-        return 2;
+namespace {
+
+int usage() {
+    std::fprintf(stderr,
+                 "usage: make-heightfield [--channels=grey|grey-alpha|rgb|rgba] "
+                 "ramp-x|ramp-y|pyramid|hills|noise WIDTH HEIGHT OUT.tga|OUT.png|OUT.r16 "
+                 "[SEED]\n");
+    return 2;
+}
+
+bool endsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+bool channelsFrom(const std::string& name, PngColour& colour) {
+    const struct {
+        const char* name;
+        PngColour colour;
+    } layouts[] = {{"grey", PngColour::Grey},
+                   {"grey-alpha", PngColour::GreyAlpha},
+                   {"rgb", PngColour::Rgb},
+                   {"rgba", PngColour::Rgba}};
+    for (const auto& layout : layouts) {
+        if (name == layout.name) {
+            colour = layout.colour;
+            return true;
+        }
     }
-    const std::string pattern = argv[1];
-    const int width = std::atoi(argv[2]);
-    const int height = std::atoi(argv[3]);
+    return false;
+}
+
+// The file's bytes, or none for an unknown pattern (reported here).
+std::vector<std::uint8_t> encode(const std::string& pattern, int width, int height,
+                                 std::uint32_t seed, const std::string& out, PngColour colour) {
+    const bool deep = !endsWith(out, ".tga");
+    Heightmap map;
+    DeepHeightmap deepMap;
+    const bool known = deep ? makeDeepPattern(pattern, width, height, seed, deepMap)
+                            : makePattern(pattern, width, height, seed, map);
+    if (!known) {
+        std::fprintf(stderr, "make-heightfield: unknown pattern %s\n", pattern.c_str());
+        return {};
+    }
+    if (!deep) return encodeTarga(map);
+    if (endsWith(out, ".png")) return encodePng(pngPictureOf(deepMap, colour));
+    return encodeRaw16(deepMap, false);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    PngColour colour = PngColour::Grey;
+    int first = 1;
+    const std::string option = argc > 1 ? argv[1] : "";
+    if (option.rfind("--channels=", 0) == 0) {
+        if (!channelsFrom(option.substr(11), colour)) return usage();
+        first = 2;
+    }
+    const int count = argc - first;
+    if (count < 4 || count > 5) return usage();
+    const std::string pattern = argv[first];
+    const int width = std::atoi(argv[first + 1]);
+    const int height = std::atoi(argv[first + 2]);
+    const std::string out = argv[first + 3];
+    const std::uint32_t seed = count == 5 ? std::uint32_t(std::atoi(argv[first + 4])) : 1;
     if (width < 1 || width > 65535 || height < 1 || height > 65535) {
         std::fprintf(stderr, "make-heightfield: WIDTH and HEIGHT must be 1..65535\n");
         return 2;
     }
-    Heightmap map;
-    if (pattern == "ramp-x")
-        map = makeRampX(width, height);
-    else if (pattern == "ramp-y")
-        map = makeRampY(width, height);
-    else if (pattern == "pyramid")
-        map = makePyramid(width, height);
-    else if (pattern == "hills")
-        map = makeHills(width, height);
-    else if (pattern == "noise")
-        map = makeNoise(width, height, argc == 6 ? std::atoi(argv[5]) : 1);
-    else {
-        std::fprintf(stderr, "make-heightfield: unknown pattern %s\n", pattern.c_str());
+    if (!endsWith(out, ".tga") && !endsWith(out, ".png") && !endsWith(out, ".r16") &&
+        !endsWith(out, ".raw")) {
+        std::fprintf(stderr, "make-heightfield: %s: name it .tga, .png, .r16 or .raw\n",
+                     out.c_str());
         return 2;
     }
-    if (!writeFile(argv[4], encodeTarga(map))) {
-        std::fprintf(stderr, "make-heightfield: %s: can't write\n", argv[4]);
+    const std::vector<std::uint8_t> bytes = encode(pattern, width, height, seed, out, colour);
+    if (bytes.empty()) return 2;
+    if (!writeFile(out, bytes)) {
+        std::fprintf(stderr, "make-heightfield: %s: can't write\n", out.c_str());
         return 1;
     }
     return 0;

@@ -6,7 +6,7 @@
 namespace morvane::tools {
 namespace {
 
-bool readPoint(std::istringstream& words, MapPoint& point) {
+bool readPoint(std::istringstream& words, MapVector& point) {
     std::string open, close;
     return static_cast<bool>(words >> open >> point.x >> point.y >> point.z >> close) &&
            open == "(" && close == ")";
@@ -14,7 +14,7 @@ bool readPoint(std::istringstream& words, MapPoint& point) {
 
 bool readPlaneLine(const std::string& text, PlaneLine& line, std::string& texture) {
     std::istringstream words(text);
-    for (MapPoint& point : line.points) {
+    for (MapVector& point : line.points) {
         if (!readPoint(words, point)) return false;
     }
     return static_cast<bool>(words >> texture);
@@ -57,7 +57,7 @@ LimitsEstimate estimateLimits(const std::vector<MapBrush>& brushes) {
             counter.addBrushes(1);
         }
         for (const PlaneLine& line : brush.lines) {
-            for (const MapPoint& point : line.points) counter.addPoint(point);
+            for (const MapVector& point : line.points) counter.addPoint(point);
         }
         textures.insert(brush.textures.begin(), brush.textures.end());
     }

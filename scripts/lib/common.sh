@@ -7,12 +7,21 @@ JOBS="$(nproc 2>/dev/null || echo 2)"
 say() { printf '==> %s\n' "$*" >&2; }
 
 # Packages for building and running the command line.
-RUN_PACKAGES=(g++ cmake ninja-build libcli11-dev libstb-dev)
+RUN_PACKAGES=(g++ cmake ninja-build libcli11-dev libstb-dev libpng-dev)
 # Packages for every test: unit tests, benchmarks, the fuzzer, the Windows build run
 # under Wine on a virtual X display, and the Quake 2 compiler's light meter (python3).
 TEST_PACKAGES=("${RUN_PACKAGES[@]}" googletest libgtest-dev libbenchmark-dev clang
-               libclang-rt-14-dev g++-mingw-w64-i686 wine wine64 wine32:i386 xvfb
-               x11-utils xdotool imagemagick python3)
+               g++-mingw-w64-i686 wine wine64 wine32:i386 xvfb x11-utils xdotool
+               imagemagick python3)
+
+# The libFuzzer runtime comes in a package named for clang's major version; call this
+# once clang is installed.
+fuzzer_runtime_package() {
+  local major
+  major=$(clang -dumpversion 2>/dev/null | cut -d. -f1)
+  [ -n "$major" ] || { say "clang is not installed"; return 1; }
+  printf 'libclang-rt-%s-dev\n' "$major"
+}
 
 missing_packages() {
   local package

@@ -1,9 +1,12 @@
 #include "cli/PreviewPicture.h"
 
+#include <charconv>
 #include <cstdio>
+#include <string_view>
 
 #include "cli/CommandLine.h"
-#include "mapgen/MapFileOutput.h"
+#include "cli/InterruptCleanup.h"
+#include "mapgen/AtomicFileOutput.h"
 #include "preview/Preview.h"
 #include "preview/ProjectionFrame.h"
 #include "preview/RasterSurface.h"
@@ -18,13 +21,15 @@ constexpr int kPaneWidth = 200 * 6 / 4 - 2;
 constexpr int kPaneHeight = 152 * 13 / 8 - 2;
 
 bool writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    MapFileOutput file(path);
+    InterruptCleanup cleanup(path);
+    AtomicFileOutput file(path, &cleanup);
     if (!file.open()) {
         printError(path, "Can't create file: " + file.errorText());
         return false;
     }
     if (!file.sink().write(reinterpret_cast<const char*>(bytes.data()), bytes.size()) ||
         !file.commit()) {
+        file.discard();  // an interrupted write ends the process here
         printError(path, "Error while writing the preview picture: " + file.errorText());
         return false;
     }
@@ -37,19 +42,30 @@ std::string defaultPictureSize() {
     return std::to_string(kPaneWidth) + "x" + std::to_string(kPaneHeight);
 }
 
+namespace {
+
+// One side: decimal digits only, 1 to kMaxPreviewSide, read without overflow.
+std::optional<int> parseSide(std::string_view text) {
+    int side = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, side);
+    if (text.empty() || text[0] == '-' || text[0] == '+' || error != std::errc() || stop != end ||
+        side < 1 || side > kMaxPreviewSide) {
+        return {};
+    }
+    return side;
+}
+
+}  // namespace
+
 std::optional<PictureSize> parsePictureSize(const std::string& text) {
-    PictureSize size;
-    char x = 0;
-    char rest = 0;
-    if (std::sscanf(text.c_str(), "%d%c%d%c", &size.width, &x, &size.height, &rest) != 3 ||
-        (x != 'x' && x != 'X') || text.find_first_not_of("0123456789xX") != std::string::npos) {
-        return {};
-    }
-    if (size.width < 1 || size.height < 1 || size.width > kMaxPreviewSide ||
-        size.height > kMaxPreviewSide) {
-        return {};
-    }
-    return size;
+    const std::size_t cross = text.find_first_of("xX");
+    if (cross == std::string::npos) return {};
+    const std::string_view whole(text);
+    const auto width = parseSide(whole.substr(0, cross));
+    const auto height = parseSide(whole.substr(cross + 1));
+    if (!width || !height) return {};
+    return PictureSize{*width, *height};
 }
 
 bool writePreviewPicture(const std::string& path, PictureSize size, const ControlValues& controls,
@@ -68,6 +84,14 @@ bool writePreviewPicture(const std::string& path, PictureSize size, const Contro
         return false;
     }
     return writeFile(path, png);
+}
+
+std::optional<PreviewMode> previewModeNamed(const std::string& name) {
+    for (const PreviewMode mode :
+         {PreviewMode::Wireframe, PreviewMode::HiddenTriangle, PreviewMode::HiddenQuad}) {
+        if (name == previewModeName(mode)) return mode;
+    }
+    return {};
 }
 
 const char* previewModeName(PreviewMode mode) {

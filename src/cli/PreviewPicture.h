@@ -28,6 +28,8 @@ std::optional<PictureSize> parsePictureSize(const std::string& text);
 bool writePreviewPicture(const std::string& path, PictureSize size, const ControlValues& controls,
                          GenerationSettings& settings, const HeightfieldImage& image);
 
+// The names of the preview modes on the command line: wireframe, triangle, quad.
 const char* previewModeName(PreviewMode mode);
+std::optional<PreviewMode> previewModeNamed(const std::string& name);
 
 }  // namespace morvane

@@ -89,14 +89,14 @@ void CompilerLimitsCounter::addTextureName(std::string_view name) {
     counts_.longestTextureName = std::max(counts_.longestTextureName, name.size());
 }
 
-void CompilerLimitsCounter::addPoint(const MapPoint& point) {
+void CompilerLimitsCounter::addPoint(const MapVector& point) {
     if (!counts_.anyPoint) {
         counts_.lowest = counts_.highest = point;
         counts_.anyPoint = true;
         return;
     }
-    MapPoint& low = counts_.lowest;
-    MapPoint& high = counts_.highest;
+    MapVector& low = counts_.lowest;
+    MapVector& high = counts_.highest;
     low = {std::min(low.x, point.x), std::min(low.y, point.y), std::min(low.z, point.z)};
     high = {std::max(high.x, point.x), std::max(high.y, point.y), std::max(high.z, point.z)};
 }
@@ -105,7 +105,7 @@ void CompilerLimitsCounter::deriveSides(const PlaneLine* lines, std::size_t coun
     linePoints_.resize(count);
     for (std::size_t i = 0; i < count; ++i) {
         for (std::size_t k = 0; k < 3; ++k) {
-            const MapPoint& p = lines[i].points[k];
+            const MapVector& p = lines[i].points[k];
             linePoints_[i][k] = {static_cast<float>(p.x), static_cast<float>(p.y),
                                  static_cast<float>(p.z)};
         }

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "mapgen/MapGeometry.h"
+
 namespace morvane {
 
 enum class CompilerLimit { Brushes, BrushSides, Planes, Coordinates, TextureName };
@@ -23,14 +25,9 @@ struct CompilerLimitEntry {
 extern const std::array<CompilerLimitEntry, 5> kCompilerLimits;
 const CompilerLimitEntry& compilerLimit(CompilerLimit limit);
 
-// A point of a plane line as the map text gives it.
-struct MapPoint {
-    std::int32_t x, y, z;
-};
-
 // One plane line of a brush in the map's winding: (p0 - p1) x (p2 - p1) points out.
 struct PlaneLine {
-    std::array<MapPoint, 3> points;
+    std::array<MapVector, 3> points;
 };
 
 // A count the compiler makes, as far as it was counted. Counting stops once any count is
@@ -58,8 +55,8 @@ struct LimitsEstimate {
     LimitCount brushSides;
     LimitCount planes;
     bool anyPoint = false;
-    MapPoint lowest{0, 0, 0};   // the least x, y and z of any point given
-    MapPoint highest{0, 0, 0};  // the greatest
+    MapVector lowest{0, 0, 0};   // the least x, y and z of any point given
+    MapVector highest{0, 0, 0};  // the greatest
     std::size_t longestTextureName = 0;
     BrushProblems problems;
 };
@@ -88,7 +85,7 @@ class CompilerLimitsCounter {
     void addTextureName(std::string_view name);
     // The bounds cover the points given here: every vertex of the map, or the corners of
     // boxes that hold them.
-    void addPoint(const MapPoint& point);
+    void addPoint(const MapVector& point);
 
     LimitsEstimate estimate() const;
 

@@ -1,6 +1,6 @@
 #include "mapgen/GenerateCommand.h"
 
-#include "mapgen/MapFileOutput.h"
+#include "mapgen/AtomicFileOutput.h"
 #include "mapgen/MapInputs.h"
 #include "mapgen/MapWriter.h"
 
@@ -12,13 +12,13 @@ int progressForRow(std::int32_t row, std::int32_t fieldsY) {
 
 namespace {
 
-int writeMapFile(GenerateHost& host, const GenerationSettings& settings,
-                 const HeightfieldImage& image, const std::string& texture,
-                 const std::string& outputName) {
-    MapFileOutput output(outputName);
+bool writeMapFile(GenerateHost& host, const GenerationSettings& settings,
+                  const HeightfieldImage& image, const std::string& texture,
+                  const std::string& outputName) {
+    AtomicFileOutput output(outputName);
     if (!output.open()) {
-        host.showMessage("Can't create file.\n\n" + outputName);
-        return 0;
+        host.showMessage("Can't create file.\n\n" + outputName + "\n\n" + output.errorText());
+        return false;
     }
     host.showWaitCursor(true);
     const auto rowStarted = [&](std::int32_t row) {
@@ -26,18 +26,20 @@ int writeMapFile(GenerateHost& host, const GenerationSettings& settings,
     };
     const bool written = writeMap(output.sink(), settings, image, texture, rowStarted);
     const bool committed = written && output.commit();
+    if (!committed) output.discard();  // gone before the message, which waits for the user
     host.setProgress(0);
     host.showWaitCursor(false);
     if (!committed) {
-        host.showMessage("Error while writing map file.\n\n" + outputName);
-        return 0;
+        host.showMessage("Error while writing map file.\n\n" + outputName + "\n\n" +
+                         output.errorText());
+        return false;
     }
-    return 1;
+    return true;
 }
 
 }  // namespace
 
-int generateMap(GenerateHost& host, GenerationSettings& settings, const HeightfieldImage& image) {
+bool generateMap(GenerateHost& host, GenerationSettings& settings, const HeightfieldImage& image) {
     host.setProgress(0);
     host.resetProgressRange();
     const std::string path = host.heightfieldPath();
@@ -45,19 +47,19 @@ int generateMap(GenerateHost& host, GenerationSettings& settings, const Heightfi
     readSettings(host.controls(), settings);
     if (path.empty()) {
         host.showMessage("No heightfield image specified.");
-        return 0;
+        return false;
     }
     if (texture.empty()) {
         host.showMessage("No texture name specified.");
-        return 0;
+        return false;
     }
     const std::string problem = mapInputProblem(settings, image, texture);
     if (!problem.empty()) {
         host.showMessage(problem);
-        return 0;
+        return false;
     }
     std::string outputName = "untitled.map";
-    if (!host.chooseOutputFile(outputName)) return 0;
+    if (!host.chooseOutputFile(outputName)) return false;
     return writeMapFile(host, settings, image, texture, outputName);
 }
 

@@ -28,8 +28,8 @@ class GenerateHost {
 // The progress position while row `row` is written: trunc((row + 1) * 100.0 / fieldsY).
 int progressForRow(std::int32_t row, std::int32_t fieldsY);
 
-// Returns 1 when the map was written through to the end and put in place, else 0.
+// True when the map was written through to the end and put in place.
 // `settings` is refreshed from the controls on every run, also when it ends early.
-int generateMap(GenerateHost& host, GenerationSettings& settings, const HeightfieldImage& image);
+bool generateMap(GenerateHost& host, GenerationSettings& settings, const HeightfieldImage& image);
 
 }  // namespace morvane

@@ -47,9 +47,9 @@ std::vector<Point2> clippedToArea(std::vector<Point2> polygon, const Area& area)
 // The highest point of one top face over the area: a plane's highest point over a convex
 // polygon is one of its corners.
 std::optional<double> highestOver(const TopTriangle& top, const Area& area) {
-    const MapPoint& a = top.points[0];
-    const MapPoint& b = top.points[1];
-    const MapPoint& c = top.points[2];
+    const MapVector& a = top.points[0];
+    const MapVector& b = top.points[1];
+    const MapVector& c = top.points[2];
     const double ux = b.x - a.x, uy = b.y - a.y, uz = b.z - a.z;
     const double vx = c.x - a.x, vy = c.y - a.y, vz = c.z - a.z;
     const double nz = ux * vy - uy * vx;
@@ -85,15 +85,15 @@ GridSurface::GridSurface(std::int32_t columns, std::int32_t rows, VertexTop vert
 void GridSurface::forTopsOver(const Area& area,
                               const std::function<void(const TopTriangle&)>& visit) const {
     if (columns_ <= 0 || rows_ <= 0) return;
-    const MapPoint origin = vertexTop_(0, 0);
+    const MapVector origin = vertexTop_(0, 0);
     const double stepX = vertexTop_(1, 0).x - origin.x;
     const double stepY = vertexTop_(0, 1).y - origin.y;
     const auto [c0, c1] = cellsOver(area.x0, area.x1, origin.x, stepX, columns_);
     const auto [r0, r1] = cellsOver(area.y0, area.y1, origin.y, stepY, rows_);
     for (std::int32_t r = r0; r <= r1; ++r) {
         for (std::int32_t c = c0; c <= c1; ++c) {
-            const MapPoint front = vertexTop_(c, r + 1), back = vertexTop_(c, r);
-            const MapPoint backNext = vertexTop_(c + 1, r), frontNext = vertexTop_(c + 1, r + 1);
+            const MapVector front = vertexTop_(c, r + 1), back = vertexTop_(c, r);
+            const MapVector backNext = vertexTop_(c + 1, r), frontNext = vertexTop_(c + 1, r + 1);
             visit({{front, back, backNext}});
             visit({{front, backNext, frontNext}});
         }
@@ -109,13 +109,13 @@ std::optional<double> highestTop(const TerrainSurface& surface, const Area& area
     return highest;
 }
 
-std::optional<MapPoint> playerStartAt(const TerrainSurface& surface, std::int32_t x,
-                                      std::int32_t y) {
+std::optional<MapVector> playerStartAt(const TerrainSurface& surface, std::int32_t x,
+                                       std::int32_t y) {
     const double h = kPlayerHalfWidth;
     const std::optional<double> ground = highestTop(surface, {x - h, y - h, x + h, y + h});
     if (!ground) return std::nullopt;
     const auto feet = static_cast<std::int32_t>(std::ceil(*ground)) + 1;
-    MapPoint origin{x, y, feet + kPlayerFeetBelowOrigin};
+    MapVector origin{x, y, feet + kPlayerFeetBelowOrigin};
     if (origin.x == 0 && origin.y == 0 && origin.z == 0) origin.z = 1;
     return origin;
 }

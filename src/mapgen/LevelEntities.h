@@ -15,7 +15,7 @@ namespace morvane {
 
 // A terrain brush's top face.
 struct TopTriangle {
-    std::array<MapPoint, 3> points;
+    std::array<MapVector, 3> points;
 };
 
 // A rectangle of the XY plane.
@@ -37,7 +37,7 @@ class TerrainSurface {
 // (c + 1, r + 1). `vertexTop` gives the top point of a grid vertex.
 class GridSurface : public TerrainSurface {
   public:
-    using VertexTop = std::function<MapPoint(std::int32_t column, std::int32_t row)>;
+    using VertexTop = std::function<MapVector(std::int32_t column, std::int32_t row)>;
     GridSurface(std::int32_t columns, std::int32_t rows, VertexTop vertexTop);
     void forTopsOver(const Area& area,
                      const std::function<void(const TopTriangle&)>& visit) const override;
@@ -59,8 +59,8 @@ constexpr std::int32_t kPlayerHeight = 56;
 // The origin for a player start at (x, y) whose box is clear of the terrain: its feet one
 // unit above the highest top under it. Never 0 0 0, which the compiler skips when it
 // looks for the inside of the level. None when no top face lies under the box.
-std::optional<MapPoint> playerStartAt(const TerrainSurface& surface, std::int32_t x,
-                                      std::int32_t y);
+std::optional<MapVector> playerStartAt(const TerrainSurface& surface, std::int32_t x,
+                                       std::int32_t y);
 
 // Lights at most `spacing` apart along X and Y, one in the middle of each cell of an even
 // lattice over the area, `height` above the highest top in that cell, but not above
@@ -72,7 +72,7 @@ struct LightRule {
 };
 
 struct PointLight {
-    MapPoint origin;
+    MapVector origin;
     std::int32_t value;
 };
 

@@ -13,17 +13,23 @@ bool isWritableTextureName(std::string_view name) {
     return true;
 }
 
-std::string mapInputProblem(const GenerationSettings& settings, const HeightfieldImage& image,
-                            std::string_view textureName) {
-    if (!image.loaded) return "No heightfield image loaded.";
-    if (textureName.size() > maxTextureNameLength) {
+std::string textureNameProblem(std::string_view name) {
+    if (name.empty()) return "No texture name specified.";
+    if (name.size() > maxTextureNameLength) {
         return "Texture name too long.\n\nA texture name has at most 259 characters.";
     }
-    if (!isWritableTextureName(textureName)) {
+    if (!isWritableTextureName(name)) {
         return "Texture name can't be used in a map.\n\nIt must not hold blanks, tabs, "
                "double quotes or control characters.";
     }
-    return settingsRangeProblem(settings, image);
+    return {};
+}
+
+std::string mapInputProblem(const GenerationSettings& settings, const HeightfieldImage& image,
+                            std::string_view textureName) {
+    if (!image.loaded) return "No heightfield image loaded.";
+    std::string problem = textureNameProblem(textureName);
+    return problem.empty() ? settingsRangeProblem(settings, image) : problem;
 }
 
 }  // namespace morvane

@@ -7,14 +7,18 @@
 
 #include "model/GenerationSettings.h"
 #include "model/HeightfieldImage.h"
+#include "model/TextCapacity.h"
 
 namespace morvane {
 
-constexpr std::size_t maxTextureNameLength = 259;
+constexpr std::size_t maxTextureNameLength = kTextCapacity - 1;
 
 // A map compiler splits a plane line at blanks and stops at quotes and control
 // characters, so such a name would corrupt the map.
 bool isWritableTextureName(std::string_view name);
+
+// Empty when the name can go into a map; otherwise the message for the user.
+std::string textureNameProblem(std::string_view name);
 
 // Empty when a map can be written; otherwise the message for the user.
 std::string mapInputProblem(const GenerationSettings& settings, const HeightfieldImage& image,

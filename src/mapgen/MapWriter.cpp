@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include <string>
+#include <vector>
 
-#include "model/VertexHeight.h"
+#include "model/VertexRowHeights.h"
 
 namespace morvane {
 namespace {
@@ -13,10 +13,7 @@ constexpr std::size_t kBufferSize = 1 << 20;
 
 // "( x y z ) ": three numbers of at most 11 characters, the blanks and brackets.
 constexpr std::size_t kMaxPointSize = 2 + 3 * 11 + 2 + 2 + 1;
-// Points and line ends are copied as fixed-size blocks, which is much faster than
-// copying their exact lengths; the bytes past the real end are overwritten next.
-constexpr std::size_t kBlock = 48;
-static_assert(kMaxPointSize <= kBlock);
+static_assert(kMaxPointSize <= kMapPointBlock);
 
 // Writes a signed 32-bit value in decimal, "-" before a negative one, and returns the
 // position after its last digit.
@@ -41,26 +38,28 @@ char* appendText(char* out, std::string_view text) {
     return out + text.size();
 }
 
-// A point with the blank that follows it on a plane line, formatted once and copied
-// into every line that names it.
-struct PointText {
-    char text[kBlock];
-    std::uint8_t size;
-};
+char* appendPoint(char* out, const MapPoint& point) {
+    std::memcpy(out, point.text(), kMapPointBlock);
+    return out + point.size();
+}
 
-PointText formatPoint(std::int32_t x, std::int32_t y, std::int32_t z) {
-    PointText point{};
-    char* out = point.text;
-    *out++ = '(';
-    *out++ = ' ';
-    out = appendInt(out, x);
-    *out++ = ' ';
-    out = appendInt(out, y);
-    *out++ = ' ';
-    out = appendInt(out, z);
-    out = appendText(out, " ) ");
-    point.size = static_cast<std::uint8_t>(out - point.text);
-    return point;
+char* appendFaceEnd(char* out, const FaceEnd& end) {
+    std::memcpy(out, end.text(), std::max(end.size(), kMapPointBlock));
+    return out + end.size();
+}
+
+char* appendPlaneLine(char* out, const MapPoint& a, const MapPoint& b, const MapPoint& c,
+                      const FaceEnd& end) {
+    out = appendPoint(out, a);
+    out = appendPoint(out, b);
+    out = appendPoint(out, c);
+    return appendFaceEnd(out, end);
+}
+
+// The most a prism can take, plus the block that the last copy may write beyond it.
+std::size_t maxPrismBytes(const FaceEnd& end) {
+    const std::size_t comment = 9 + 11 + 2;
+    return comment + 3 + 5 * (3 * kMaxPointSize + end.size()) + 3 + kMapPointBlock;
 }
 
 // Widened: the bottom of a brush may lie below what 32 bits hold only for settings
@@ -69,64 +68,31 @@ std::int32_t bottomOf(std::int32_t z, std::int32_t depth) {
     return static_cast<std::int32_t>(std::int64_t{z} - depth);
 }
 
-// What ends every plane line: the texture name and its fixed offsets, scales and
-// rotation. Padded so that short ones can be copied as one block.
-class LineEnd {
-  public:
-    explicit LineEnd(std::string_view texture) : text_(texture) {
-        text_ += " 0 0 0 1 1\r\n";
-        size_ = text_.size();
-        text_.resize(std::max(size_, kBlock));
-    }
-    std::size_t size() const { return size_; }
-    char* append(char* out) const {
-        if (size_ <= kBlock) {
-            std::memcpy(out, text_.data(), kBlock);
-        } else {
-            std::memcpy(out, text_.data(), size_);
-        }
-        return out + size_;
-    }
-
-  private:
-    std::string text_;
-    std::size_t size_;
-};
-
-char* appendPoint(char* out, const PointText& point) {
-    std::memcpy(out, point.text, kBlock);
-    return out + point.size;
-}
-
-char* appendPlaneLine(char* out, const PointText& a, const PointText& b, const PointText& c,
-                      const LineEnd& end) {
-    out = appendPoint(out, a);
-    out = appendPoint(out, b);
-    out = appendPoint(out, c);
-    return end.append(out);
-}
-
-// The most a brush can take, plus the block that the last copy may write beyond it.
-std::size_t maxBrushBytes(const LineEnd& end) {
-    const std::size_t comment = 9 + 11 + 2;
-    return comment + 3 + 5 * (3 * kMaxPointSize + end.size()) + 3 + kBlock;
-}
-
-// One brush from its top points P0, P1, P2 and bottom points Q0, Q1, Q2.
-char* appendBrush(char* out, std::int32_t number, const PointText* const top[3],
-                  const PointText* const bottom[3], const LineEnd& end) {
-    out = appendText(out, "// brush ");
-    out = appendInt(out, number);
-    out = appendText(out, "\r\n{\r\n");
-    out = appendPlaneLine(out, *top[0], *top[2], *bottom[2], end);
-    out = appendPlaneLine(out, *top[2], *top[1], *bottom[1], end);
-    out = appendPlaneLine(out, *top[1], *top[0], *bottom[0], end);
-    out = appendPlaneLine(out, *top[0], *top[1], *top[2], end);
-    out = appendPlaneLine(out, *bottom[0], *bottom[2], *bottom[1], end);
-    return appendText(out, "}\r\n");
-}
-
 }  // namespace
+
+MapPoint::MapPoint(std::int32_t x, std::int32_t y, std::int32_t z) {
+    char* out = text_;
+    *out++ = '(';
+    *out++ = ' ';
+    out = appendInt(out, x);
+    *out++ = ' ';
+    out = appendInt(out, y);
+    *out++ = ' ';
+    out = appendInt(out, z);
+    out = appendText(out, " ) ");
+    size_ = static_cast<std::uint8_t>(out - text_);
+}
+
+FaceEnd::FaceEnd(std::string_view texture, std::optional<FaceSurface> surface) : text_(texture) {
+    text_ += " 0 0 0 1 1";
+    if (surface) {
+        text_ += " " + std::to_string(surface->contents) + " " + std::to_string(surface->flags) +
+                 " " + std::to_string(surface->value);
+    }
+    text_ += "\r\n";
+    size_ = text_.size();
+    text_.resize(std::max(size_, kMapPointBlock));
+}
 
 MapWriter::MapWriter(ByteSink& sink) : buffer_(sink, kBufferSize) {}
 
@@ -135,18 +101,46 @@ void MapWriter::writeLine(std::string_view text) {
     buffer_.commit(appendText(out, "\r\n"));
 }
 
-void MapWriter::writeBrush(std::int32_t number, const PrismBrush& brush) {
-    PointText top[3];
-    PointText bottom[3];
-    for (int k = 0; k < 3; ++k) {
-        top[k] = formatPoint(brush.x[k], brush.y[k], brush.z[k]);
-        bottom[k] = formatPoint(brush.x[k], brush.y[k], bottomOf(brush.z[k], brush.depth));
-    }
-    const LineEnd end(brush.textureName);
-    const PointText* const tops[3] = {&top[0], &top[1], &top[2]};
-    const PointText* const bottoms[3] = {&bottom[0], &bottom[1], &bottom[2]};
-    char* out = buffer_.reserve(maxBrushBytes(end));
-    buffer_.commit(appendBrush(out, number, tops, bottoms, end));
+void MapWriter::writeBrush(std::int32_t number, const PrismBrush& brush, const FaceEnd& face) {
+    const MapPoint* const* p = brush.top;
+    const MapPoint* const* q = brush.bottom;
+    char* out = buffer_.reserve(maxPrismBytes(face));
+    out = appendText(out, "// brush ");
+    out = appendInt(out, number);
+    out = appendText(out, "\r\n{\r\n");
+    out = appendPlaneLine(out, *p[0], *p[2], *q[2], face);
+    out = appendPlaneLine(out, *p[2], *p[1], *q[1], face);
+    out = appendPlaneLine(out, *p[1], *p[0], *q[0], face);
+    out = appendPlaneLine(out, *p[0], *p[1], *p[2], face);
+    out = appendPlaneLine(out, *q[0], *q[2], *q[1], face);
+    buffer_.commit(appendText(out, "}\r\n"));
+}
+
+void MapWriter::writeBox(std::int32_t number, const BoxBrush& box, const FaceEnd& face) {
+    const MapVector& a = box.min;
+    const MapVector& b = box.max;
+    // Three corners per face, ordered so that each plane's normal points outward.
+    const MapPoint planes[6][3] = {
+        {{a.x, a.y, b.z}, {a.x, a.y, a.z}, {a.x, b.y, a.z}},  // west
+        {{b.x, b.y, a.z}, {b.x, a.y, a.z}, {b.x, a.y, b.z}},  // east
+        {{b.x, a.y, a.z}, {a.x, a.y, a.z}, {a.x, a.y, b.z}},  // south
+        {{a.x, b.y, b.z}, {a.x, b.y, a.z}, {b.x, b.y, a.z}},  // north
+        {{a.x, b.y, a.z}, {a.x, a.y, a.z}, {b.x, a.y, a.z}},  // bottom
+        {{b.x, a.y, b.z}, {a.x, a.y, b.z}, {a.x, b.y, b.z}},  // top
+    };
+    char* out = buffer_.reserve(maxPrismBytes(face) + 3 * kMaxPointSize + face.size());
+    out = appendText(out, "// brush ");
+    out = appendInt(out, number);
+    out = appendText(out, "\r\n{\r\n");
+    for (const auto& plane : planes) out = appendPlaneLine(out, plane[0], plane[1], plane[2], face);
+    buffer_.commit(appendText(out, "}\r\n"));
+}
+
+void MapWriter::writeKey(std::string_view key, std::string_view value) {
+    std::string line;
+    line.reserve(key.size() + value.size() + 5);
+    line.append("\"").append(key).append("\" \"").append(value).append("\"");
+    writeLine(line);
 }
 
 namespace {
@@ -156,35 +150,45 @@ namespace {
 constexpr std::int32_t kSpanCells = 4096;
 
 // The points of a span of one vertex row, top and bottom, formatted once: every vertex
-// is named by up to six brushes, so formatting per brush would repeat the work.
+// is named by up to six brushes.
 struct VertexRow {
-    std::vector<PointText> top;
-    std::vector<PointText> bottom;
+    std::vector<MapPoint> top;
+    std::vector<MapPoint> bottom;
 };
 
-// Vertices (first, j) .. (first + cells, j), at indices 0 .. cells.
-void formatVertexRow(VertexRow& points, const GenerationSettings& s, const HeightfieldImage& image,
-                     std::int32_t j, std::int32_t first, std::int32_t cells) {
-    const std::int32_t y = -(j * s.unitsY);
+// Scratch for one row's heights, kept to spare allocations.
+struct RowSampler {
+    VertexRowHeights heights;
+    std::vector<std::int32_t> row;
+};
+
+// Vertices (first, j) .. (first + cells, j), at indices 0 .. cells, moved by `shift`.
+// compositionRangeProblem() has made sure that every sum fits.
+void formatVertexRow(VertexRow& points, RowSampler& sampler, const GenerationSettings& s,
+                     const MapVector& shift, std::int32_t j, std::int32_t first,
+                     std::int32_t cells) {
+    const auto y = static_cast<std::int32_t>(-(std::int64_t{j} * s.unitsY) + shift.y);
+    sampler.heights.row(j, first, cells + 1, sampler.row);
     for (std::int32_t k = 0; k <= cells; ++k) {
-        const std::int32_t x = (first + k) * s.unitsX;
-        const std::int32_t z = vertexHeight(image, s, first + k, j);
-        points.top[k] = formatPoint(x, y, z);
-        points.bottom[k] = formatPoint(x, y, bottomOf(z, s.unitsZ));
+        const auto x = static_cast<std::int32_t>(std::int64_t{first + k} * s.unitsX + shift.x);
+        const auto z =
+            static_cast<std::int32_t>(std::int64_t{sampler.row[std::size_t(k)]} + shift.z);
+        points.top[k] = MapPoint(x, y, z);
+        points.bottom[k] = MapPoint(x, y, bottomOf(z, s.unitsZ));
     }
 }
 
-// Writes the cells of the grid, row by row, into the map writer's buffer. When a row
-// is one span, its front vertex row is carried over as the back vertex row of the next.
+// Writes the cells of the grid, row by row. When a row is one span, its front vertex
+// row is carried over as the back vertex row of the next.
 class GridWriter {
   public:
-    GridWriter(OutputBuffer& buffer, const GenerationSettings& settings,
-               const HeightfieldImage& image, std::string_view texture)
-        : buffer_(buffer),
+    GridWriter(MapWriter& writer, const GenerationSettings& settings, const HeightfieldImage& image,
+               std::string_view texture, const LevelComposition& level)
+        : writer_(writer),
           settings_(settings),
-          image_(image),
-          end_(texture),
-          cellBytes_(2 * maxBrushBytes(end_)) {
+          sampler_{VertexRowHeights(image, settings), {}},
+          shift_(level.shift),
+          face_(texture, level.terrainSurface) {
         const std::size_t vertices = std::clamp(settings.fieldsX, 0, kSpanCells) + std::size_t{1};
         for (VertexRow* row : {&back_, &front_}) {
             row->top.resize(vertices);
@@ -198,53 +202,88 @@ class GridWriter {
             if (r > 0 && cells == settings_.fieldsX) {
                 std::swap(back_, front_);
             } else {
-                formatVertexRow(back_, settings_, image_, r, first, cells);
+                formatVertexRow(back_, sampler_, settings_, shift_, r, first, cells);
             }
-            formatVertexRow(front_, settings_, image_, r + 1, first, cells);
+            formatVertexRow(front_, sampler_, settings_, shift_, r + 1, first, cells);
             const std::int32_t firstNumber = 2 * (r * settings_.fieldsX + first);
             for (std::int32_t k = 0; k < cells; ++k) writeCell(k, firstNumber + 2 * k);
         }
     }
 
   private:
-    // The first prism's top vertices are (c, r + 1), (c, r), (c + 1, r); the second's
-    // (c, r + 1), (c + 1, r), (c + 1, r + 1). c counts from the start of the span.
+    // The cell is cut along its diagonal from (c, r + 1) to (c + 1, r): the first
+    // prism's top vertices are (c, r + 1), (c, r), (c + 1, r), the second's (c, r + 1),
+    // (c + 1, r), (c + 1, r + 1). c counts from the start of the span.
     void writeCell(std::int32_t c, std::int32_t firstNumber) {
-        const PointText* const firstTop[3] = {&front_.top[c], &back_.top[c], &back_.top[c + 1]};
-        const PointText* const firstBottom[3] = {&front_.bottom[c], &back_.bottom[c],
-                                                 &back_.bottom[c + 1]};
-        const PointText* const secondTop[3] = {&front_.top[c], &back_.top[c + 1],
-                                               &front_.top[c + 1]};
-        const PointText* const secondBottom[3] = {&front_.bottom[c], &back_.bottom[c + 1],
-                                                  &front_.bottom[c + 1]};
-        char* out = buffer_.reserve(cellBytes_);
-        out = appendBrush(out, firstNumber, firstTop, firstBottom, end_);
-        buffer_.commit(appendBrush(out, firstNumber + 1, secondTop, secondBottom, end_));
+        const PrismBrush first{{&front_.top[c], &back_.top[c], &back_.top[c + 1]},
+                               {&front_.bottom[c], &back_.bottom[c], &back_.bottom[c + 1]}};
+        const PrismBrush second{{&front_.top[c], &back_.top[c + 1], &front_.top[c + 1]},
+                                {&front_.bottom[c], &back_.bottom[c + 1], &front_.bottom[c + 1]}};
+        writer_.writeBrush(firstNumber, first, face_);
+        writer_.writeBrush(firstNumber + 1, second, face_);
     }
 
-    OutputBuffer& buffer_;
+    MapWriter& writer_;
     const GenerationSettings& settings_;
-    const HeightfieldImage& image_;
-    const LineEnd end_;
-    const std::size_t cellBytes_;  // the most one cell's two brushes can take
-    VertexRow back_, front_;       // vertex rows r and r + 1
+    RowSampler sampler_;
+    const MapVector shift_;
+    const FaceEnd face_;
+    VertexRow back_, front_;  // vertex rows r and r + 1
 };
 
 }  // namespace
 
-bool writeMap(ByteSink& sink, const GenerationSettings& settings, const HeightfieldImage& image,
-              std::string_view textureName, const RowStarted& rowStarted) {
+namespace {
+
+std::string originText(const MapVector& origin) {
+    return std::to_string(origin.x) + " " + std::to_string(origin.y) + " " +
+           std::to_string(origin.z);
+}
+
+void writeHull(MapWriter& writer, const LevelComposition& level, std::int32_t firstNumber) {
+    const FaceEnd face(level.hullTexture, level.hullSurface);
+    std::int32_t number = firstNumber;
+    for (const BoxBrush& box : level.hull) writer.writeBox(number++, box, face);
+}
+
+void writePointEntities(MapWriter& writer, const LevelComposition& level) {
+    for (const PointEntity& entity : level.entities) {
+        writer.writeLine("{");
+        writer.writeKey("classname", entity.classname);
+        writer.writeKey("origin", originText(entity.origin));
+        for (const auto& [key, value] : entity.keys) writer.writeKey(key, value);
+        writer.writeLine("}");
+    }
+}
+
+std::int32_t terrainBrushes(const GenerationSettings& s) {
+    return s.fieldsX > 0 && s.fieldsY > 0 ? 2 * s.fieldsX * s.fieldsY : 0;
+}
+
+}  // namespace
+
+bool writeLevel(ByteSink& sink, const GenerationSettings& settings, const HeightfieldImage& image,
+                std::string_view textureName, const LevelComposition& level,
+                const RowStarted& rowStarted) {
     MapWriter writer(sink);
-    GridWriter grid(writer.buffer(), settings, image, textureName);
+    GridWriter grid(writer, settings, image, textureName, level);
     writer.writeLine("{");
-    writer.writeLine("\"classname\" \"worldspawn\"");
+    writer.writeKey("classname", "worldspawn");
+    for (const auto& [key, value] : level.worldKeys) writer.writeKey(key, value);
     for (std::int32_t r = 0; r < settings.fieldsY; ++r) {
         if (rowStarted) rowStarted(r);
         grid.writeRow(r);
         if (writer.failed()) return false;
     }
+    writeHull(writer, level, terrainBrushes(settings));
     writer.writeLine("}");
+    writePointEntities(writer, level);
     return writer.flush();
+}
+
+bool writeMap(ByteSink& sink, const GenerationSettings& settings, const HeightfieldImage& image,
+              std::string_view textureName, const RowStarted& rowStarted) {
+    return writeLevel(sink, settings, image, textureName, LevelComposition{}, rowStarted);
 }
 
 }  // namespace morvane

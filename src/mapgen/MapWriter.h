@@ -1,37 +1,76 @@
-// The .map text of a terrain: one world entity of two triangular-prism brushes per
-// grid cell, every line ending in CR LF. writeMap drives the whole file; MapWriter's
-// writeLine and writeBrush are its building blocks, buffered in front of a ByteSink.
+// The .map text: lines and brushes, every line ending in CR LF, gathered in a buffer
+// in front of a ByteSink. MapWriter formats; writeLevel writes a composed level with
+// it: the world entity's opening lines and keys, the grid's brushes row by row, the
+// hull, the closing line, then the point entities. writeMap is the plain terrain.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "mapgen/ByteSink.h"
+#include "mapgen/LevelComposition.h"
 #include "mapgen/OutputBuffer.h"
 #include "model/GenerationSettings.h"
 #include "model/HeightfieldImage.h"
 
 namespace morvane {
 
+// Room for "( x y z ) " with three numbers of at most 11 characters. Points are copied
+// as whole blocks, which is much faster than copying their exact lengths.
+constexpr std::size_t kMapPointBlock = 48;
+
+// One point of a plane line, formatted once as "( x y z ) " so that a vertex named by
+// several brushes is not formatted again for each.
+class MapPoint {
+  public:
+    MapPoint() = default;
+    MapPoint(std::int32_t x, std::int32_t y, std::int32_t z);
+    const char* text() const { return text_; }
+    std::size_t size() const { return size_; }
+
+  private:
+    char text_[kMapPointBlock] = {};
+    std::uint8_t size_ = 0;
+};
+
+// What ends every plane line of a face: the texture name and its fixed offsets,
+// rotation and scales, " 0 0 0 1 1", the face's contents, flags and value when it has
+// them, then CR LF.
+class FaceEnd {
+  public:
+    explicit FaceEnd(std::string_view texture, std::optional<FaceSurface> surface = {});
+    std::size_t size() const { return size_; }
+    const char* text() const { return text_.data(); }  // padded to at least one block
+
+  private:
+    std::string text_;
+    std::size_t size_;
+};
+
+// A triangular prism by its top vertices P0, P1, P2 and the bottom vertices Q0, Q1, Q2
+// below them. Its five plane lines run P0 P2 Q2, P2 P1 Q1, P1 P0 Q0 (the sides), P0 P1
+// P2 (the top) and Q0 Q2 Q1 (the bottom): with P0, P1, P2 clockwise seen from above,
+// every plane's normal points out of the brush.
 struct PrismBrush {
-    std::int32_t x[3];
-    std::int32_t y[3];
-    std::int32_t z[3];
-    std::int32_t depth;  // the bottom lies this far below the top at every vertex
-    std::string_view textureName;
+    const MapPoint* top[3];
+    const MapPoint* bottom[3];
 };
 
 class MapWriter {
   public:
     explicit MapWriter(ByteSink& sink);
     void writeLine(std::string_view text);
-    void writeBrush(std::int32_t number, const PrismBrush& brush);
+    // "// brush N", then the brush's block of plane lines, each ending in `face`.
+    void writeBrush(std::int32_t number, const PrismBrush& brush, const FaceEnd& face);
+    void writeBox(std::int32_t number, const BoxBrush& box, const FaceEnd& face);
+    // "key" "value"; neither may hold a double quote.
+    void writeKey(std::string_view key, std::string_view value);
     // Hands the buffered bytes to the sink; false once any write has failed.
     bool flush() { return buffer_.flush(); }
     bool failed() const { return buffer_.failed(); }
-    // For writers that format whole cells at once into the same stream.
-    OutputBuffer& buffer() { return buffer_; }
 
   private:
     OutputBuffer buffer_;
@@ -39,8 +78,14 @@ class MapWriter {
 
 using RowStarted = std::function<void(std::int32_t row)>;
 
-// Writes the whole map for a loaded image. Check mapInputProblem() first. Returns
-// false when the sink reported a failure; writing stops at the first one.
+// Writes the whole level for a loaded image. Check mapInputProblem() and
+// compositionRangeProblem() first. Returns false when the sink reported a failure;
+// writing stops at the first one.
+bool writeLevel(ByteSink& sink, const GenerationSettings& settings, const HeightfieldImage& image,
+                std::string_view textureName, const LevelComposition& level,
+                const RowStarted& rowStarted);
+
+// The terrain alone: one world entity of the grid's prisms where the grid lies.
 bool writeMap(ByteSink& sink, const GenerationSettings& settings, const HeightfieldImage& image,
               std::string_view textureName, const RowStarted& rowStarted);
 

@@ -4,19 +4,18 @@
 #include <cstdint>
 #include <limits>
 
-#include "model/ControlIds.h"
-
 namespace morvane {
 
-const std::array<ParameterControlInit, 7> kParameterControlInits = {{
-    {IDC_UNITS_X, IDC_UNITS_X_SPIN, "64", 1, 999, 64},
-    {IDC_UNITS_Y, IDC_UNITS_Y_SPIN, "64", 1, 999, 64},
-    {IDC_UNITS_Z, IDC_UNITS_Z_SPIN, "8", 1, 999, 8},
-    {IDC_FIELDS_X, IDC_FIELDS_X_SPIN, "8", 2, 999, 10},
-    {IDC_FIELDS_Y, IDC_FIELDS_Y_SPIN, "8", 2, 999, 10},
-    {IDC_Z_HIGH, IDC_Z_HIGH_SPIN, "64", -999, 999, 64},
-    {IDC_Z_LOW, IDC_Z_LOW_SPIN, "-64", -999, 999, -64},
-}};
+static_assert(kNumberFieldDefaults.size() == kNumberFieldCount);
+
+// Each row of the defaults table sits at the index of its own field.
+constexpr bool defaultsInFieldOrder() {
+    for (std::size_t i = 0; i < kNumberFieldDefaults.size(); ++i) {
+        if (static_cast<std::size_t>(kNumberFieldDefaults[i].field) != i) return false;
+    }
+    return true;
+}
+static_assert(defaultsInFieldOrder());
 
 const std::array<const char*, 13> kTextureNames = {
     "e1u1/c_met11_2", "e1u1/c_met5_1", "e1u1/doorbot",   "e1u1/flat1_2",  "e1u1/floor3_1",
@@ -29,20 +28,20 @@ std::int32_t applyFieldsRule(std::int32_t value) {
 }
 
 void readSettings(const ControlValues& controls, GenerationSettings& settings) {
-    settings.unitsX = controls.intValue(IDC_UNITS_X);
-    settings.unitsY = controls.intValue(IDC_UNITS_Y);
-    settings.unitsZ = controls.intValue(IDC_UNITS_Z);
-    settings.fieldsX = applyFieldsRule(controls.intValue(IDC_FIELDS_X));
-    settings.fieldsY = applyFieldsRule(controls.intValue(IDC_FIELDS_Y));
-    settings.zLow = controls.intValue(IDC_Z_LOW);
-    settings.zHigh = controls.intValue(IDC_Z_HIGH);
-    settings.interpolate = controls.isChecked(IDC_INTERPOLATE) ? 1 : 0;
+    settings.unitsX = controls.intValue(NumberField::UnitsX);
+    settings.unitsY = controls.intValue(NumberField::UnitsY);
+    settings.unitsZ = controls.intValue(NumberField::UnitsZ);
+    settings.fieldsX = applyFieldsRule(controls.intValue(NumberField::FieldsX));
+    settings.fieldsY = applyFieldsRule(controls.intValue(NumberField::FieldsY));
+    settings.zLow = controls.intValue(NumberField::ZLow);
+    settings.zHigh = controls.intValue(NumberField::ZHigh);
+    settings.interpolate = controls.isChecked(Toggle::Interpolate) ? 1 : 0;
 }
 
 void readPreviewMode(const ControlValues& controls, GenerationSettings& settings) {
-    if (controls.isChecked(IDC_MODE_WIREFRAME)) {
+    if (controls.isChecked(Toggle::WireframeMode)) {
         settings.previewMode = PreviewMode::Wireframe;
-    } else if (controls.isChecked(IDC_MODE_TRIANGLE)) {
+    } else if (controls.isChecked(Toggle::TriangleMode)) {
         settings.previewMode = PreviewMode::HiddenTriangle;
     } else {
         settings.previewMode = PreviewMode::HiddenQuad;
@@ -73,16 +72,30 @@ std::int32_t parseControlInt(const char* text, bool* isPlainNumber) {
 
 GenerationSettings initialSettings() {
     GenerationSettings settings;
-    settings.fieldsX = 10;
-    settings.fieldsY = 10;
-    settings.unitsX = 64;
-    settings.unitsY = 64;
-    settings.unitsZ = 8;
-    settings.zLow = -64;
-    settings.zHigh = 64;
-    settings.interpolate = 1;
-    settings.previewMode = PreviewMode::Wireframe;
+    const StoredControlValues defaults;
+    readSettings(defaults, settings);
+    readPreviewMode(defaults, settings);
     return settings;
+}
+
+StoredControlValues::StoredControlValues() {
+    for (const NumberFieldDefault& entry : kNumberFieldDefaults)
+        setNumber(entry.field, entry.value);
+    for (std::size_t i = 0; i < kToggleCount; ++i) checked_[i] = defaultState(Toggle(i));
+}
+
+std::int32_t StoredControlValues::intValue(NumberField field) const {
+    return parseControlInt(text(field).c_str());
+}
+
+bool StoredControlValues::isChecked(Toggle toggle) const {
+    return checked_[static_cast<std::size_t>(toggle)];
+}
+
+void StoredControlValues::setPreviewMode(PreviewMode mode) {
+    setChecked(Toggle::WireframeMode, mode == PreviewMode::Wireframe);
+    setChecked(Toggle::TriangleMode, mode == PreviewMode::HiddenTriangle);
+    setChecked(Toggle::QuadMode, mode == PreviewMode::HiddenQuad);
 }
 
 }  // namespace morvane

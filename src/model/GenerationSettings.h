@@ -1,10 +1,12 @@
 // The generation settings: the record every consumer reads, the read-out rules that
-// fill it from a source of control values, and the controls' initial state.
+// fill it from a source of control values, and the defaults every front end opens with.
 // Call readSettings (and, for the preview, readPreviewMode) right before each use.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace morvane {
 
@@ -22,17 +24,25 @@ struct GenerationSettings {
     PreviewMode previewMode = PreviewMode::Wireframe;
 };
 
-// What the read-out needs from the dialog: an edit's value converted as a signed
-// decimal integer (0 for text that holds no number) and a button's checked state.
+// The numeric parameters, in the order in which the dialog initialises them.
+enum class NumberField { UnitsX, UnitsY, UnitsZ, FieldsX, FieldsY, ZHigh, ZLow };
+constexpr std::size_t kNumberFieldCount = 7;
+
+// The on/off controls: the smoothing switch and the three preview-mode buttons.
+enum class Toggle { Interpolate, WireframeMode, TriangleMode, QuadMode };
+constexpr std::size_t kToggleCount = 4;
+
+// What the read-out needs from a front end: a field's value converted as a signed
+// decimal integer (0 for text that holds no number) and a toggle's state.
 class ControlValues {
   public:
     virtual ~ControlValues() = default;
-    virtual std::int32_t intValue(int controlId) const = 0;
-    virtual bool isChecked(int controlId) const = 0;
+    virtual std::int32_t intValue(NumberField field) const = 0;
+    virtual bool isChecked(Toggle toggle) const = 0;
 };
 
-// Fills everything but previewMode, in control order 1000, 1001, 1002, 1004, 1005,
-// 1006, 1007, 1010. Never fails.
+// Fills everything but previewMode, in the order unitsX, unitsY, unitsZ, fieldsX,
+// fieldsY, zLow, zHigh, interpolate. Never fails.
 void readSettings(const ControlValues& controls, GenerationSettings& settings);
 void readPreviewMode(const ControlValues& controls, GenerationSettings& settings);
 
@@ -45,21 +55,56 @@ std::int32_t applyFieldsRule(std::int32_t value);
 // tells whether the whole text was one number, for front ends that want to warn.
 std::int32_t parseControlInt(const char* text, bool* isPlainNumber = nullptr);
 
-// The initial state of one numeric parameter, applied in table order when the
-// dialog opens: the edit's text, then the up-down range, then its position.
-struct ParameterControlInit {
-    int editId;
-    int upDownId;
-    const char* initialText;
-    std::int16_t rangeLow;
-    std::int16_t rangeHigh;
-    std::int16_t position;
+// The value a field has when a front end opens: the dialog's up-down positions and
+// the command line's option defaults.
+struct NumberFieldDefault {
+    NumberField field;
+    std::int32_t value;
 };
+constexpr std::array<NumberFieldDefault, kNumberFieldCount> kNumberFieldDefaults = {{
+    {NumberField::UnitsX, 64},
+    {NumberField::UnitsY, 64},
+    {NumberField::UnitsZ, 8},
+    {NumberField::FieldsX, 10},
+    {NumberField::FieldsY, 10},
+    {NumberField::ZHigh, 64},
+    {NumberField::ZLow, -64},
+}};
+constexpr std::int32_t defaultValue(NumberField field) {
+    return kNumberFieldDefaults[static_cast<std::size_t>(field)].value;
+}
+// Smoothing starts on and the preview starts as a wireframe.
+constexpr bool defaultState(Toggle toggle) {
+    return toggle == Toggle::Interpolate || toggle == Toggle::WireframeMode;
+}
 
-extern const std::array<ParameterControlInit, 7> kParameterControlInits;
 extern const std::array<const char*, 13> kTextureNames;
 
-// What a read-out gives right after the dialog has opened.
+// What a read-out gives right after a front end has opened.
 GenerationSettings initialSettings();
+
+// Control values held in memory: the text of every field, read by the dialog's rules,
+// and the state of every toggle. The command line keeps its options here; tests use
+// it in place of a dialog.
+class StoredControlValues : public ControlValues {
+  public:
+    StoredControlValues();  // the defaults
+    std::int32_t intValue(NumberField field) const override;
+    bool isChecked(Toggle toggle) const override;
+    std::string& text(NumberField field) { return texts_[static_cast<std::size_t>(field)]; }
+    const std::string& text(NumberField field) const {
+        return texts_[static_cast<std::size_t>(field)];
+    }
+    void setNumber(NumberField field, std::int32_t value) { text(field) = std::to_string(value); }
+    void setChecked(Toggle toggle, bool checked) {
+        checked_[static_cast<std::size_t>(toggle)] = checked;
+    }
+    // Checks the button of `mode` and clears the other two.
+    void setPreviewMode(PreviewMode mode);
+
+  private:
+    std::array<std::string, kNumberFieldCount> texts_;
+    std::array<bool, kToggleCount> checked_{};
+};
 
 }  // namespace morvane

@@ -2,66 +2,19 @@
 
 #include <sys/stat.h>
 
-#include <cstdio>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <new>
-#include <string>
+
+#include "model/formats/TargaReader.h"
 
 namespace morvane {
 namespace {
 
-std::uint16_t readU16(const std::uint8_t* bytes) {
-    return static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8));
+void freeBlock(void* block) {
+    std::free(block);
 }
-
-std::string format(const char* pattern, long a) {
-    char text[128];
-    std::snprintf(text, sizeof text, pattern, a);
-    return text;
-}
-
-bool fail(HeightfieldImage& image, MessageSink& messages, const std::string& text) {
-    messages.showMessage(text);
-    image.loaded = false;
-    return false;
-}
-
-// The header alone does not promise that the pixels are there: refuse images whose
-// pixel block would reach past the bytes read or past the buffer.
-bool checkPixelBlock(HeightfieldImage& image, std::size_t bytesRead, MessageSink& messages) {
-    const std::size_t pixels = std::size_t(image.width) * std::size_t(image.height);
-    char text[200];
-    if (pixels == 0) {
-        std::snprintf(text, sizeof text, "Image has no pixels.\n\nWidth %d, height %d.",
-                      int(image.width), int(image.height));
-        return fail(image, messages, text);
-    }
-    if (pixels > maxHeightfieldPixels) {
-        std::snprintf(text, sizeof text,
-                      "Image too large.\n\n%d x %d pixels; at most %d pixels fit.",
-                      int(image.width), int(image.height), int(maxHeightfieldPixels));
-        return fail(image, messages, text);
-    }
-    const std::size_t needed = pixelDataOffset + pixels;
-    if (needed > bytesRead) {
-        std::snprintf(text, sizeof text,
-                      "File truncated.\n\n%d x %d pixels need %d bytes; %d bytes read.",
-                      int(image.width), int(image.height), int(needed), int(bytesRead));
-        return fail(image, messages, text);
-    }
-    return true;
-}
-
-class FileByteSource : public ByteSource {
-  public:
-    explicit FileByteSource(std::FILE* file) : file_(file) {}
-    std::size_t read(std::uint8_t* destination, std::size_t capacity) override {
-        return std::fread(destination, 1, capacity, file_);
-    }
-    bool readFailed() const override { return std::ferror(file_) != 0; }
-
-  private:
-    std::FILE* file_;
-};
 
 bool isDirectory(std::FILE* file) {
     struct stat info {};
@@ -70,41 +23,85 @@ bool isDirectory(std::FILE* file) {
 
 }  // namespace
 
+bool SampleStore::allocateFixed(std::size_t bytes) {
+    memory_ = {static_cast<std::uint8_t*>(std::malloc(bytes)), freeBlock};
+    fixedCapacity_ = memory_ ? bytes : 0;
+    return memory_ != nullptr;
+}
+
+std::uint8_t* SampleStore::reserve(std::size_t bytes) {
+    if (isFixed()) return bytes <= fixedCapacity_ ? memory_.get() : nullptr;
+    memory_.reset();  // before the new block, so that the two are never held at once
+    memory_ = {static_cast<std::uint8_t*>(std::malloc(bytes == 0 ? 1 : bytes)), freeBlock};
+    reserved_ = memory_ != nullptr;
+    return memory_.get();
+}
+
+void SampleStore::adopt(std::uint8_t* data, std::size_t bytes, Release release) {
+    if (isFixed()) {
+        if (bytes <= fixedCapacity_) std::memcpy(memory_.get(), data, bytes);
+        release(data);
+        return;
+    }
+    memory_ = {data, release};
+    reserved_ = false;
+}
+
+void SampleStore::shrink(std::size_t bytes) {
+    if (isFixed() || !reserved_ || bytes == 0) return;
+    // realloc keeps the block when it cannot give the end back; nothing is lost then.
+    if (void* smaller = std::realloc(memory_.get(), bytes)) {
+        memory_.release();
+        memory_.reset(static_cast<std::uint8_t*>(smaller));
+    }
+}
+
 bool HeightfieldImage::allocateBuffer() {
-    buffer.reset(new (std::nothrow) std::uint8_t[heightfieldBufferSize]);
-    return buffer != nullptr;
+    return samples.allocateFixed(maxHeightfieldPixels);
+}
+
+std::uint64_t HeightfieldImage::pixelLimit(std::int32_t sampleBytes) const {
+    if (samples.isFixed()) return samples.fixedCapacity() / std::uint64_t(sampleBytes);
+    return maxLargeImagePixels;
+}
+
+FileSource::FileSource(const char* path) : file_(std::fopen(path, "rb")) {
+    if (file_ == nullptr) {
+        // Windows refuses to open a folder as "Permission denied"; say what it is.
+        struct stat info {};
+        const int reason = stat(path, &info) == 0 && S_ISDIR(info.st_mode) ? EISDIR : errno;
+        openError_ = std::strerror(reason);
+    } else if (isDirectory(file_)) {
+        std::fclose(file_);
+        file_ = nullptr;
+        openError_ = std::strerror(EISDIR);
+    }
+}
+
+FileSource::~FileSource() {
+    if (file_ != nullptr) std::fclose(file_);
+}
+
+std::size_t FileSource::read(std::uint8_t* destination, std::size_t capacity) {
+    return std::fread(destination, 1, capacity, file_);
+}
+
+bool FileSource::readFailed() const {
+    return std::ferror(file_) != 0;
 }
 
 bool loadHeightfield(HeightfieldImage& image, ByteSource* source, MessageSink& messages) {
-    if (source == nullptr) return fail(image, messages, "Can't open file.");
-    const std::size_t bytesRead = source->read(image.buffer.get(), heightfieldBufferSize);
-    if (bytesRead <= pixelDataOffset || source->readFailed()) {
-        return fail(image, messages, format("File corrupted.\n\n%ld bytes read.", long(bytesRead)));
+    if (source == nullptr) {
+        messages.showMessage("Can't open file.");
+        image.loaded = false;
+        return false;
     }
-    image.width = readU16(image.buffer.get() + 12);
-    image.height = readU16(image.buffer.get() + 14);
-    const unsigned depth = image.buffer[16];
-    if (depth != 8) {
-        return fail(
-            image, messages,
-            format("Color depth must be 8 bits/pixel.\n\nImage has %ld bits/pixel.", long(depth)));
-    }
-    if (!checkPixelBlock(image, bytesRead, messages)) return false;
-    image.loaded = true;
-    return true;
+    return readTarga(image, *source, messages);
 }
 
 bool loadHeightfieldFile(HeightfieldImage& image, const char* path, MessageSink& messages) {
-    std::FILE* file = std::fopen(path, "rb");
-    if (file != nullptr && isDirectory(file)) {
-        std::fclose(file);
-        file = nullptr;
-    }
-    if (file == nullptr) return loadHeightfield(image, nullptr, messages);
-    FileByteSource source(file);
-    const bool ok = loadHeightfield(image, &source, messages);
-    std::fclose(file);
-    return ok;
+    FileSource file(path);
+    return loadHeightfield(image, file.isOpen() ? &file : nullptr, messages);
 }
 
 }  // namespace morvane

@@ -1,34 +1,90 @@
-// The heightfield image: a fixed buffer holding the first bytes of the last Targa
-// file read, its size from the header and whether the last load succeeded.
-// Allocate the buffer once, then load any number of times; sample only while loaded.
+// The heightfield model that every format's reader fills and the samplers read: decoded
+// samples of 8 or 16 bits with their largest value, row 0 the picture's top row (the
+// terrain's north edge), and the source that readers take their bytes from.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <memory>
+#include <string>
 
 #include "model/MessageSink.h"
 
 namespace morvane {
 
+// The dialog's sizes, those of its old 262,144-byte buffer: a Targa's first chunk of that
+// many bytes is read in one go, and the fixed sample store holds as many pixels as fitted
+// behind the expected form's header and colour map (511 x 511 fits, 512 x 512 does not).
 constexpr std::size_t heightfieldBufferSize = 262144;
 constexpr std::size_t pixelDataOffset = 786;  // 18-byte header + 768-byte colour map
 constexpr std::size_t maxHeightfieldPixels = heightfieldBufferSize - pixelDataOffset;
 
-struct HeightfieldImage {
-    std::unique_ptr<std::uint8_t[]> buffer;
-    std::int32_t width = 0;
-    std::int32_t height = 0;
-    // Set only by a load whose whole pixel block lies within the bytes it read, so a
-    // loaded image can be sampled anywhere on its grid without leaving the buffer.
-    bool loaded = false;
+// Images whose store each load sizes for itself (the command line's): at most 16384 x
+// 16384 samples, 8192 x 8192 where the address space has 32 bits.
+constexpr std::uint64_t maxLargeImagePixels =
+    sizeof(void*) >= 8 ? std::uint64_t{16384} * 16384 : std::uint64_t{8192} * 8192;
 
-    // Returns false when the memory cannot be had; the image is then unusable.
-    bool allocateBuffer();
+// Memory for decoded samples. A fixed store is allocated once and reused by every load,
+// which then never allocates; otherwise each load brings a block of its picture's size.
+class SampleStore {
+  public:
+    using Release = void (*)(void*);
+
+    // Returns false when the memory cannot be had.
+    bool allocateFixed(std::size_t bytes);
+    bool isFixed() const { return fixedCapacity_ > 0; }
+    std::size_t fixedCapacity() const { return fixedCapacity_; }
+
+    // Room for `bytes` bytes: the fixed block, or a new block replacing the old one
+    // (which is freed first). Null when the memory cannot be had or does not fit.
+    std::uint8_t* reserve(std::size_t bytes);
+    // Takes `bytes` bytes a decoder allocated, to be freed with `release`. A fixed store
+    // copies them into its block (they must fit) and frees them at once.
+    void adopt(std::uint8_t* data, std::size_t bytes, Release release);
+    // Gives back what lies beyond the first `bytes` bytes of a block from `reserve`.
+    void shrink(std::size_t bytes);
+
+    const std::uint8_t* data() const { return memory_.get(); }
+    std::uint8_t* data() { return memory_.get(); }
+
+  private:
+    std::unique_ptr<std::uint8_t, Release> memory_{nullptr, nullptr};
+    std::size_t fixedCapacity_ = 0;
+    bool reserved_ = false;  // the block came from reserve(), so shrink() may resize it
 };
 
-// Where the loader reads from: one read of up to `capacity` bytes. `readFailed`
-// reports the stream's error indicator after that read.
+struct HeightfieldImage {
+    SampleStore samples;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::int32_t bytesPerSample = 1;   // 1 or 2; two-byte samples in the machine's order
+    std::uint32_t largestValue = 255;  // V: 255 or 65535, the value that stands for zHigh
+    // Set only by a load that filled all width x height samples, so a loaded image can be
+    // sampled anywhere on its grid without leaving the store.
+    bool loaded = false;
+
+    // The dialog's fixed store, allocated once before any load. Returns false when the
+    // memory cannot be had; the image is then unusable.
+    bool allocateBuffer();
+
+    // The most pixels a load may bring in samples of `sampleBytes` bytes.
+    std::uint64_t pixelLimit(std::int32_t sampleBytes) const;
+
+    // Row 0 is the top of the picture; callers keep within width x height.
+    std::uint32_t sample(std::int64_t row, std::int64_t column) const {
+        const std::int64_t at = row * width + column;
+        if (bytesPerSample == 1) return samples.data()[at];
+        std::uint16_t value;
+        std::memcpy(&value, samples.data() + 2 * at, sizeof value);
+        return value;
+    }
+};
+
+// Where the readers read from. `read` hands over the next bytes, up to `capacity`;
+// fewer only at the end of the data or after an error. `readFailed` reports the
+// stream's error indicator after the reads so far.
 class ByteSource {
   public:
     virtual ~ByteSource() = default;
@@ -36,11 +92,32 @@ class ByteSource {
     virtual bool readFailed() const = 0;
 };
 
-// Loads from an open source, or reports "Can't open file." when `source` is null.
-// On failure the message has already gone to `messages` and `loaded` is false.
+// A file opened for binary reading, closed with the object. A directory counts as
+// unopenable.
+class FileSource : public ByteSource {
+  public:
+    explicit FileSource(const char* path);
+    ~FileSource() override;
+    FileSource(const FileSource&) = delete;
+    FileSource& operator=(const FileSource&) = delete;
+
+    bool isOpen() const { return file_ != nullptr; }
+    // Why the file could not be opened, as the system words it; empty when open.
+    const std::string& openError() const { return openError_; }
+    std::size_t read(std::uint8_t* destination, std::size_t capacity) override;
+    bool readFailed() const override;
+
+  private:
+    std::FILE* file_ = nullptr;
+    std::string openError_;
+};
+
+// The Targa loader of the dialog and of the command line: loads from an open source,
+// or reports "Can't open file." when `source` is null. On failure the message has
+// already gone to `messages` and `loaded` is false.
 bool loadHeightfield(HeightfieldImage& image, ByteSource* source, MessageSink& messages);
 
-// Opens `path` for binary reading (a directory counts as unopenable) and loads it.
+// Opens `path` and loads it as a Targa.
 bool loadHeightfieldFile(HeightfieldImage& image, const char* path, MessageSink& messages);
 
 }  // namespace morvane

@@ -6,7 +6,8 @@
 namespace morvane {
 
 // The arithmetic is carried in 64 bits so that it cannot overflow whatever the
-// settings; within the range settingsRangeProblem() accepts it equals the 32-bit result.
+// settings; within the range settingsRangeProblem() accepts it equals the 32-bit result
+// for 8-bit samples. A 16-bit sample times the span needs the 64 bits in any case.
 std::int32_t pixelHeight(const HeightfieldImage& image, const GenerationSettings& settings,
                          std::int32_t x, std::int32_t y) {
     assert(image.loaded && settings.fieldsX > 0 && settings.fieldsY > 0);
@@ -14,10 +15,11 @@ std::int32_t pixelHeight(const HeightfieldImage& image, const GenerationSettings
     const std::int64_t width = image.width;
     const std::int64_t height = image.height;
     const std::int64_t column = ((width - 1) * x) / settings.fieldsX;
-    const std::int64_t row = height - 1 - ((height - 1) * y) / settings.fieldsY;
-    const std::int64_t value = image.buffer[pixelDataOffset + row * width + column];
+    // Row 0 of the image is the picture's top row, the terrain's north edge at Y = 0.
+    const std::int64_t row = ((height - 1) * y) / settings.fieldsY;
+    const std::int64_t value = image.sample(row, column);
     const std::int64_t span = std::int64_t{settings.zHigh} - settings.zLow;
-    return static_cast<std::int32_t>(settings.zLow + (value * span) / 255);
+    return static_cast<std::int32_t>(settings.zLow + (value * span) / image.largestValue);
 }
 
 std::int32_t vertexHeight(const HeightfieldImage& image, const GenerationSettings& settings,

@@ -1,5 +1,7 @@
 #include "preview/Preview.h"
 
+#include <optional>
+
 #include "model/SettingsLimits.h"
 #include "preview/ShadedPolygons.h"
 #include "preview/Wireframe.h"
@@ -34,22 +36,48 @@ void drawCell(const PreviewScene& scene, std::int32_t c, std::int32_t r) {
 
 }  // namespace
 
-void drawPreview(DrawingSurface& surface, const SurfaceRect& rect, const ControlValues& controls,
-                 GenerationSettings& settings, const HeightfieldImage& image) {
+namespace {
+
+// The white fill, then, when there is something to draw, the scene to draw it in.
+std::optional<PreviewScene> prepareScene(DrawingSurface& surface, const SurfaceRect& rect,
+                                         const ControlValues& controls,
+                                         GenerationSettings& settings,
+                                         const HeightfieldImage& image) {
     surface.fillRectWhite(rect);
-    if (!image.loaded) return;
+    if (!image.loaded) return {};
     readSettings(controls, settings);
     readPreviewMode(controls, settings);
     // A grid without cells stays white; settings whose heights or coordinates would
     // leave 32 bits, or that give no positive extent to scale by, are not sampled.
-    if (settings.fieldsX <= 0 || settings.fieldsY <= 0) return;
-    if (!settingsRangeProblem(settings, image).empty()) return;
+    if (settings.fieldsX <= 0 || settings.fieldsY <= 0) return {};
+    if (!settingsRangeProblem(settings, image).empty()) return {};
     const auto frame = makeProjectionFrame(settings, rect);
-    if (!frame) return;
-    const PreviewScene scene{surface, image, settings, *frame};
+    if (!frame) return {};
+    return PreviewScene{surface, image, settings, *frame};
+}
+
+}  // namespace
+
+void drawPreview(DrawingSurface& surface, const SurfaceRect& rect, const ControlValues& controls,
+                 GenerationSettings& settings, const HeightfieldImage& image) {
+    const auto scene = prepareScene(surface, rect, controls, settings, image);
+    if (!scene) return;
     // Back row first: later cells paint over the ones behind them.
     for (std::int32_t r = 0; r < settings.fieldsY; ++r) {
-        for (std::int32_t c = 0; c < settings.fieldsX; ++c) drawCell(scene, c, r);
+        for (std::int32_t c = 0; c < settings.fieldsX; ++c) drawCell(*scene, c, r);
+    }
+}
+
+void drawEdgesPreview(DrawingSurface& surface, const SurfaceRect& rect,
+                      const ControlValues& controls, GenerationSettings& settings,
+                      const HeightfieldImage& image, const std::vector<GridEdge>& edges) {
+    const auto scene = prepareScene(surface, rect, controls, settings, image);
+    if (!scene) return;
+    const auto onGrid = [&settings](std::int32_t x, std::int32_t y) {
+        return x >= 0 && x <= settings.fieldsX && y >= 0 && y <= settings.fieldsY;
+    };
+    for (const GridEdge& e : edges) {
+        if (onGrid(e.x0, e.y0) && onGrid(e.x1, e.y1)) drawEdge(*scene, e.x0, e.y0, e.x1, e.y1);
     }
 }
 

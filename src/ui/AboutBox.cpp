@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "model/TextCapacity.h"
 #include "resource.h"
 #include "ui/WindowPlacement.h"
 
@@ -10,14 +11,13 @@ namespace morvane {
 
 namespace {
 
-constexpr int kPathCapacity = 260;
 constexpr int kLineCapacity = 64;
 constexpr int kDottedCapacity = 32;
 
 void showVersionLine(HWND dialog) {
     const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(dialog, GWLP_HINSTANCE));
-    char path[kPathCapacity];
-    if (GetModuleFileNameA(instance, path, kPathCapacity) == 0) return;
+    char path[kTextCapacity];
+    if (GetModuleFileNameA(instance, path, kTextCapacity) == 0) return;
     VS_FIXEDFILEINFO info;
     if (!readFileVersion(info, path)) return;
     char line[kLineCapacity];
@@ -27,10 +27,10 @@ void showVersionLine(HWND dialog) {
 
 }  // namespace
 
-int showAboutBox(HINSTANCE instance, HWND owner) {
+bool showAboutBox(HINSTANCE instance, HWND owner) {
     const INT_PTR result =
         DialogBoxParamA(instance, MAKEINTRESOURCEA(IDD_ABOUT), owner, aboutDialogProc, 0);
-    return result == -1 ? 0 : 1;
+    return result != -1;
 }
 
 INT_PTR CALLBACK aboutDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
@@ -47,26 +47,26 @@ INT_PTR CALLBACK aboutDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARA
     }
 }
 
-int readFileVersion(VS_FIXEDFILEINFO& info, const char* path) {
+bool readFileVersion(VS_FIXEDFILEINFO& info, const char* path) {
     DWORD handle = 0;
     const DWORD size = GetFileVersionInfoSizeA(path, &handle);
-    if (size == 0) return 0;
+    if (size == 0) return false;
     void* block = GlobalAlloc(GPTR, size);  // fixed and zero-filled
-    if (block == nullptr) return 0;
-    int result = 0;
+    if (block == nullptr) return false;
+    bool result = false;
     void* fixed = nullptr;
     UINT length = 0;
     if (GetFileVersionInfoA(path, handle, size, block) &&
         VerQueryValueA(block, "\\", &fixed, &length) && fixed != nullptr && length != 0) {
         std::memcpy(&info, fixed, sizeof info);
-        result = 1;
+        result = true;
     }
     GlobalFree(block);
     return result;
 }
 
-int formatVersion(const VS_FIXEDFILEINFO& info, char* destination, int capacity,
-                  const char* format) {
+void formatVersion(const VS_FIXEDFILEINFO& info, char* destination, int capacity,
+                   const char* format) {
     char dotted[kDottedCapacity];
     std::snprintf(dotted, sizeof dotted, "%lu.%lu.%lu.%lu",
                   static_cast<unsigned long>(HIWORD(info.dwFileVersionMS)),
@@ -74,7 +74,6 @@ int formatVersion(const VS_FIXEDFILEINFO& info, char* destination, int capacity,
                   static_cast<unsigned long>(HIWORD(info.dwFileVersionLS)),
                   static_cast<unsigned long>(LOWORD(info.dwFileVersionLS)));
     std::snprintf(destination, static_cast<std::size_t>(capacity), format, dotted);
-    return 1;
 }
 
 }  // namespace morvane

@@ -7,18 +7,18 @@
 
 namespace morvane {
 
-// Runs the box modally over `owner`. Returns 1 when it ran, 0 when it couldn't be created.
-int showAboutBox(HINSTANCE instance, HWND owner);
+// Runs the box modally over `owner`. False when it couldn't be created.
+bool showAboutBox(HINSTANCE instance, HWND owner);
 
 INT_PTR CALLBACK aboutDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
-// Copies the fixed version record of the module file at `path` into `info`; returns
-// 1 on success, else 0 with `info` untouched.
-int readFileVersion(VS_FIXEDFILEINFO& info, const char* path);
+// Copies the fixed version record of the module file at `path` into `info`; false,
+// with `info` untouched, when the file has none.
+bool readFileVersion(VS_FIXEDFILEINFO& info, const char* path);
 
 // Writes `format` into `destination` with the dotted file version ("1.1.0.2") in
-// place of its one "%s". Returns 1.
-int formatVersion(const VS_FIXEDFILEINFO& info, char* destination, int capacity,
-                  const char* format);
+// place of its one "%s".
+void formatVersion(const VS_FIXEDFILEINFO& info, char* destination, int capacity,
+                   const char* format);
 
 }  // namespace morvane

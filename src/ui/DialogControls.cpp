@@ -1,15 +1,17 @@
 #include "ui/DialogControls.h"
 
+#include "ui/ParameterControls.h"
+
 namespace morvane {
 
 // Signed conversion; whether it succeeded is not asked, so text without a number
 // reads as 0.
-std::int32_t DialogControls::intValue(int controlId) const {
-    return static_cast<std::int32_t>(GetDlgItemInt(dialog_, controlId, nullptr, TRUE));
+std::int32_t DialogControls::intValue(NumberField field) const {
+    return static_cast<std::int32_t>(GetDlgItemInt(dialog_, editIdOf(field), nullptr, TRUE));
 }
 
-bool DialogControls::isChecked(int controlId) const {
-    return IsDlgButtonChecked(dialog_, controlId) == BST_CHECKED;
+bool DialogControls::isChecked(Toggle toggle) const {
+    return IsDlgButtonChecked(dialog_, buttonIdOf(toggle)) == BST_CHECKED;
 }
 
 }  // namespace morvane

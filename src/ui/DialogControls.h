@@ -11,8 +11,8 @@ namespace morvane {
 class DialogControls : public ControlValues {
   public:
     explicit DialogControls(HWND dialog) : dialog_(dialog) {}
-    std::int32_t intValue(int controlId) const override;
-    bool isChecked(int controlId) const override;
+    std::int32_t intValue(NumberField field) const override;
+    bool isChecked(Toggle toggle) const override;
 
   private:
     HWND dialog_;

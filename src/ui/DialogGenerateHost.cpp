@@ -2,17 +2,12 @@
 
 #include <commctrl.h>
 
+#include "model/TextCapacity.h"
 #include "resource.h"
 #include "ui/FileChoice.h"
 #include "ui/MessageBoxSink.h"
 
 namespace morvane {
-
-namespace {
-
-constexpr int kTextCapacity = 260;
-
-}  // namespace
 
 void DialogGenerateHost::setProgress(int position) {
     SendDlgItemMessageA(dialog_, IDC_PROGRESS, PBM_SETPOS, static_cast<WPARAM>(position), 0);

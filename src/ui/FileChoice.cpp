@@ -2,33 +2,29 @@
 
 #include <commdlg.h>
 
-#include <cstddef>
+#include "model/TextCapacity.h"
 
 namespace morvane {
 
 namespace {
 
-constexpr int kPathCapacity = 260;
-
 // The record without the members that later platform versions appended.
-constexpr DWORD kFileNameRecordSize = 76;
-static_assert(kFileNameRecordSize == offsetof(OPENFILENAMEA, lpTemplateName) + sizeof(LPCSTR));
+const DWORD kFileNameRecordSize = OPENFILENAME_SIZE_VERSION_400A;
 
 constexpr DWORD kCommonFlags =
     OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_EXPLORER | OFN_NODEREFERENCELINKS;
 constexpr DWORD kOpenFlags = kCommonFlags | OFN_FILEMUSTEXIST;
 constexpr DWORD kSaveFlags = kCommonFlags | OFN_OVERWRITEPROMPT;
-static_assert(kOpenFlags == 1579012 && kSaveFlags == 1574918);
 
 constexpr char kOpenFilter[] = "Targa Files (*.tga)\0*.tga\0All Files\0*.*\0";
 constexpr char kSaveFilter[] = "Quake2 Map Files (*.map)\0*.map\0All Files\0*.*\0";
 
 // Empty, so the platform picks the starting folder.
-constexpr char kInitialDirectory[kPathCapacity] = "";
+constexpr char kInitialDirectory[kTextCapacity] = "";
 
 }  // namespace
 
-BOOL chooseFile(HWND owner, char* path, DWORD capacity, unsigned mode) {
+bool chooseFile(HWND owner, char* path, DWORD capacity, unsigned mode) {
     OPENFILENAMEA request{};
     request.lStructSize = kFileNameRecordSize;
     request.hwndOwner = owner;
@@ -39,19 +35,19 @@ BOOL chooseFile(HWND owner, char* path, DWORD capacity, unsigned mode) {
         request.lpstrFilter = kSaveFilter;
         request.lpstrTitle = "Save";
         request.Flags = kSaveFlags;
-        return GetSaveFileNameA(&request);
+        return GetSaveFileNameA(&request) != FALSE;
     }
     request.lpstrFilter = kOpenFilter;
     request.lpstrTitle = "Open";
     request.Flags = kOpenFlags;
-    return GetOpenFileNameA(&request);
+    return GetOpenFileNameA(&request) != FALSE;
 }
 
-int browseForFile(HWND dialog, int controlId, unsigned mode, char* path) {
-    GetDlgItemTextA(dialog, controlId, path, kPathCapacity);
-    if (!chooseFile(dialog, path, kPathCapacity, mode)) return 0;
+bool browseForFile(HWND dialog, int controlId, unsigned mode, char* path) {
+    GetDlgItemTextA(dialog, controlId, path, kTextCapacity);
+    if (!chooseFile(dialog, path, kTextCapacity, mode)) return false;
     SetDlgItemTextA(dialog, controlId, path);
-    return 1;
+    return true;
 }
 
 }  // namespace morvane

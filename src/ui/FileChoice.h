@@ -10,11 +10,12 @@ constexpr unsigned kOpenMode = 0;  // the heightfield image
 constexpr unsigned kSaveMode = 1;  // the map; only bit 0 of the mode counts
 
 // `path` holds the initial file name on entry and, on a nonzero result, the chosen
-// full path. Returns 0 when the user cancelled or the dialog failed.
-BOOL chooseFile(HWND owner, char* path, DWORD capacity, unsigned mode);
+// full path. False when the user cancelled or the dialog failed.
+bool chooseFile(HWND owner, char* path, DWORD capacity, unsigned mode);
 
 // Offers the control's text as the initial name and writes the chosen path back
-// into the control. `path` must hold 260 characters. Returns 1 when a name was chosen.
-int browseForFile(HWND dialog, int controlId, unsigned mode, char* path);
+// into the control. `path` must hold kTextCapacity characters. True when a name was
+// chosen.
+bool browseForFile(HWND dialog, int controlId, unsigned mode, char* path);
 
 }  // namespace morvane

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "mapgen/GenerateCommand.h"
+#include "model/TextCapacity.h"
 #include "preview/Preview.h"
 #include "resource.h"
 #include "ui/AboutBox.h"
@@ -20,8 +21,6 @@
 namespace morvane {
 
 namespace {
-
-constexpr int kPathCapacity = 260;
 
 MainDialogState* stateOf(HWND dialog) {
     return reinterpret_cast<MainDialogState*>(GetWindowLongPtrA(dialog, DWLP_USER));
@@ -47,7 +46,7 @@ INT_PTR onInitDialog(HWND dialog, MainDialogState& state) {
 }
 
 void browseAndLoad(HWND dialog, MainDialogState& state) {
-    char path[kPathCapacity];
+    char path[kTextCapacity];
     if (!browseForFile(dialog, IDC_HEIGHTFIELD_PATH, kOpenMode, path)) return;
     if (loadHeightfieldReporting(dialog, state.image, path)) invalidatePreview(dialog);
 }
@@ -86,7 +85,7 @@ void onCommand(HWND dialog, MainDialogState& state, WORD command) {
 void onDropFiles(HWND dialog, MainDialogState& state, HDROP drop) {
     DragAcceptFiles(dialog, FALSE);
     std::string path;
-    switch (firstDroppedName(drop, kPathCapacity, path)) {
+    switch (firstDroppedName(drop, kTextCapacity, path)) {
         case DroppedName::Fits:
             SetDlgItemTextA(dialog, IDC_HEIGHTFIELD_PATH, path.c_str());
             loadHeightfieldReporting(dialog, state.image, path.c_str());

@@ -6,6 +6,7 @@
 
 #include "model/GenerationSettings.h"
 #include "resource.h"
+#include "ui/ParameterControls.h"
 
 namespace morvane {
 
@@ -18,11 +19,12 @@ WORD word(std::int16_t value) {
 
 // Text first, then range, then position: the position has the last word, so a
 // field whose text and position differ shows the position.
-void initialiseParameter(HWND dialog, const ParameterControlInit& init) {
-    SetDlgItemTextA(dialog, init.editId, init.initialText);
-    SendDlgItemMessageA(dialog, init.upDownId, UDM_SETRANGE, 0,
-                        MAKELPARAM(word(init.rangeHigh), word(init.rangeLow)));
-    SendDlgItemMessageA(dialog, init.upDownId, UDM_SETPOS, 0, MAKELPARAM(word(init.position), 0));
+void initialiseParameter(HWND dialog, const ParameterControl& control) {
+    const auto position = static_cast<std::int16_t>(defaultValue(control.field));
+    SetDlgItemTextA(dialog, control.editId, control.initialText);
+    SendDlgItemMessageA(dialog, control.upDownId, UDM_SETRANGE, 0,
+                        MAKELPARAM(word(control.rangeHigh), word(control.rangeLow)));
+    SendDlgItemMessageA(dialog, control.upDownId, UDM_SETPOS, 0, MAKELPARAM(word(position), 0));
 }
 
 void fillTextureList(HWND dialog) {
@@ -35,8 +37,8 @@ void fillTextureList(HWND dialog) {
 }  // namespace
 
 void initialiseMainControls(HWND dialog) {
-    for (const ParameterControlInit& init : kParameterControlInits) {
-        initialiseParameter(dialog, init);
+    for (const ParameterControl& control : kParameterControls) {
+        initialiseParameter(dialog, control);
     }
     CheckDlgButton(dialog, IDC_INTERPOLATE, BST_CHECKED);
     fillTextureList(dialog);

@@ -1,6 +1,10 @@
-// Feeds arbitrary bytes to the heightfield loader and, when an image loads, samples
-// every vertex and writes the whole map under settings taken from the same bytes.
-// Bytes past those the loader read are poisoned, so any read beyond them is reported.
+// Feeds arbitrary bytes to a heightfield reader and, when an image loads, samples every
+// vertex, writes the whole map and the level options ask for and draws the preview on the
+// raster surface under settings taken from the same bytes. Bytes with
+// the PNG signature go to the PNG reader; "RAW", a width, a height (16-bit little-endian)
+// and a flags byte (1: big-endian) before the samples go to the RAW reader; all else to
+// the Targa loader. All load into the dialog's store, which bounds what a header can ask.
+// Samples past those the loader filled are poisoned, so any read beyond them is reported.
 #include <fuzzer/FuzzedDataProvider.h>
 #include <sanitizer/asan_interface.h>
 
@@ -11,29 +15,22 @@
 #include <cstring>
 #include <string>
 
+#include "MemorySource.h"
+#include "mapgen/LevelComposition.h"
+#include "mapgen/LimitsCheck.h"
 #include "mapgen/MapInputs.h"
 #include "mapgen/MapWriter.h"
 #include "model/SettingsLimits.h"
 #include "model/VertexHeight.h"
+#include "model/formats/PngReader.h"
+#include "model/formats/RawReader.h"
+#include "preview/Preview.h"
+#include "preview/RasterSurface.h"
 
 using namespace morvane;
+using morvane::testing::MemorySource;
 
 namespace {
-
-class MemorySource : public ByteSource {
-  public:
-    MemorySource(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-    std::size_t read(std::uint8_t* destination, std::size_t capacity) override {
-        const std::size_t count = std::min(capacity, size_);
-        if (count > 0) std::memcpy(destination, data_, count);
-        return count;
-    }
-    bool readFailed() const override { return false; }
-
-  private:
-    const std::uint8_t* data_;
-    std::size_t size_;
-};
 
 class NoMessages : public MessageSink {
   public:
@@ -88,8 +85,8 @@ std::string textureFrom(FuzzedDataProvider& input) {
     return isWritableTextureName(name) ? name : kTextureNames[0];
 }
 
-// Every height, smoothed or not, is a mean of pixel heights and so lies between the
-// heights of pixel values 0 and 255.
+// Every height, smoothed or not, is a mean of sample heights and so lies between the
+// heights of sample values 0 and the largest.
 void sampleEveryVertex(const HeightfieldImage& image, const GenerationSettings& s) {
     const std::int32_t lowest = std::min(s.zLow, s.zHigh);
     const std::int32_t highest = std::max(s.zLow, s.zHigh);
@@ -101,8 +98,22 @@ void sampleEveryVertex(const HeightfieldImage& image, const GenerationSettings& 
     }
 }
 
-void writeWholeMap(const HeightfieldImage& image, const GenerationSettings& s,
-                   const std::string& texture) {
+LevelOptions levelFrom(FuzzedDataProvider& input) {
+    LevelOptions options;
+    options.seal = input.ConsumeBool();
+    options.detail = input.ConsumeBool();
+    options.center = input.ConsumeBool();
+    options.offsetX = someValue(input, -4096, 4096);
+    options.offsetY = someValue(input, -4096, 4096);
+    options.offsetZ = someValue(input, -4096, 4096);
+    options.headroom = someValue(input, kMinimumHeadroom, 1024);
+    return options;
+}
+
+// The plain map, then the level the input asks for when its coordinates fit: every
+// line the composition adds is counted.
+void writeWholeMap(FuzzedDataProvider& input, const HeightfieldImage& image,
+                   const GenerationSettings& s, const std::string& texture) {
     CountingSink sink;
     std::int32_t rows = 0;
     if (!writeMap(sink, s, image, texture, [&](std::int32_t) { ++rows; })) {
@@ -111,6 +122,51 @@ void writeWholeMap(const HeightfieldImage& image, const GenerationSettings& s,
     if (rows != s.fieldsY) fault("rowStarted not called once per row");
     const std::uint64_t expected = 3 + 16 * std::uint64_t(s.fieldsX) * std::uint64_t(s.fieldsY);
     if (sink.lineEnds != expected) fault("wrong number of lines in the map");
+
+    const LevelOptions options = levelFrom(input);
+    const TerrainExtent terrain = terrainExtent(s, image, options);
+    if (!compositionRangeProblem(terrain, options).empty()) return;
+    const LevelComposition level = composeLevel(s, image, options, terrain);
+    CountingSink levelSink;
+    if (!writeLevel(levelSink, s, image, texture, level, nullptr)) fault("writeLevel failed");
+    std::uint64_t entityLines = 0;
+    for (const PointEntity& entity : level.entities) entityLines += 4 + entity.keys.size();
+    if (levelSink.lineEnds !=
+        expected + level.worldKeys.size() + 9 * level.hull.size() + entityLines) {
+        fault("wrong number of lines in the level");
+    }
+    geometryWarnings(s, levelBounds(level.terrain, level), texture, level);
+}
+
+// The settings as a front end's controls would hold them, in a mode from the input.
+StoredControlValues controlsFor(const GenerationSettings& s, PreviewMode mode) {
+    StoredControlValues controls;
+    controls.setNumber(NumberField::FieldsX, s.fieldsX);
+    controls.setNumber(NumberField::FieldsY, s.fieldsY);
+    controls.setNumber(NumberField::UnitsX, s.unitsX);
+    controls.setNumber(NumberField::UnitsY, s.unitsY);
+    controls.setNumber(NumberField::UnitsZ, s.unitsZ);
+    controls.setNumber(NumberField::ZLow, s.zLow);
+    controls.setNumber(NumberField::ZHigh, s.zHigh);
+    controls.setChecked(Toggle::Interpolate, s.interpolate != 0);
+    controls.setPreviewMode(mode);
+    return controls;
+}
+
+// A small pane, sometimes placed off the surface's origin, so that clipping is met.
+// Small grids only: every cell is drawn alike, and large ones would slow the run down
+// for nothing new.
+void drawThePreview(FuzzedDataProvider& input, const HeightfieldImage& image,
+                    const GenerationSettings& s) {
+    if (std::int64_t{s.fieldsX} * s.fieldsY > 256) return;
+    const auto mode = PreviewMode(input.ConsumeIntegralInRange(0, 2));
+    const SurfaceRect rect{input.ConsumeIntegralInRange(-8, 8), input.ConsumeIntegralInRange(-8, 8),
+                           input.ConsumeIntegralInRange(1, 48),
+                           input.ConsumeIntegralInRange(1, 40)};
+    RasterSurface surface(40, 32);
+    GenerationSettings read;
+    drawPreview(surface, rect, controlsFor(s, mode), read, image);
+    if (surface.createdObjectsAlive() != 0) fault("the preview left pens or brushes behind");
 }
 
 HeightfieldImage& sharedImage() {
@@ -122,28 +178,50 @@ HeightfieldImage& sharedImage() {
     return image;
 }
 
+constexpr std::size_t kRawPrefix = 8;
+
+bool load(HeightfieldImage& image, const std::uint8_t* data, std::size_t size) {
+    NoMessages messages;
+    if (hasPngSignature(data, size)) {
+        MemorySource source(data, size);
+        return readPng(image, source, messages);
+    }
+    if (size >= kRawPrefix && std::memcmp(data, "RAW", 3) == 0) {
+        const RawLayout layout{data[3] | (data[4] << 8), data[5] | (data[6] << 8),
+                               (data[7] & 1) != 0};
+        MemorySource source(data + kRawPrefix, size - kRawPrefix);
+        return readRaw(image, source, layout, messages);
+    }
+    MemorySource source(data, size);
+    return loadHeightfield(image, &source, messages);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     HeightfieldImage& image = sharedImage();
-    MemorySource source(data, size);
-    NoMessages messages;
-    const bool loaded = loadHeightfield(image, &source, messages);
-    if (loaded != image.loaded) fault("loadHeightfield's result and loaded disagree");
+    const bool loaded = load(image, data, size);
+    if (loaded != image.loaded) fault("the reader's result and loaded disagree");
     if (!loaded) return 0;
+    if (image.largestValue != (image.bytesPerSample == 1 ? 255u : 65535u)) {
+        fault("largest value and sample size disagree");
+    }
 
-    // What is left in the buffer from earlier inputs must never be read.
-    const std::size_t bytesRead = std::min(size, heightfieldBufferSize);
-    ASAN_POISON_MEMORY_REGION(image.buffer.get() + bytesRead, heightfieldBufferSize - bytesRead);
+    // What is left in the store from earlier inputs must never be read.
+    const std::size_t used =
+        std::size_t(image.width) * std::size_t(image.height) * std::size_t(image.bytesPerSample);
+    const std::size_t capacity = image.samples.fixedCapacity();
+    ASAN_POISON_MEMORY_REGION(image.samples.data() + used, capacity - used);
 
     FuzzedDataProvider input(data, size);
     const GenerationSettings settings = settingsFrom(input);
     const std::string texture = textureFrom(input);
     if (settingsRangeProblem(settings, image).empty()) {
         sampleEveryVertex(image, settings);
-        writeWholeMap(image, settings, texture);
+        writeWholeMap(input, image, settings, texture);
     }
+    drawThePreview(input, image, settings);
 
-    ASAN_UNPOISON_MEMORY_REGION(image.buffer.get(), heightfieldBufferSize);
+    ASAN_UNPOISON_MEMORY_REGION(image.samples.data(), capacity);
     return 0;
 }

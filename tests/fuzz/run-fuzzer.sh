@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # run-fuzzer.sh BUILD_DIR [RUNS]
-# Fuzzes the heightfield loader, samplers and map writer for RUNS inputs (20000 by
-# default), starting from the committed seeds. New inputs go to BUILD_DIR's own
-# corpus folder; a crash leaves its input there as crash-* and ends non-zero.
+# Fuzzes the heightfield readers (Targa, PNG, RAW), samplers and map writer for RUNS
+# inputs (20000 by default), starting from the committed seeds. New inputs go to
+# BUILD_DIR's own corpus folder; a crash leaves its input there as crash-* and ends
+# non-zero.
 set -euo pipefail
 
 if [ $# -lt 1 ] || [ $# -gt 2 ]; then

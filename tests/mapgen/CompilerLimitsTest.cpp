@@ -24,7 +24,7 @@ LimitsEstimate estimateOf(const std::vector<Brush>& brushes) {
     for (const Brush& brush : brushes) {
         counter.addBrush(brush.data(), brush.size());
         for (const PlaneLine& line : brush) {
-            for (const MapPoint& point : line.points) counter.addPoint(point);
+            for (const MapVector& point : line.points) counter.addPoint(point);
         }
     }
     return counter.estimate();
@@ -35,8 +35,8 @@ std::vector<Brush> withHull(std::vector<Brush> brushes) {
     return brushes;
 }
 
-const std::array<MapPoint, 3> kSlopedTop = {{{0, -64, 17}, {0, 0, 3}, {64, 0, 5}}};
-const std::array<MapPoint, 3> kLargeTop = {{{-300, -250, 40}, {-280, 310, -20}, {330, 100, 90}}};
+const std::array<MapVector, 3> kSlopedTop = {{{0, -64, 17}, {0, 0, 3}, {64, 0, 5}}};
+const std::array<MapVector, 3> kLargeTop = {{{-300, -250, 40}, {-280, 310, -20}, {330, 100, 90}}};
 
 // Each case sealed in the hull, as the compiler (bsp stage) counted it: the hull alone
 // is 6 brushes, 36 sides, 40 planes.
@@ -87,7 +87,7 @@ TEST(CompilerLimitsCounter, CountsAsTheCompilerCountedSmallMaps) {
 TEST(CompilerLimitsCounter, FindsTheBrushesTheCompilerComplainsAbout) {
     Brush twice = prism(kSlopedTop, 8);
     twice.push_back(twice[3]);
-    const std::array<MapPoint, 3> reversed = {kSlopedTop[0], kSlopedTop[2], kSlopedTop[1]};
+    const std::array<MapVector, 3> reversed = {kSlopedTop[0], kSlopedTop[2], kSlopedTop[1]};
     const BrushProblems flat = estimateOf(withHull({prism(kSlopedTop, 0)})).problems;
     const BrushProblems insideOut = estimateOf(withHull({prism(reversed, 8)})).problems;
     const BrushProblems repeated = estimateOf(withHull({twice})).problems;
@@ -106,8 +106,8 @@ class SlopedRows {
         const std::int32_t c = n_ % 100, r = n_ / 100;
         const auto z = [&](std::int32_t i, std::int32_t j) { return (i * 7 + j * 13) % 29; };
         const std::int32_t x = 64 * c, y = -64 * r;
-        const MapPoint a{x, y - 64, z(c, r + 1)}, b{x, y, z(c, r)}, d{x + 64, y, z(c + 1, r)};
-        const MapPoint e{x + 64, y - 64, z(c + 1, r + 1)};
+        const MapVector a{x, y - 64, z(c, r + 1)}, b{x, y, z(c, r)}, d{x + 64, y, z(c + 1, r)};
+        const MapVector e{x + 64, y - 64, z(c + 1, r + 1)};
         return ++n_ % 2 ? prism({{a, b, d}}, 8) : prism({{a, d, e}}, 8);
     }
 
@@ -175,7 +175,7 @@ TEST(CompilerLimitsCounter, WithTooManyBrushesAnnouncedDerivesNothing) {
 
 TEST(BrokenLimits, CoordinatesMustStayStrictlyInsideAndNamesShort) {
     struct Case {
-        MapPoint point;
+        MapVector point;
         std::size_t nameLength;
         std::vector<CompilerLimit> broken;
     };

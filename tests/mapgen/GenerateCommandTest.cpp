@@ -3,35 +3,24 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #ifndef _WIN32
 #include <sys/resource.h>
 #endif
 
+#include "Files.h"
 #include "StringSink.h"
 #include "TestFolder.h"
 #include "TestImages.h"
 #include "mapgen/GenerateCommand.h"
 #include "mapgen/MapWriter.h"
-#include "model/ControlIds.h"
 
 namespace morvane {
 namespace {
 
 namespace fs = std::filesystem;
-
-class Controls : public ControlValues {
-  public:
-    std::int32_t intValue(int id) const override {
-        const auto it = values.find(id);
-        return it == values.end() ? 0 : it->second;
-    }
-    bool isChecked(int id) const override { return id == IDC_INTERPOLATE; }
-    std::map<int, std::int32_t> values = {{IDC_UNITS_X, 64},  {IDC_UNITS_Y, 64},  {IDC_UNITS_Z, 8},
-                                          {IDC_FIELDS_X, 10}, {IDC_FIELDS_Y, 10}, {IDC_Z_LOW, -64},
-                                          {IDC_Z_HIGH, 64}};
-};
 
 // Records what the dialog would show, in order.
 class FakeHost : public GenerateHost {
@@ -43,7 +32,10 @@ class FakeHost : public GenerateHost {
     std::string heightfieldPath() override { return path; }
     std::string textureName() override { return texture; }
     const ControlValues& controls() override { return controlValues; }
-    void showMessage(const std::string& text) override { events.push_back("message " + text); }
+    void showMessage(const std::string& text) override {
+        events.push_back("message " + text);
+        if (whileMessageShows) whileMessageShows();
+    }
     bool chooseOutputFile(std::string& name) override {
         events.push_back("choose " + name);
         if (chosen.empty()) return false;
@@ -57,21 +49,15 @@ class FakeHost : public GenerateHost {
     std::string path = "hills.tga";
     std::string texture = "e1u1/grass1_8";
     std::string chosen;  // empty: the user cancels
-    Controls controlValues;
+    StoredControlValues controlValues;
     std::vector<std::string> events;
+    std::function<void()> whileMessageShows;
 };
 
 using Events = std::vector<std::string>;
 
 class GenerateCommandTest : public ::testing::Test {
   protected:
-    static std::string readFile(const fs::path& path) {
-        std::ifstream file(path, std::ios::binary);
-        std::ostringstream text;
-        text << file.rdbuf();
-        return text.str();
-    }
-
     testing::TestFolder testFolder{"generate"};
     const fs::path& folder = testFolder.path();
     FakeHost host;
@@ -93,9 +79,9 @@ TEST_F(GenerateCommandTest, MissingInputsStopWithOneMessageAfterReadingTheSettin
         host.events.clear();
         host.path = c.path;
         host.texture = c.texture;
-        host.controlValues.values[IDC_UNITS_X] = 99;
+        host.controlValues.setNumber(NumberField::UnitsX, 99);
         settings = GenerationSettings{};
-        EXPECT_EQ(generateMap(host, settings, image), 0);
+        EXPECT_FALSE(generateMap(host, settings, image));
         EXPECT_EQ(host.events, (Events{"progress 0", "range 0..100", c.message}));
         EXPECT_EQ(settings.unitsX, 99);
     }
@@ -103,7 +89,7 @@ TEST_F(GenerateCommandTest, MissingInputsStopWithOneMessageAfterReadingTheSettin
 
 TEST_F(GenerateCommandTest, NoImageLoadedIsRefusedBeforeTheSaveDialog) {
     HeightfieldImage failedLoad;
-    EXPECT_EQ(generateMap(host, settings, failedLoad), 0);
+    EXPECT_FALSE(generateMap(host, settings, failedLoad));
     EXPECT_EQ(host.events,
               (Events{"progress 0", "range 0..100", "message No heightfield image loaded."}));
 }
@@ -111,23 +97,23 @@ TEST_F(GenerateCommandTest, NoImageLoadedIsRefusedBeforeTheSaveDialog) {
 TEST_F(GenerateCommandTest, CancelWritesNothingAndProposesUntitledEveryTime) {
     for (int run = 0; run < 2; ++run) {
         host.events.clear();
-        EXPECT_EQ(generateMap(host, settings, image), 0);
+        EXPECT_FALSE(generateMap(host, settings, image));
         EXPECT_EQ(host.events, (Events{"progress 0", "range 0..100", "choose untitled.map"}));
     }
     EXPECT_TRUE(fs::is_empty(folder));
 }
 
 TEST_F(GenerateCommandTest, WritesTheMapWithProgressOneRowAhead) {
-    host.controlValues.values[IDC_FIELDS_Y] = 8;
+    host.controlValues.setNumber(NumberField::FieldsY, 8);
     host.chosen = (folder / "terrain").string();  // no extension is added
-    EXPECT_EQ(generateMap(host, settings, image), 1);
+    EXPECT_TRUE(generateMap(host, settings, image));
     EXPECT_EQ(host.events,
               (Events{"progress 0", "range 0..100", "choose untitled.map", "cursor wait",
                       "progress 12", "progress 25", "progress 37", "progress 50", "progress 62",
                       "progress 75", "progress 87", "progress 100", "progress 0", "cursor arrow"}));
     testing::StringSink expected;
     ASSERT_TRUE(writeMap(expected, settings, image, host.texture, nullptr));
-    EXPECT_EQ(readFile(host.chosen), expected.text);
+    EXPECT_EQ(testing::readFile(host.chosen), expected.text);
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
 }
 
@@ -145,8 +131,9 @@ TEST(ProgressForRow, TruncatesTheShareOfRowsStarted) {
 
 TEST_F(GenerateCommandTest, UncreatableFileIsReported) {
     host.chosen = (folder / "no-such-folder" / "terrain.map").string();
-    EXPECT_EQ(generateMap(host, settings, image), 0);
-    EXPECT_EQ(host.events.back(), "message Can't create file.\n\n" + host.chosen);
+    EXPECT_FALSE(generateMap(host, settings, image));
+    EXPECT_EQ(host.events.back(),
+              "message Can't create file.\n\n" + host.chosen + "\n\nNo such file or directory");
 }
 
 #ifndef _WIN32
@@ -154,8 +141,8 @@ TEST_F(GenerateCommandTest, FailedWriteIsReportedAndKeepsTheOldMap) {
     const fs::path target = folder / "terrain.map";
     std::ofstream(target, std::ios::binary) << "old map\r\n";
     host.chosen = target.string();
-    host.controlValues.values[IDC_FIELDS_X] = 60;
-    host.controlValues.values[IDC_FIELDS_Y] = 60;  // some 3 MB: more than the limit below
+    host.controlValues.setNumber(NumberField::FieldsX, 60);
+    host.controlValues.setNumber(NumberField::FieldsY, 60);  // some 3 MB: more than the limit below
 
     // A file size limit makes writes fail part-way, as a full disk would.
     rlimit saved{};
@@ -164,22 +151,30 @@ TEST_F(GenerateCommandTest, FailedWriteIsReportedAndKeepsTheOldMap) {
     rlimit limited = saved;
     limited.rlim_cur = 256 * 1024;
     setrlimit(RLIMIT_FSIZE, &limited);
-    const int result = generateMap(host, settings, image);
+    std::ptrdiff_t filesWhileMessageShows = -1;
+    host.whileMessageShows = [&] {
+        filesWhileMessageShows =
+            std::distance(fs::directory_iterator(folder), fs::directory_iterator());
+    };
+    const bool result = generateMap(host, settings, image);
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previousHandler);
 
-    EXPECT_EQ(result, 0);
-    EXPECT_EQ(host.events.back(), "message Error while writing map file.\n\n" + target.string());
+    EXPECT_FALSE(result);
+    EXPECT_EQ(host.events.back(),
+              "message Error while writing map file.\n\n" + target.string() + "\n\nFile too large");
     EXPECT_EQ(host.events[host.events.size() - 3], "progress 0");
     EXPECT_EQ(host.events[host.events.size() - 2], "cursor arrow");
-    EXPECT_EQ(readFile(target), "old map\r\n");
+    EXPECT_EQ(testing::readFile(target), "old map\r\n");
+    EXPECT_EQ(filesWhileMessageShows, 1);  // the temporary is gone while the user reads
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
 }
 
 TEST_F(GenerateCommandTest, DeviceTargetIsWrittenDirectlyAndFailuresShow) {
     host.chosen = "/dev/full";
-    EXPECT_EQ(generateMap(host, settings, image), 0);
-    EXPECT_EQ(host.events.back(), "message Error while writing map file.\n\n/dev/full");
+    EXPECT_FALSE(generateMap(host, settings, image));
+    EXPECT_EQ(host.events.back(),
+              "message Error while writing map file.\n\n/dev/full\n\nNo space left on device");
     EXPECT_TRUE(fs::is_character_file("/dev/full"));
 }
 #endif

@@ -9,7 +9,7 @@ namespace {
 GridSurface grid(std::int32_t cells, std::function<std::int32_t(std::int32_t, std::int32_t)> z,
                  std::int32_t units = 64) {
     return GridSurface(cells, cells, [=](std::int32_t c, std::int32_t r) {
-        return MapPoint{c * units, -r * units, z(c, r)};
+        return MapVector{c * units, -r * units, z(c, r)};
     });
 }
 
@@ -52,9 +52,9 @@ TEST(PlayerStart, StandsOneUnitAboveTheHighestGroundUnderItsBox) {
 TEST(PlayerStart, IsNeverAtTheOrigin) {
     // Ground at -25 under the box would put the origin exactly on 0 0 0.
     const GridSurface low = GridSurface(2, 2, [](std::int32_t c, std::int32_t r) {
-        return MapPoint{-64 + 64 * c, 64 - 64 * r, -25};
+        return MapVector{-64 + 64 * c, 64 - 64 * r, -25};
     });
-    const MapPoint start = *playerStartAt(low, 0, 0);
+    const MapVector start = *playerStartAt(low, 0, 0);
     EXPECT_EQ(start.x, 0);
     EXPECT_EQ(start.y, 0);
     EXPECT_EQ(start.z, 1);
@@ -62,7 +62,7 @@ TEST(PlayerStart, IsNeverAtTheOrigin) {
 
 TEST(PlayerStart, FindsTheGroundOfGridsLaidOutTheOtherWay) {
     const GridSurface mirrored = GridSurface(4, 4, [](std::int32_t c, std::int32_t r) {
-        return MapPoint{-64 * c, 64 * r, 16 * c};
+        return MapVector{-64 * c, 64 * r, 16 * c};
     });
     EXPECT_EQ(playerStartAt(mirrored, -100, 100)->z, 29 + 1 + kPlayerFeetBelowOrigin);
 }

@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
+#include "Files.h"
 #include "StringSink.h"
 #include "TestImages.h"
 #include "mapgen/MapWriter.h"
+
+#include <array>
+#include <cstdio>
 
 namespace morvane {
 namespace {
@@ -13,10 +14,7 @@ namespace {
 using testing::StringSink;
 
 std::string readGolden(const char* name) {
-    std::ifstream file(std::string(MORVANE_TEST_DATA) + "/" + name, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
+    return testing::readFile(std::string(MORVANE_TEST_DATA) + "/" + name);
 }
 
 std::vector<std::string> splitLines(const std::string& text) {
@@ -29,26 +27,22 @@ std::vector<std::string> splitLines(const std::string& text) {
     return lines;
 }
 
-// Pixel values chosen so that, between -64 and 64, the vertices get the heights
-// 0 16 32 / 8 24 40 / -8 4 12 by rows 0, 1, 2 (file rows run the other way).
-HeightfieldImage workedExampleImage() {
-    return testing::loadedImage(3, 3, {112, 136, 152, 144, 176, 208, 128, 160, 192});
-}
+using testing::ramp3x3Image;
 
-GenerationSettings workedExampleSettings() {
+GenerationSettings ramp3x3Settings() {
     GenerationSettings s = initialSettings();
     s.fieldsX = s.fieldsY = 2;
     s.interpolate = 0;
     return s;
 }
 
-TEST(WriteMap, WorkedExampleByteForByte) {
+TEST(WriteMap, Ramp3x3ByteForByte) {
     StringSink sink;
     std::vector<std::int32_t> rows;
-    const HeightfieldImage image = workedExampleImage();
-    ASSERT_TRUE(writeMap(sink, workedExampleSettings(), image, "e1u1/grass1_8",
+    const HeightfieldImage image = ramp3x3Image();
+    ASSERT_TRUE(writeMap(sink, ramp3x3Settings(), image, "e1u1/grass1_8",
                          [&](std::int32_t row) { rows.push_back(row); }));
-    const std::string golden = readGolden("worked-example.map");
+    const std::string golden = readGolden("ramp-3x3.map");
     ASSERT_EQ(golden.size(), 2795u);
     EXPECT_EQ(sink.text, golden);
     EXPECT_EQ(splitLines(sink.text).size(), 67u);
@@ -56,16 +50,37 @@ TEST(WriteMap, WorkedExampleByteForByte) {
 }
 
 TEST(MapWriter, LinesAndOneBrushAsTheMapHoldsThem) {
-    // Brush 1 of the worked example, written on its own.
+    // Brush 1 of the 3 x 3 ramp, written on its own.
+    const MapPoint top[3] = {{0, -64, 8}, {64, 0, 16}, {64, -64, 24}};
+    const MapPoint bottom[3] = {{0, -64, 0}, {64, 0, 8}, {64, -64, 16}};
     StringSink sink;
     MapWriter writer(sink);
     writer.writeLine("{");
-    writer.writeBrush(1, PrismBrush{{0, 64, 64}, {-64, 0, -64}, {8, 16, 24}, 8, "e1u1/grass1_8"});
+    writer.writeBrush(1,
+                      PrismBrush{{&top[0], &top[1], &top[2]}, {&bottom[0], &bottom[1], &bottom[2]}},
+                      FaceEnd("e1u1/grass1_8"));
     ASSERT_TRUE(writer.flush());
-    const std::string golden = readGolden("worked-example.map");
+    const std::string golden = readGolden("ramp-3x3.map");
     const std::size_t brush = golden.find("// brush 1\r\n");
     const std::size_t next = golden.find("// brush 2\r\n");
     EXPECT_EQ(sink.text, "{\r\n" + golden.substr(brush, next - brush));
+}
+
+TEST(MapWriter, WidestNumbersAndLongestTextureInFull) {
+    const MapPoint low(INT32_MIN, INT32_MIN, INT32_MIN);
+    const MapPoint high(INT32_MAX, -INT32_MAX, -1000000000);
+    const std::string texture(259, 'x');
+    StringSink sink;
+    MapWriter writer(sink);
+    writer.writeBrush(INT32_MIN, PrismBrush{{&low, &high, &low}, {&high, &low, &high}},
+                      FaceEnd(texture));
+    ASSERT_TRUE(writer.flush());
+    const std::string l = "( -2147483648 -2147483648 -2147483648 ) ";
+    const std::string h = "( 2147483647 -2147483647 -1000000000 ) ";
+    const std::string end = texture + " 0 0 0 1 1\r\n";
+    EXPECT_EQ(sink.text, "// brush -2147483648\r\n{\r\n" + l + l + h + end + l + h + l + end + h +
+                             l + h + end + l + h + l + end + h + h + l + end + "}\r\n");
+    EXPECT_EQ((l + l + l + end).size(), 389u + 2u);  // the longest plane line, CR LF apart
 }
 
 TEST(WriteMap, GridShape) {
@@ -97,8 +112,8 @@ TEST(WriteMap, GridShape) {
 }
 
 TEST(WriteMap, TextureUnchangedAndZeroDepthKeepsAllPlanes) {
-    const HeightfieldImage image = workedExampleImage();
-    GenerationSettings s = workedExampleSettings();
+    const HeightfieldImage image = ramp3x3Image();
+    GenerationSettings s = ramp3x3Settings();
     s.unitsZ = 0;
     StringSink sink;
     ASSERT_TRUE(writeMap(sink, s, image, "e1u1/grass1_8", nullptr));
@@ -114,8 +129,8 @@ TEST(WriteMap, TextureUnchangedAndZeroDepthKeepsAllPlanes) {
     EXPECT_EQ(textures, 8u * 5u);
 }
 
-TEST(WriteMap, ExtremeValuesFormatInFull) {
-    // The widest numbers a plane line can hold, with the longest texture name.
+TEST(WriteMap, ExtremeGridValuesFormatInFull) {
+    // Near the ends of the 32-bit range, with the longest texture name.
     const HeightfieldImage image = testing::loadedImage(1, 1, {255});
     GenerationSettings s = initialSettings();
     s.fieldsX = s.fieldsY = 1;
@@ -130,7 +145,10 @@ TEST(WriteMap, ExtremeValuesFormatInFull) {
     ASSERT_TRUE(writeMap(sink, s, image, texture, nullptr));
     const auto lines = splitLines(sink.text);
     EXPECT_EQ(lines[2], "// brush 0");
-    EXPECT_EQ(lines[4].substr(0, 50), "( 0 2147483647 -134217727 ) ( 2147483647 0 -134217");
+    EXPECT_EQ(lines[4],
+              "( 0 2147483647 -134217727 ) ( 2147483647 0 -134217727 ) "
+              "( 2147483647 0 1879048192 ) " +
+                  texture + " 0 0 0 1 1");
 }
 
 TEST(WriteMap, ReportsAFailingSinkAndStops) {
@@ -142,6 +160,84 @@ TEST(WriteMap, ReportsAFailingSinkAndStops) {
     EXPECT_FALSE(writeMap(sink, s, image, "t", [&](std::int32_t row) { lastRow = row; }));
     EXPECT_EQ(sink.writes, 1);
     EXPECT_LT(lastRow, 199);
+}
+
+// The three points of a plane line, and the normal (p1 - p2) x (p3 - p2) they give.
+struct PlaneLine {
+    std::int64_t p[3][3];
+    std::array<std::int64_t, 3> normal() const {
+        std::int64_t a[3], b[3];
+        for (int k = 0; k < 3; ++k) a[k] = p[0][k] - p[1][k], b[k] = p[2][k] - p[1][k];
+        return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+    }
+};
+
+PlaneLine parsePlaneLine(const std::string& line) {
+    PlaneLine plane{};
+    long long v[9];
+    EXPECT_EQ(std::sscanf(line.c_str(), "( %lld %lld %lld ) ( %lld %lld %lld ) ( %lld %lld %lld )",
+                          &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7], &v[8]),
+              9)
+        << line;
+    for (int i = 0; i < 9; ++i) plane.p[i / 3][i % 3] = v[i];
+    return plane;
+}
+
+TEST(MapWriter, BoxFacesPointOutwardWithTheirSurfaceFields) {
+    StringSink sink;
+    MapWriter writer(sink);
+    writer.writeBox(7, BoxBrush{{-16, -48, -8}, {32, 16, 96}}, FaceEnd("e1u1/sky1", kSkySurface));
+    ASSERT_TRUE(writer.flush());
+    const auto lines = splitLines(sink.text);
+    ASSERT_EQ(lines.size(), 9u);
+    EXPECT_EQ(lines[0], "// brush 7");
+    // West, east, south, north, bottom, top: each plane lies on its face, its normal
+    // along the face's outward axis.
+    const struct {
+        int axis;
+        std::int64_t at;
+        int sign;
+    } faces[] = {{0, -16, -1}, {0, 32, 1}, {1, -48, -1}, {1, 16, 1}, {2, -8, -1}, {2, 96, 1}};
+    for (int f = 0; f < 6; ++f) {
+        const std::string& line = lines[2 + f];
+        SCOPED_TRACE(line);
+        EXPECT_NE(line.find(" e1u1/sky1 0 0 0 1 1 0 4 0"), std::string::npos);
+        const PlaneLine plane = parsePlaneLine(line);
+        for (const auto& point : plane.p) EXPECT_EQ(point[faces[f].axis], faces[f].at);
+        const auto n = plane.normal();
+        for (int k = 0; k < 3; ++k) {
+            if (k == faces[f].axis) {
+                EXPECT_EQ(n[k] > 0 ? 1 : -1, faces[f].sign);
+            } else {
+                EXPECT_EQ(n[k], 0);
+            }
+        }
+    }
+}
+
+TEST(WriteLevel, DetailTerrainShiftedWithKeysHullAndEntities) {
+    LevelComposition level;
+    level.shift = {100, -200, 5};
+    level.terrainSurface = kDetailSurface;
+    level.worldKeys = {{"sky", "unit1_"}};
+    level.hull = {BoxBrush{{0, 0, 0}, {16, 16, 16}}};
+    level.hullTexture = "e1u1/sky1";
+    level.hullSurface = kSkySurface;
+    level.entities = {{"light", {1, 2, 3}, {{"light", "300"}}}};
+    StringSink sink;
+    ASSERT_TRUE(
+        writeLevel(sink, ramp3x3Settings(), ramp3x3Image(), "e1u1/grass1_8", level, nullptr));
+    const auto lines = splitLines(sink.text);
+    ASSERT_EQ(lines.size(), 3 + 1 + 16 * 4 + 9 + 5u);
+    EXPECT_EQ(lines[2], "\"sky\" \"unit1_\"");
+    // Brush 0 of the ramp moved by the shift, its faces marked detail.
+    EXPECT_EQ(lines[5],
+              "( 100 -264 13 ) ( 164 -200 21 ) ( 164 -200 13 ) e1u1/grass1_8 0 0 0 1 1 "
+              "134217728 0 0");
+    EXPECT_EQ(lines[3 + 16 * 4], "// brush 8");
+    const std::vector<std::string> tail(lines.end() - 6, lines.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"}", "{", "\"classname\" \"light\"",
+                                              "\"origin\" \"1 2 3\"", "\"light\" \"300\"", "}"}));
 }
 
 }  // namespace

@@ -1,25 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 
-#include "model/ControlIds.h"
 #include "model/GenerationSettings.h"
 
 namespace morvane {
 namespace {
-
-// Control values as a dialog would hold them: edit texts and checked buttons.
-class FakeControls : public ControlValues {
-  public:
-    std::int32_t intValue(int id) const override {
-        const auto it = texts.find(id);
-        return it == texts.end() ? 0 : parseControlInt(it->second.c_str());
-    }
-    bool isChecked(int id) const override { return checked.count(id) > 0 && checked.at(id); }
-    std::map<int, std::string> texts;
-    std::map<int, bool> checked;
-};
 
 TEST(ParseControlInt, ReadsLikeTheDialogsEdits) {
     const struct {
@@ -53,9 +39,9 @@ TEST(ReadSettings, FieldsRuleRaisesOnlyZeroAndOne) {
         std::int32_t fields;
     } cases[] = {{"", 2}, {"0", 2}, {"1", 2}, {"2", 2}, {"1000", 1000}, {"-3", -3}};
     for (const auto& c : cases) {
-        FakeControls controls;
-        controls.texts[IDC_FIELDS_X] = c.text;
-        controls.texts[IDC_FIELDS_Y] = c.text;
+        StoredControlValues controls;
+        controls.text(NumberField::FieldsX) = c.text;
+        controls.text(NumberField::FieldsY) = c.text;
         GenerationSettings settings;
         readSettings(controls, settings);
         EXPECT_EQ(settings.fieldsX, c.fields) << c.text;
@@ -64,10 +50,14 @@ TEST(ReadSettings, FieldsRuleRaisesOnlyZeroAndOne) {
 }
 
 TEST(ReadSettings, TakesEveryFieldUncheckedAndLeavesThePreviewMode) {
-    FakeControls controls;
-    controls.texts = {{IDC_UNITS_X, "letters"}, {IDC_UNITS_Y, "1000"}, {IDC_UNITS_Z, "-5"},
-                      {IDC_FIELDS_X, "3"},      {IDC_FIELDS_Y, "4"},   {IDC_Z_LOW, " -64"},
-                      {IDC_Z_HIGH, "64"}};
+    StoredControlValues controls;
+    const std::pair<NumberField, const char*> texts[] = {
+        {NumberField::UnitsX, "letters"}, {NumberField::UnitsY, "1000"},
+        {NumberField::UnitsZ, "-5"},      {NumberField::FieldsX, "3"},
+        {NumberField::FieldsY, "4"},      {NumberField::ZLow, " -64"},
+        {NumberField::ZHigh, "64"}};
+    for (const auto& [field, text] : texts) controls.text(field) = text;
+    controls.setChecked(Toggle::Interpolate, false);
     GenerationSettings settings;
     settings.previewMode = PreviewMode::HiddenQuad;
     readSettings(controls, settings);
@@ -80,7 +70,7 @@ TEST(ReadSettings, TakesEveryFieldUncheckedAndLeavesThePreviewMode) {
     EXPECT_EQ(settings.zHigh, 64);
     EXPECT_EQ(settings.interpolate, 0);
     EXPECT_EQ(settings.previewMode, PreviewMode::HiddenQuad);
-    controls.checked[IDC_INTERPOLATE] = true;
+    controls.setChecked(Toggle::Interpolate, true);
     readSettings(controls, settings);
     EXPECT_EQ(settings.interpolate, 1);
 }
@@ -97,43 +87,27 @@ TEST(ReadPreviewMode, FirstCheckedButtonWinsAndNoneMeansQuad) {
         {true, true, false, PreviewMode::Wireframe},
     };
     for (const auto& c : cases) {
-        FakeControls controls;
-        controls.checked = {{IDC_MODE_WIREFRAME, c.wireframe},
-                            {IDC_MODE_TRIANGLE, c.triangle},
-                            {IDC_MODE_QUAD, c.quad}};
+        StoredControlValues controls;
+        controls.setChecked(Toggle::WireframeMode, c.wireframe);
+        controls.setChecked(Toggle::TriangleMode, c.triangle);
+        controls.setChecked(Toggle::QuadMode, c.quad);
         GenerationSettings settings;
         readPreviewMode(controls, settings);
         EXPECT_EQ(settings.previewMode, c.mode);
     }
 }
 
-// Plays the dialog's initialisation: each up-down writes its position into its edit,
-// so the last value given to a pair is what the edit shows.
-TEST(InitialControls, ReadOutAfterOpeningGivesTheDefaults) {
-    FakeControls controls;
-    for (const ParameterControlInit& init : kParameterControlInits) {
-        controls.texts[init.editId] = init.initialText;
-        ASSERT_LE(init.rangeLow, init.position);
-        ASSERT_LE(init.position, init.rangeHigh);
-        controls.texts[init.editId] = std::to_string(init.position);
-    }
-    controls.checked[IDC_INTERPOLATE] = true;
-    controls.checked[IDC_MODE_WIREFRAME] = true;
-    GenerationSettings settings;
-    readSettings(controls, settings);
-    readPreviewMode(controls, settings);
-    const GenerationSettings expected = initialSettings();
+TEST(InitialSettings, AreTheDefaultsEveryFrontEndOpensWith) {
+    const GenerationSettings settings = initialSettings();
     EXPECT_EQ(settings.fieldsX, 10);
-    EXPECT_EQ(settings.fieldsX, expected.fieldsX);
-    EXPECT_EQ(settings.fieldsY, expected.fieldsY);
-    EXPECT_EQ(settings.unitsX, expected.unitsX);
-    EXPECT_EQ(settings.unitsY, expected.unitsY);
-    EXPECT_EQ(settings.unitsZ, expected.unitsZ);
-    EXPECT_EQ(settings.zLow, expected.zLow);
-    EXPECT_EQ(settings.zHigh, expected.zHigh);
-    EXPECT_EQ(settings.interpolate, expected.interpolate);
-    EXPECT_EQ(settings.previewMode, expected.previewMode);
-    EXPECT_STREQ(kParameterControlInits[3].initialText, "8");
+    EXPECT_EQ(settings.fieldsY, 10);
+    EXPECT_EQ(settings.unitsX, 64);
+    EXPECT_EQ(settings.unitsY, 64);
+    EXPECT_EQ(settings.unitsZ, 8);
+    EXPECT_EQ(settings.zLow, -64);
+    EXPECT_EQ(settings.zHigh, 64);
+    EXPECT_EQ(settings.interpolate, 1);
+    EXPECT_EQ(settings.previewMode, PreviewMode::Wireframe);
 }
 
 }  // namespace

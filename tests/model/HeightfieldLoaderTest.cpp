@@ -32,6 +32,34 @@ std::vector<std::uint8_t> withSize(std::vector<std::uint8_t> bytes, int width, i
     return bytes;
 }
 
+// One picture of `width` x `height` pixels in the given Targa form.
+std::vector<std::uint8_t> targaAs(int width, int height, const std::vector<std::uint8_t>& pixels,
+                                  int type, int idLength, int mapLength, int depth = 8) {
+    tools::Heightmap map;
+    map.width = width;
+    map.height = height;
+    map.pixels = pixels;
+    tools::TargaLayout layout;
+    layout.imageType = type;
+    layout.idLength = idLength;
+    layout.colourMapLength = mapLength;
+    layout.depth = depth;
+    return tools::encodeTargaAs(map, layout);
+}
+
+// A greyscale run-length file of `width` x `height` pixels whose data is `packets`.
+std::vector<std::uint8_t> runLength(int width, int height, std::vector<std::uint8_t> packets) {
+    std::vector<std::uint8_t> bytes = targaAs(width, height, {}, 11, 0, 0);
+    bytes.insert(bytes.end(), packets.begin(), packets.end());
+    return bytes;
+}
+
+std::vector<std::uint8_t> withByte(std::vector<std::uint8_t> bytes, std::size_t at,
+                                   std::uint8_t value) {
+    bytes[at] = value;
+    return bytes;
+}
+
 struct LoadCase {
     const char* name;
     std::vector<std::uint8_t> bytes;
@@ -62,6 +90,38 @@ TEST(LoadHeightfield, AcceptsAndRefusesWithItsMessages) {
         {"height 0", withSize(small, 4, 0), false, false,
          "Image has no pixels.\n\nWidth 4, height 0."},
         {"longer than the buffer", resized(targaBytes(511, 511, {}), 300000), false, true, nullptr},
+        {"image ID and colour map only", resized(targaAs(2, 2, {1, 2, 3, 4}, 1, 40, 256), 826),
+         false, false, "File corrupted.\n\n826 bytes read."},
+        {"greyscale 20 x 20 of 418 bytes",
+         targaAs(20, 20, std::vector<std::uint8_t>(400, 3), 3, 0, 0), false, true, nullptr},
+        {"24-bit true colour of 21 bytes", targaAs(1, 1, {1, 2, 3}, 2, 0, 0, 24), false, false,
+         "Color depth must be 8 bits/pixel.\n\nImage has 24 bits/pixel."},
+        {"16-bit greyscale", targaAs(2, 1, {1, 2, 3, 4}, 3, 0, 0, 16), false, false,
+         "Color depth must be 8 bits/pixel.\n\nImage has 16 bits/pixel."},
+        {"true colour at 8 bits", targaAs(2, 2, {1, 2, 3, 4}, 2, 0, 0), false, false,
+         "Image type 2 (true colour) can't be used.\n\nSave the heightfield as 8-bit greyscale "
+         "or colour-mapped."},
+        {"run-length true colour", targaAs(2, 2, {1, 2, 3, 4}, 10, 0, 0), false, false,
+         "Image type 10 (run-length true colour) can't be used.\n\nSave the heightfield as 8-bit "
+         "greyscale or colour-mapped."},
+        {"no image data", targaAs(2, 2, {1, 2, 3, 4}, 0, 0, 0), false, false,
+         "Image type 0 (no image data) can't be used.\n\nSave the heightfield as 8-bit "
+         "greyscale or colour-mapped."},
+        {"colour-map type 2", withByte(small, 1, 2), false, false,
+         "Colour-map type 2 can't be used.\n\nSave the heightfield as 8-bit greyscale or "
+         "colour-mapped."},
+        {"colour-map entries of 8 bits", withByte(small, 7, 8), false, false,
+         "Colour-map entry size 8 can't be used.\n\nEntries of 15, 16, 24 or 32 bits are read."},
+        {"interleaved rows", withByte(small, 17, 0x40), false, false,
+         "Image descriptor 64 can't be used.\n\nInterleaved rows are not read."},
+        {"run-length packets across rows", runLength(3, 2, {0x84, 5, 0x00, 6}), false, true,
+         nullptr},
+        {"run-length packet past the last pixel", runLength(3, 2, {0x84, 5, 0x01, 6, 7}), false,
+         false, "File corrupted.\n\nA run-length packet reaches past the last of 3 x 2 pixels."},
+        {"run-length data cut short", runLength(3, 2, {0x83, 5, 0x01, 6}), false, false,
+         "File truncated.\n\nThe run-length data ends after 5 of 3 x 2 pixels; 22 bytes read."},
+        {"run-length 512 x 512 in four bytes", runLength(512, 512, {0xFF, 1, 0xFF, 1}), false,
+         false, "Image too large.\n\n512 x 512 pixels; at most 261358 pixels fit."},
     };
     for (const LoadCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -98,6 +158,46 @@ TEST(LoadHeightfield, FailureCancelsAnEarlierSuccess) {
     EXPECT_FALSE(image.loaded);
 }
 
+// The picture's top row is row 0 (the terrain's north edge) whether the file stores its
+// rows bottom-up (the Targa default) or top-down, and its left column is column 0.
+TEST(LoadHeightfield, TopRowComesFirstWhateverTheFilesOrder) {
+    const std::vector<std::uint8_t> stored = {1, 2, 3, 4, 5, 6};  // two rows of three
+    const struct {
+        const char* name;
+        std::uint8_t descriptor;
+        std::vector<std::uint32_t> topRow;
+    } cases[] = {
+        {"bottom-up", 0x00, {4, 5, 6}},
+        {"top-down", 0x20, {1, 2, 3}},
+        {"bottom-up, right to left", 0x10, {6, 5, 4}},
+        {"top-down, right to left", 0x30, {3, 2, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeightfieldImage image;
+        MemorySource source(withByte(targaBytes(3, 2, stored), 17, c.descriptor));
+        RecordingMessages messages;
+        ASSERT_TRUE(loadHeightfield(image, &source, messages));
+        EXPECT_EQ((std::vector<std::uint32_t>{image.sample(0, 0), image.sample(0, 1),
+                                              image.sample(0, 2)}),
+                  c.topRow);
+    }
+}
+
+TEST(LoadHeightfield, TheDialogsStoreServesEveryLoad) {
+    HeightfieldImage image;
+    ASSERT_TRUE(image.allocateBuffer());
+    const std::uint8_t* store = image.samples.data();
+    RecordingMessages messages;
+    for (const auto& bytes : {targaBytes(511, 511, std::vector<std::uint8_t>(511 * 511, 4)),
+                              runLength(3, 2, {0x85, 9})}) {
+        MemorySource source(bytes);
+        ASSERT_TRUE(loadHeightfield(image, &source, messages));
+        EXPECT_EQ(image.samples.data(), store);
+    }
+    EXPECT_EQ(image.sample(1, 2), 9u);
+}
+
 class HeightfieldFileTest : public ::testing::Test {
   protected:
     void SetUp() override { ASSERT_TRUE(image.allocateBuffer()); }
@@ -113,9 +213,9 @@ TEST_F(HeightfieldFileTest, ReadsBytesAsStored) {
     const auto path = (folder / "binary.tga").string();
     ASSERT_TRUE(tools::writeFile(path, targaBytes(3, 1, pixels)));
     ASSERT_TRUE(loadHeightfieldFile(image, path.c_str(), messages));
-    EXPECT_EQ(image.buffer[pixelDataOffset + 0], 10);
-    EXPECT_EQ(image.buffer[pixelDataOffset + 1], 13);
-    EXPECT_EQ(image.buffer[pixelDataOffset + 2], 26);
+    EXPECT_EQ(image.sample(0, 0), 10u);
+    EXPECT_EQ(image.sample(0, 1), 13u);
+    EXPECT_EQ(image.sample(0, 2), 26u);
 }
 
 TEST_F(HeightfieldFileTest, MissingFileAndDirectoryCannotBeOpened) {

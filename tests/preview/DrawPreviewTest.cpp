@@ -31,80 +31,97 @@ HeightfieldImage hillsImage() {
     return loadedImage(map.width, map.height, map.pixels);
 }
 
-std::string vertexText(const PreviewScene& scene, int x, int y) {
-    const auto p = projectVertex(scene, x, y);
-    return " " + std::to_string(p->x) + " " + std::to_string(p->y);
+// A flat 2 x 2 grid at height 0 (64-unit cells, heights -64..64) on a 300 x 240 pane:
+// scale 1.25 about (150, 120), so the vertices of rows 0, 1 and 2 project to
+//   (110,165) (190,165) (270,165) / (70,205) (150,205) (230,205) / (30,245) (110,245) (190,245)
+Grid flatTwoByTwo(PreviewMode mode) {
+    Grid g;
+    g.fieldsX = g.fieldsY = 2;
+    g.mode = mode;
+    return g;
 }
 
-// The calls one cell must make, from the table of the three modes.
-std::vector<std::string> expectedCell(const PreviewScene& scene, int c, int r,
-                                      SurfaceObject& next) {
-    std::vector<std::string> calls;
-    const auto polygon = [&](std::vector<std::pair<int, int>> corners) {
-        const SurfacePoint grid[3] = {{corners[0].first, corners[0].second},
-                                      {corners[1].first, corners[1].second},
-                                      {corners[2].first, corners[2].second}};
-        const std::string brush = std::to_string(next++), pen = std::to_string(next++);
-        std::string points;
-        for (const auto& [x, y] : corners) {
-            const auto p = projectVertex(scene, x, y);
-            points += "(" + std::to_string(p->x) + "," + std::to_string(p->y) + ")";
+// The calls whose text starts with `prefix`; move and line pairs as "from>to".
+std::vector<std::string> drawn(const std::vector<std::string>& calls, const std::string& prefix) {
+    std::vector<std::string> result;
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        if (calls[i].rfind(prefix, 0) != 0) continue;
+        if (prefix == "move") {
+            result.push_back(calls[i].substr(5) + ">" + calls.at(i + 1).substr(5));
+        } else {
+            result.push_back(calls[i].substr(prefix.size() + 1));
         }
-        calls.insert(calls.end(),
-                     {"brush " + colorText(polygonShade(scene, grid)) + " is " + brush,
-                      "select " + brush + " gives 2", "pen 128,128,128 is " + pen,
-                      "select " + pen + " gives 1", "polygon " + points, "select 1 gives " + pen,
-                      "delete " + pen, "select 2 gives " + brush, "delete " + brush});
-    };
-    switch (scene.settings.previewMode) {
-        case PreviewMode::Wireframe: {
-            const int edges[6][4] = {{c, r + 1, c, r},         {c, r, c + 1, r},
-                                     {c + 1, r, c, r + 1},     {c, r + 1, c + 1, r},
-                                     {c + 1, r, c + 1, r + 1}, {c + 1, r + 1, c, r + 1}};
-            for (const auto& e : edges) {
-                calls.push_back("move" + vertexText(scene, e[0], e[1]));
-                calls.push_back("line" + vertexText(scene, e[2], e[3]));
-            }
-            break;
-        }
-        case PreviewMode::HiddenTriangle:
-            polygon({{c, r + 1}, {c, r}, {c + 1, r}});
-            polygon({{c, r + 1}, {c + 1, r}, {c + 1, r + 1}});
-            break;
-        case PreviewMode::HiddenQuad:
-            polygon({{c, r}, {c + 1, r}, {c + 1, r + 1}, {c, r + 1}});
-            break;
     }
-    return calls;
+    return result;
 }
 
-// Every mode: the fill, then each cell's calls, rows from the back, cells left to right.
-TEST(DrawPreviewTest, CellsInTableOrderFromTheBackRow) {
-    const HeightfieldImage image = hillsImage();
-    for (PreviewMode mode :
-         {PreviewMode::Wireframe, PreviewMode::HiddenTriangle, PreviewMode::HiddenQuad}) {
-        SCOPED_TRACE(int(mode));
-        Grid g;
-        g.fieldsX = 4, g.fieldsY = 3, g.interpolate = true, g.mode = mode;
+// Rows from the back, cells left to right; within a cell the outlines of its two
+// triangles, each from its first vertex round.
+TEST(DrawPreviewTest, WireframeCellsInOrderFromTheBackRow) {
+    Painted painted;
+    paint(painted, flatTwoByTwo(PreviewMode::Wireframe), vertexImage(2, 2, 128, {}));
+    EXPECT_EQ(painted.surface.calls.front(), kFill);
+    EXPECT_EQ(drawn(painted.surface.calls, "move"),
+              (std::vector<std::string>{
+                  "70 205>110 165",  "110 165>190 165", "190 165>70 205",  "70 205>190 165",
+                  "190 165>150 205", "150 205>70 205",  "150 205>190 165", "190 165>270 165",
+                  "270 165>150 205", "150 205>270 165", "270 165>230 205", "230 205>150 205",
+                  "30 245>70 205",   "70 205>150 205",  "150 205>30 245",  "30 245>150 205",
+                  "150 205>110 245", "110 245>30 245",  "110 245>150 205", "150 205>230 205",
+                  "230 205>110 245", "110 245>230 205", "230 205>190 245", "190 245>110 245"}));
+    EXPECT_EQ(painted.surface.calls.size(), 1 + 4 * 12u);
+}
+
+TEST(DrawPreviewTest, ShadedPolygonsInOrderFromTheBackRow) {
+    const struct {
+        PreviewMode mode;
+        std::vector<std::string> polygons;
+    } cases[] = {
+        {PreviewMode::HiddenTriangle,
+         {"(70,205)(110,165)(190,165)", "(70,205)(190,165)(150,205)", "(150,205)(190,165)(270,165)",
+          "(150,205)(270,165)(230,205)", "(30,245)(70,205)(150,205)", "(30,245)(150,205)(110,245)",
+          "(110,245)(150,205)(230,205)", "(110,245)(230,205)(190,245)"}},
+        {PreviewMode::HiddenQuad,
+         {"(110,165)(190,165)(150,205)(70,205)", "(190,165)(270,165)(230,205)(150,205)",
+          "(70,205)(150,205)(110,245)(30,245)", "(150,205)(230,205)(190,245)(110,245)"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.mode));
         Painted painted;
-        paint(painted, g, image);
-        RecordingSurface unused;
-        const PreviewScene scene{unused, image, painted.settings,
-                                 *makeProjectionFrame(painted.settings, kRect)};
-        std::vector<std::string> expected = {kFill};
-        SurfaceObject next = 3;
-        for (int r = 0; r < 3; ++r) {
-            for (int c = 0; c < 4; ++c) {
-                const auto cell = expectedCell(scene, c, r, next);
-                expected.insert(expected.end(), cell.begin(), cell.end());
-            }
-        }
-        EXPECT_EQ(painted.surface.calls, expected);
+        paint(painted, flatTwoByTwo(c.mode), vertexImage(2, 2, 128, {}));
+        EXPECT_EQ(drawn(painted.surface.calls, "polygon"), c.polygons);
+        EXPECT_EQ(painted.surface.calls.size(), 1 + 9 * c.polygons.size());
         EXPECT_TRUE(painted.surface.problems.empty());
         EXPECT_TRUE(painted.surface.alive.empty());
         EXPECT_EQ(painted.surface.pen, 1u);
         EXPECT_EQ(painted.surface.brush, 2u);
     }
+}
+
+// Each polygon makes its own brush and pen, selects them, draws, and puts the
+// previous ones back before deleting its own.
+TEST(DrawPreviewTest, APolygonsCallsAroundItsDrawing) {
+    Painted painted;
+    paint(painted, flatTwoByTwo(PreviewMode::HiddenTriangle), vertexImage(2, 2, 128, {}));
+    const std::vector<std::string> first(painted.surface.calls.begin(),
+                                         painted.surface.calls.begin() + 10);
+    EXPECT_EQ(first, (std::vector<std::string>{
+                         kFill, "brush 215,180,0 is 3", "select 3 gives 2", "pen 128,128,128 is 4",
+                         "select 4 gives 1", "polygon (70,205)(110,165)(190,165)",
+                         "select 1 gives 4", "delete 4", "select 2 gives 3", "delete 3"}));
+}
+
+// Edges between any grid vertices, such as a simplified mesh's, in the same projection;
+// an edge off the grid is left out.
+TEST(DrawPreviewTest, EdgesBetweenAnyVertices) {
+    Painted painted;
+    const StoredControlValues controls = controlsFor(flatTwoByTwo(PreviewMode::Wireframe));
+    drawEdgesPreview(painted.surface, kRect, controls, painted.settings, vertexImage(2, 2, 128, {}),
+                     {{0, 0, 2, 2}, {0, 2, 2, 0}, {0, 0, 3, 0}});
+    EXPECT_EQ(painted.surface.calls.front(), kFill);
+    EXPECT_EQ(drawn(painted.surface.calls, "move"),
+              (std::vector<std::string>{"110 165>190 245", "30 245>270 165"}));
+    EXPECT_EQ(painted.surface.calls.size(), 5u);
 }
 
 TEST(DrawPreviewTest, EightByEightWireframeIssues384MoveAndLinePairs) {

@@ -8,22 +8,11 @@
 #include <vector>
 
 #include "TestImages.h"
-#include "model/ControlIds.h"
 #include "model/GenerationSettings.h"
 #include "preview/DrawingSurface.h"
 #include "preview/ProjectionFrame.h"
 
 namespace morvane::testing {
-
-struct Controls : ControlValues {
-    std::map<int, std::int32_t> values;
-    std::set<int> checked;
-    std::int32_t intValue(int id) const override {
-        const auto found = values.find(id);
-        return found == values.end() ? 0 : found->second;
-    }
-    bool isChecked(int id) const override { return checked.count(id) != 0; }
-};
 
 struct Grid {
     std::int32_t fieldsX = 8, fieldsY = 8, unitsX = 64, unitsY = 64, unitsZ = 8;
@@ -32,14 +21,17 @@ struct Grid {
     PreviewMode mode = PreviewMode::Wireframe;
 };
 
-inline Controls controlsFor(const Grid& g) {
-    Controls c;
-    c.values = {{IDC_FIELDS_X, g.fieldsX}, {IDC_FIELDS_Y, g.fieldsY}, {IDC_UNITS_X, g.unitsX},
-                {IDC_UNITS_Y, g.unitsY},   {IDC_UNITS_Z, g.unitsZ},   {IDC_Z_LOW, g.zLow},
-                {IDC_Z_HIGH, g.zHigh}};
-    if (g.interpolate) c.checked.insert(IDC_INTERPOLATE);
-    const int radio[] = {IDC_MODE_WIREFRAME, IDC_MODE_TRIANGLE, IDC_MODE_QUAD};
-    c.checked.insert(radio[int(g.mode)]);
+inline StoredControlValues controlsFor(const Grid& g) {
+    StoredControlValues c;
+    c.setNumber(NumberField::FieldsX, g.fieldsX);
+    c.setNumber(NumberField::FieldsY, g.fieldsY);
+    c.setNumber(NumberField::UnitsX, g.unitsX);
+    c.setNumber(NumberField::UnitsY, g.unitsY);
+    c.setNumber(NumberField::UnitsZ, g.unitsZ);
+    c.setNumber(NumberField::ZLow, g.zLow);
+    c.setNumber(NumberField::ZHigh, g.zHigh);
+    c.setChecked(Toggle::Interpolate, g.interpolate);
+    c.setPreviewMode(g.mode);
     return c;
 }
 
@@ -63,7 +55,7 @@ inline HeightfieldImage vertexImage(std::int32_t fieldsX, std::int32_t fieldsY, 
     return loadedImage(width, height, pixels);
 }
 
-// Pixel values for the heights of the worked examples, with zLow -64 and zHigh 64.
+// Pixel values for the heights the tests use, with zLow -64 and zHigh 64.
 inline std::uint8_t valueForHeight(int height) {
     switch (height) {
         case -64:

@@ -1,4 +1,4 @@
-// The worked examples of the projection frame, the projected vertices and the shaded
+// Examples of the projection frame, the projected vertices and the shaded
 // polygons' colours and corners, and the cases where no frame exists.
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 namespace morvane::testing {
 namespace {
 
-const SurfaceRect kWorkedRect{0, 0, 300, 240};
+const SurfaceRect kPaneRect{0, 0, 300, 240};
 
 struct FrameCase {
     const char* name;
@@ -31,17 +31,17 @@ Grid grid(std::int32_t fieldsX, std::int32_t fieldsY, std::int32_t unitsX, std::
 TEST(ProjectionFrameTest, FrameFromSettingsAndRect) {
     const std::int32_t max = std::numeric_limits<std::int32_t>::max();
     const FrameCase cases[] = {
-        {"worked example, W sets the scale", grid(8, 8, 64, 64, 8, -64, 64), kWorkedRect,
+        {"8 x 8 cells of 64 units, W sets the scale", grid(8, 8, 64, 64, 8, -64, 64), kPaneRect,
          ProjectionFrame{150, 120, 0.3125, 136}},
-        {"H = 640 exceeds W = 322", grid(2, 10, 1, 64, 8, -64, 64), kWorkedRect,
+        {"H = 640 exceeds W = 322", grid(2, 10, 1, 64, 8, -64, 64), kPaneRect,
          ProjectionFrame{150, 120, 240.0 / 640, 136}},
-        {"height extent 263 sets the scale", grid(2, 2, 8, 8, 8, 0, 255), kWorkedRect,
+        {"height extent 263 sets the scale", grid(2, 2, 8, 8, 8, 0, 255), kPaneRect,
          ProjectionFrame{150, 120, 240.0 / 263, 263}},
         {"odd rect, centre truncated toward zero", grid(8, 8, 64, 64, 8, -64, 64),
          SurfaceRect{-7, -3, 0, 0}, ProjectionFrame{-3, -1, 3.0 / 768, 136}},
-        {"all extents zero: no scale", grid(2, 2, 0, 0, 0, 0, 0), kWorkedRect, std::nullopt},
-        {"all extents negative: no scale", grid(2, 2, -5, -5, -1, 0, 0), kWorkedRect, std::nullopt},
-        {"zHigh + unitsZ - zLow past 32 bits", grid(2, 2, 8, 8, max, 0, 1), kWorkedRect,
+        {"all extents zero: no scale", grid(2, 2, 0, 0, 0, 0, 0), kPaneRect, std::nullopt},
+        {"all extents negative: no scale", grid(2, 2, -5, -5, -1, 0, 0), kPaneRect, std::nullopt},
+        {"zHigh + unitsZ - zLow past 32 bits", grid(2, 2, 8, 8, max, 0, 1), kPaneRect,
          std::nullopt},
     };
     for (const FrameCase& c : cases) {
@@ -56,9 +56,9 @@ TEST(ProjectionFrameTest, FrameFromSettingsAndRect) {
     }
 }
 
-// The worked example's settings with chosen heights at a few vertices (0 elsewhere).
-struct WorkedScene {
-    explicit WorkedScene(const std::map<std::pair<int, int>, int>& heights = {})
+// The 8 x 8 grid of 64-unit cells with chosen heights at a few vertices (0 elsewhere).
+struct PaneScene {
+    explicit PaneScene(const std::map<std::pair<int, int>, int>& heights = {})
         : settings(settingsFor(Grid{})), image(makeImage(heights)) {}
     static HeightfieldImage makeImage(const std::map<std::pair<int, int>, int>& heights) {
         std::map<std::pair<int, int>, std::uint8_t> values;
@@ -66,20 +66,20 @@ struct WorkedScene {
         return vertexImage(8, 8, valueForHeight(0), values);
     }
     PreviewScene scene() {
-        return PreviewScene{surface, image, settings, *makeProjectionFrame(settings, kWorkedRect)};
+        return PreviewScene{surface, image, settings, *makeProjectionFrame(settings, kPaneRect)};
     }
     RecordingSurface surface;
     GenerationSettings settings;
     HeightfieldImage image;
 };
 
-TEST(ProjectVertexTest, WorkedExampleVertices) {
-    WorkedScene worked({{{0, 1}, 16}, {{8, 8}, 64}});
+TEST(ProjectVertexTest, EightByEightGridVertices) {
+    PaneScene pane({{{0, 1}, 16}, {{8, 8}, 64}});
     const struct {
         int x, y, sx, sy;
     } cases[] = {{0, 0, 110, 101}, {1, 0, 130, 101}, {0, 1, 100, 106}, {8, 8, 190, 161}};
     for (const auto& c : cases) {
-        const auto point = projectVertex(worked.scene(), c.x, c.y);
+        const auto point = projectVertex(pane.scene(), c.x, c.y);
         ASSERT_TRUE(point.has_value());
         EXPECT_EQ(point->x, c.sx) << c.x << "," << c.y;
         EXPECT_EQ(point->y, c.sy) << c.x << "," << c.y;
@@ -94,7 +94,7 @@ struct PolygonCase {
     const char* corners;  // empty: not checked
 };
 
-TEST(ShadedPolygonTest, WorkedExampleColorsAndCorners) {
+TEST(ShadedPolygonTest, EightByEightGridColorsAndCorners) {
     const std::vector<SurfacePoint> triangle = {{0, 1}, {0, 0}, {1, 0}};
     const std::vector<SurfacePoint> quad = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     const PolygonCase cases[] = {
@@ -116,15 +116,15 @@ TEST(ShadedPolygonTest, WorkedExampleColorsAndCorners) {
         for (std::size_t i = 0; i < c.vertices.size(); ++i) {
             heights[{c.vertices[i].x, c.vertices[i].y}] = c.heights[i];
         }
-        WorkedScene worked(heights);
+        PaneScene pane(heights);
         const auto& v = c.vertices;
         if (v.size() == 3) {
-            drawShadedTriangle(worked.scene(), v[0].x, v[0].y, v[1].x, v[1].y, v[2].x, v[2].y);
+            drawShadedTriangle(pane.scene(), v[0].x, v[0].y, v[1].x, v[1].y, v[2].x, v[2].y);
         } else {
-            drawShadedQuad(worked.scene(), v[0].x, v[0].y, v[1].x, v[1].y, v[2].x, v[2].y, v[3].x,
+            drawShadedQuad(pane.scene(), v[0].x, v[0].y, v[1].x, v[1].y, v[2].x, v[2].y, v[3].x,
                            v[3].y);
         }
-        const auto& calls = worked.surface.calls;
+        const auto& calls = pane.surface.calls;
         ASSERT_EQ(calls.size(), 9u);
         EXPECT_EQ(calls[0], std::string("brush ") + c.color + " is 3");
         EXPECT_EQ(calls[2], "pen 128,128,128 is 4");
@@ -137,11 +137,11 @@ TEST(ShadedPolygonTest, WorkedExampleColorsAndCorners) {
 TEST(ShadedPolygonTest, EqualZHighAndZLowGiveTheFlatColour) {
     Grid g;
     g.zLow = g.zHigh = 10;
-    WorkedScene worked;
-    worked.settings = settingsFor(g);
-    worked.image = vertexImage(8, 8, 0, {{{0, 1}, 255}});
+    PaneScene pane;
+    pane.settings = settingsFor(g);
+    pane.image = vertexImage(8, 8, 0, {{{0, 1}, 255}});
     const SurfacePoint deciding[3] = {{0, 1}, {0, 0}, {1, 0}};
-    EXPECT_EQ(polygonShade(worked.scene(), deciding), surfaceRgb(215, 180, 0));
+    EXPECT_EQ(polygonShade(pane.scene(), deciding), surfaceRgb(215, 180, 0));
 }
 
 }  // namespace

@@ -59,19 +59,19 @@ std::vector<Brush> readBrushes(const fs::path& map) {
 }
 
 void writeLine(std::ostream& out, const PlaneLine& line, const char* texture, const char* end) {
-    for (const MapPoint& p : line.points) out << "( " << p.x << ' ' << p.y << ' ' << p.z << " ) ";
+    for (const MapVector& p : line.points) out << "( " << p.x << ' ' << p.y << ' ' << p.z << " ) ";
     out << texture << " 0 0 0 1 1" << end << "\r\n";
 }
 
 struct Box {
-    MapPoint lo, hi;
+    MapVector lo, hi;
 };
 
 Box boundsOf(const std::vector<Brush>& brushes) {
     Box b{brushes[0][0].points[0], brushes[0][0].points[0]};
     for (const Brush& brush : brushes) {
         for (const PlaneLine& line : brush) {
-            for (const MapPoint& p : line.points) {
+            for (const MapVector& p : line.points) {
                 b.lo = {std::min(b.lo.x, p.x), std::min(b.lo.y, p.y), std::min(b.lo.z, p.z)};
                 b.hi = {std::max(b.hi.x, p.x), std::max(b.hi.y, p.y), std::max(b.hi.z, p.z)};
             }
@@ -115,7 +115,7 @@ std::vector<Brush> triangleMesh() {
         seed = seed * 1103515245u + 12345u;
         return static_cast<std::int32_t>((seed >> 16) % 129) - 64;
     };
-    std::vector<std::vector<MapPoint>> v(kSteps + 1, std::vector<MapPoint>(kSteps + 1));
+    std::vector<std::vector<MapVector>> v(kSteps + 1, std::vector<MapVector>(kSteps + 1));
     for (std::int32_t i = 0; i <= kSteps; ++i) {
         for (std::int32_t j = 0; j <= kSteps; ++j) {
             const bool inner = i > 0 && i < kSteps && j > 0 && j < kSteps;
@@ -128,7 +128,7 @@ std::vector<Brush> triangleMesh() {
     std::vector<Brush> mesh;
     for (std::int32_t i = 0; i < kSteps; ++i) {
         for (std::int32_t j = 0; j < kSteps; ++j) {
-            const MapPoint a = v[i][j + 1], b = v[i][j], c = v[i + 1][j], d = v[i + 1][j + 1];
+            const MapVector a = v[i][j + 1], b = v[i][j], c = v[i + 1][j], d = v[i + 1][j + 1];
             mesh.push_back(testing::prismOnFloor({a, b, c}, -400));
             mesh.push_back(testing::prismOnFloor({a, c, d}, -400));
         }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "MemorySource.h"
 #include "TargaWriter.h"
 #include "model/HeightfieldImage.h"
 
@@ -19,22 +20,6 @@ inline std::vector<std::uint8_t> targaBytes(int width, int height,
     map.pixels = pixels;
     return tools::encodeTarga(map);
 }
-
-class MemorySource : public ByteSource {
-  public:
-    explicit MemorySource(std::vector<std::uint8_t> bytes, bool failRead = false)
-        : bytes_(std::move(bytes)), failRead_(failRead) {}
-    std::size_t read(std::uint8_t* destination, std::size_t capacity) override {
-        const std::size_t count = std::min(capacity, bytes_.size());
-        std::copy(bytes_.begin(), bytes_.begin() + count, destination);
-        return count;
-    }
-    bool readFailed() const override { return failRead_; }
-
-  private:
-    std::vector<std::uint8_t> bytes_;
-    bool failRead_;
-};
 
 class RecordingMessages : public MessageSink {
   public:
@@ -51,6 +36,13 @@ inline HeightfieldImage loadedImage(int width, int height,
     RecordingMessages messages;
     if (!loadHeightfield(image, &source, messages)) throw std::runtime_error("image did not load");
     return image;
+}
+
+// The 3 x 3 ramp of tests/data/ramp-3x3.tga: between -64 and 64, unsmoothed, its
+// vertices get the heights 0 16 32 / 8 24 40 / -8 4 12 by rows 0, 1, 2 (file rows
+// run the other way).
+inline HeightfieldImage ramp3x3Image() {
+    return loadedImage(3, 3, {112, 136, 152, 144, 176, 208, 128, 160, 192});
 }
 
 }  // namespace morvane::testing

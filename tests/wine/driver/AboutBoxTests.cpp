@@ -1,7 +1,7 @@
 // The About box: its version line from the executable's version resource, where it
 // is placed, and the ways to end it.
-#include "ControlIds.h"
 #include "DialogTest.h"
+#include "resource.h"
 
 namespace morvane::wine {
 namespace {

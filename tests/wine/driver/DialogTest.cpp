@@ -2,7 +2,7 @@
 
 #include <commctrl.h>
 
-#include "ControlIds.h"
+#include "resource.h"
 
 namespace morvane::wine {
 

@@ -4,8 +4,8 @@
 
 #include <commctrl.h>
 
-#include "ControlIds.h"
 #include "DialogTest.h"
+#include "resource.h"
 
 namespace morvane::wine {
 namespace {

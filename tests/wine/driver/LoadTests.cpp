@@ -1,13 +1,14 @@
-// Choosing a heightfield: "&Browse..." with good, broken and cancelled choices, and
-// files dropped onto the dialog.
+// Choosing a heightfield: "&Browse..." with good, broken and cancelled choices, Targa
+// files of other forms than the plain one, and files dropped onto the dialog.
 #include <windows.h>
 
 #include <shlobj.h>
 
 #include <cstring>
 
-#include "ControlIds.h"
 #include "DialogTest.h"
+#include "TargaWriter.h"
+#include "resource.h"
 
 namespace morvane::wine {
 namespace {
@@ -46,6 +47,30 @@ TEST_F(Loading, BrowseToA24BitImageReportsTheDepthThenTheLoadError) {
     EXPECT_EQ(again.fileName(), "deep.tga");
     again.cancel();
     EXPECT_TRUE(again.waitUntilClosed());
+}
+
+std::vector<std::uint8_t> hillsAs(int imageType, int depth, bool topDown) {
+    tools::TargaLayout layout;
+    layout.imageType = imageType;
+    layout.colourMapLength = imageType == 1 || imageType == 9 ? 256 : 0;
+    layout.depth = depth;
+    layout.topDown = topDown;
+    return tools::encodeTargaAs(tools::makeHills(40, 30), layout);
+}
+
+TEST_F(Loading, BrowseToARunLengthTopDownGreyscaleTargaLoads) {
+    browseTo(writeFile("rle.tga", hillsAs(11, 8, true)));
+    expectNoMessageBox();
+}
+
+TEST_F(Loading, BrowseToATrueColourTargaNamesItsTypeThenTheLoadError) {
+    const std::string image = writeFile("true.tga", hillsAs(2, 8, false));
+    browseTo(image);
+    EXPECT_EQ(program().answerMessageBox().value_or("(no message box)"),
+              "Image type 2 (true colour) can't be used.\n\nSave the heightfield as 8-bit "
+              "greyscale or colour-mapped.");
+    EXPECT_EQ(program().answerMessageBox().value_or("(no message box)"), loadErrorText(image));
+    expectNoMessageBox();
 }
 
 TEST_F(Loading, BrowseCancelledChangesNothing) {

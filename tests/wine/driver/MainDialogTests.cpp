@@ -3,9 +3,9 @@
 
 #include <commctrl.h>
 
-#include "ControlIds.h"
 #include "DialogTest.h"
 #include "Screenshot.h"
+#include "resource.h"
 
 namespace morvane::wine {
 namespace {

@@ -4,14 +4,16 @@
 #include <cstdio>
 #include <cstring>
 
-#include "ControlIds.h"
 #include "DialogTest.h"
+#include "MemorySource.h"
 #include "Screenshot.h"
 #include "TargaWriter.h"
 #include "model/GenerationSettings.h"
 #include "model/HeightfieldImage.h"
 #include "preview/Preview.h"
 #include "preview/RasterSurface.h"
+#include "resource.h"
+#include "ui/ParameterControls.h"
 
 namespace morvane::wine {
 namespace {
@@ -20,27 +22,15 @@ namespace {
 class DialogValues : public ControlValues {
   public:
     explicit DialogValues(HWND dialog) : dialog_(dialog) {}
-    std::int32_t intValue(int controlId) const override {
-        return parseControlInt(controlText(dialog_, controlId).c_str());
+    std::int32_t intValue(NumberField field) const override {
+        return parseControlInt(controlText(dialog_, editIdOf(field)).c_str());
     }
-    bool isChecked(int controlId) const override { return wine::isChecked(dialog_, controlId); }
+    bool isChecked(Toggle toggle) const override {
+        return wine::isChecked(dialog_, buttonIdOf(toggle));
+    }
 
   private:
     HWND dialog_;
-};
-
-class BytesSource : public ByteSource {
-  public:
-    explicit BytesSource(const std::vector<std::uint8_t>& bytes) : bytes_(bytes) {}
-    std::size_t read(std::uint8_t* destination, std::size_t capacity) override {
-        const std::size_t count = std::min(capacity, bytes_.size());
-        if (count > 0) std::memcpy(destination, bytes_.data(), count);
-        return count;
-    }
-    bool readFailed() const override { return false; }
-
-  private:
-    const std::vector<std::uint8_t>& bytes_;
 };
 
 class FailOnMessage : public MessageSink {
@@ -59,7 +49,7 @@ CoreRendering renderWithCore(const std::vector<std::uint8_t>& imageBytes,
                              const ControlValues& controls, int width, int height) {
     HeightfieldImage image;
     EXPECT_TRUE(image.allocateBuffer());
-    BytesSource source(imageBytes);
+    morvane::testing::MemorySource source(imageBytes);
     FailOnMessage messages;
     EXPECT_TRUE(loadHeightfield(image, &source, messages));
     RasterSurface surface(width, height);

@@ -1,8 +1,8 @@
 // Pictures for a person to look at: the main dialog with a terrain in its preview,
 // and the About box. Each test also checks what a picture can tell on its own.
-#include "ControlIds.h"
 #include "DialogTest.h"
 #include "Screenshot.h"
+#include "resource.h"
 
 namespace morvane::wine {
 namespace {

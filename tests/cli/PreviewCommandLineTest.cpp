@@ -1,18 +1,11 @@
 // The command line's --preview: the built program writes a PNG of the pane's size (or
 // the size asked for) with the picture of the mode asked for, alone or beside a map.
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
 
-#include "TargaWriter.h"
+#include "CommandLineFixture.h"
 
-namespace fs = std::filesystem;
-
+namespace morvane::testing {
 namespace {
 
 struct Picture {
@@ -31,25 +24,17 @@ struct Picture {
     }
 };
 
-class PreviewCommandLineTest : public ::testing::Test {
+class PreviewCommandLineTest : public CommandLineTest {
   protected:
     void SetUp() override {
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder = fs::temp_directory_path() / ("morvane-preview-" + std::string(test->name()));
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        const auto pyramid = morvane::tools::makePyramid(33, 33);
-        ASSERT_TRUE(morvane::tools::writeFile((folder / "hill.tga").string(),
-                                              morvane::tools::encodeTarga(pyramid)));
+        CommandLineTest::SetUp();
+        hill = image("hill.tga", tools::makePyramid(33, 33));
     }
-    void TearDown() override { fs::remove_all(folder); }
-
-    int run(const std::string& arguments) {
-        const std::string command = "cd '" + folder.string() + "' && '" MORVANE_CLI_PROGRAM "' " +
-                                    arguments + " 2>err.txt >out.txt";
-        const int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    // Runs with the pyramid as heightfield; `name` stands for a file in the test folder.
+    int runOnHill(const std::string& arguments) {
+        return run(shellQuoted(hill) + " " + arguments).exitCode;
     }
+    std::string inFolder(const std::string& name) { return shellQuoted((folder / name).string()); }
     Picture load(const char* name) {
         Picture picture;
         int channels = 0;
@@ -61,7 +46,7 @@ class PreviewCommandLineTest : public ::testing::Test {
         return picture;
     }
 
-    fs::path folder;
+    std::string hill;
 };
 
 constexpr std::uint32_t kWhite = 0xFFFFFF;
@@ -69,23 +54,23 @@ constexpr std::uint32_t kBlack = 0;
 constexpr std::uint32_t kGrey = 0x808080;
 
 TEST_F(PreviewCommandLineTest, PreviewAloneHasThePaneSizeAndAWireframe) {
-    ASSERT_EQ(run("hill.tga --preview p.png"), 0);
+    ASSERT_EQ(runOnHill("--preview " + inFolder("p.png")), 0);
     const Picture p = load("p.png");
     EXPECT_EQ(p.width, 298);
     EXPECT_EQ(p.height, 245);
     EXPECT_EQ(p.at(0, 0), kWhite);
     EXPECT_GT(p.count(kBlack), 500);
     EXPECT_EQ(p.count(kBlack) + p.count(kWhite), p.width * p.height);
-    EXPECT_FALSE(fs::exists(folder / "untitled.map"));
+    EXPECT_EQ(filesInFolder(), 2u);  // the image and the picture
 }
 
 TEST_F(PreviewCommandLineTest, ShadedModesAtAChosenSizeBesideTheMap) {
     for (const char* mode : {"triangle", "quad"}) {
         SCOPED_TRACE(mode);
-        ASSERT_EQ(run(std::string("hill.tga -o hill.map --fields-x 16 --fields-y 16 --preview "
-                                  "s.png --preview-size 120x90 --preview-mode ") +
-                      mode),
-                  0);
+        ASSERT_EQ(
+            runOnHill("-o " + inFolder("hill.map") + " --fields-x 16 --fields-y 16 --preview " +
+                      inFolder("s.png") + " --preview-size 120x90 --preview-mode " + mode),
+            0);
         const Picture p = load("s.png");
         EXPECT_EQ(p.width, 120);
         EXPECT_EQ(p.height, 90);
@@ -99,23 +84,26 @@ TEST_F(PreviewCommandLineTest, ShadedModesAtAChosenSizeBesideTheMap) {
 }
 
 TEST_F(PreviewCommandLineTest, AGridWithoutCellsGivesAWhitePictureAndAWarning) {
-    ASSERT_EQ(run("hill.tga --preview w.png --fields-y -3 --preview-size 20x10"), 0);
+    const std::string white = (folder / "w.png").string();
+    const ProgramRun result = run(shellQuoted(hill) + " --preview " + shellQuoted(white) +
+                                  " --fields-y -3 --preview-size 20x10");
+    ASSERT_EQ(result.exitCode, 0) << result.err;
     const Picture p = load("w.png");
     EXPECT_EQ(p.count(kWhite), 200);
-    std::ifstream err(folder / "err.txt");
-    std::string line;
-    std::getline(err, line);
-    EXPECT_EQ(line, "morvane-cli: w.png: warning: nothing to draw with these settings");
+    EXPECT_EQ(result.err,
+              "morvane-cli: " + white + ": warning: nothing to draw with these settings\n");
 }
 
 TEST_F(PreviewCommandLineTest, BadRequestsFailWithoutAPicture) {
-    EXPECT_EQ(run("hill.tga"), 2);  // nothing to write
-    EXPECT_EQ(run("hill.tga --preview p.png --preview-size 0x10"), 2);
-    EXPECT_EQ(run("hill.tga --preview p.png --preview-mode solid"), 2);
-    EXPECT_EQ(run("missing.tga --preview p.png"), 1);
-    EXPECT_EQ(run("hill.tga --preview no-such-folder/p.png"), 1);
-    EXPECT_EQ(run("hill.tga --preview p.png --units-x 2147483647"), 1);
+    const std::string picture = inFolder("p.png");
+    EXPECT_EQ(runOnHill(""), 2);  // nothing to write
+    EXPECT_EQ(runOnHill("--preview " + picture + " --preview-size 0x10"), 2);
+    EXPECT_EQ(runOnHill("--preview " + picture + " --preview-mode solid"), 2);
+    EXPECT_EQ(run(inFolder("missing.tga") + " --preview " + picture).exitCode, 1);
+    EXPECT_EQ(runOnHill("--preview " + inFolder("no-such-folder/p.png")), 1);
+    EXPECT_EQ(runOnHill("--preview " + picture + " --units-x 2147483647"), 1);
     EXPECT_FALSE(fs::exists(folder / "p.png"));
 }
 
 }  // namespace
+}  // namespace morvane::testing

@@ -1,0 +1,46 @@
+// The command line's options: what each one holds, how they are defined for CLI11,
+// and the checks that need several of them at once. defineOptions before parsing;
+// after parsing, applyFlags, then usageProblem.
+#pragma once
+
+#include <CLI/CLI.hpp>
+#include <string>
+
+#include "cli/HeightfieldInput.h"
+#include "mapgen/LevelComposition.h"
+#include "model/GenerationSettings.h"
+
+namespace morvane {
+
+struct Options {
+    std::string heightfield;
+    HeightfieldInput input;  // which reader takes the heightfield
+    std::string output;
+    // The numbers stay text, read by the same rules as the dialog's edit fields.
+    StoredControlValues controls;
+    bool noInterpolate = false;
+    std::string texture = kTextureNames[0];
+    bool summary = false;
+    std::string preview;
+    std::string previewMode = "wireframe";
+    std::string previewSize;
+    // What the level holds besides the terrain; --game-ready sets three of them.
+    LevelOptions level;
+    bool gameReady = false;
+    std::vector<std::int32_t> offset;
+    bool strict = false;
+};
+
+void defineOptions(CLI::App& app, Options& options);
+
+// Turns the flags into the toggles the settings read-out asks for.
+void applyFlags(Options& options);
+
+// Empty when the options can be carried out together; otherwise why not.
+std::string usageProblem(const Options& options);
+
+// Like the dialog, a number option whose text is not a number reads as 0 (a grid
+// count then as 2): say so on standard error, with the value the map will use.
+void warnAboutNonNumbers(const Options& options, const GenerationSettings& settings);
+
+}  // namespace morvane

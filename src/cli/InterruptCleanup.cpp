@@ -1,0 +1,163 @@
+#include "cli/InterruptCleanup.h"
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
+#include "cli/CommandLine.h"
+
+namespace morvane {
+namespace {
+
+// What the handler reads: pointers into the live hook's own strings, null when no
+// temporary file exists.
+std::atomic<const char*> gTemporary{nullptr};
+std::atomic<const char*> gMessageStart{nullptr};
+static_assert(std::atomic<const char*>::is_always_lock_free, "read in a signal handler");
+
+#ifdef _WIN32
+
+constexpr int kNoEvent = -1;
+std::atomic<int> gStopEvent{kNoEvent};
+constexpr DWORD kCleanupWaitMs = 4000;  // a closing console ends the program after 5 s
+
+const char* eventName(int event) {
+    switch (event) {
+        case CTRL_C_EVENT:
+            return "Ctrl+C";
+        case CTRL_BREAK_EVENT:
+            return "Ctrl+Break";
+    }
+    return "the console closing";
+}
+
+BOOL WINAPI onConsoleEvent(DWORD event) {
+    gStopEvent = static_cast<int>(event);
+    if (gTemporary.load() == nullptr) return FALSE;  // nothing to remove: the usual end
+    // Meanwhile the main thread fails its next write, removes the file and ends.
+    Sleep(kCleanupWaitMs);
+    return FALSE;
+}
+
+bool stderrIsTerminal() {
+    return _isatty(_fileno(stderr)) != 0;
+}
+
+#else
+
+constexpr int kInterrupts[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+const char* signalName(int number) {
+    switch (number) {
+        case SIGINT:
+            return "SIGINT";
+        case SIGTERM:
+            return "SIGTERM";
+        case SIGHUP:
+            return "SIGHUP";
+        case SIGQUIT:
+            return "SIGQUIT";
+    }
+    return "a signal";
+}
+
+// Async-signal-safe, as everything the handler calls.
+void writeToStderr(const char* text) {
+    if (::write(STDERR_FILENO, text, std::strlen(text)) < 0) {
+        // nowhere left to say it
+    }
+}
+
+void onInterrupt(int number) {
+    const char* temporary = gTemporary.exchange(nullptr);
+    if (temporary != nullptr) {
+        unlink(temporary);
+        writeToStderr(gMessageStart.load());
+        writeToStderr("Interrupted by ");
+        writeToStderr(signalName(number));
+        writeToStderr("; the file was not written.\n");
+    }
+    // Ending by the signal itself lets a calling shell see it, so a loop stops at Ctrl+C.
+    ::signal(number, SIG_DFL);
+    sigset_t own;
+    sigemptyset(&own);
+    sigaddset(&own, number);
+    sigprocmask(SIG_UNBLOCK, &own, nullptr);
+    raise(number);
+    _exit(128 + number);
+}
+
+bool stderrIsTerminal() {
+    return isatty(STDERR_FILENO) != 0;
+}
+
+#endif
+
+}  // namespace
+
+void installInterruptHandlers() {
+#ifdef _WIN32
+    SetConsoleCtrlHandler(onConsoleEvent, TRUE);
+#else
+    // Past a file-size limit a write then fails with EFBIG ("File too large") instead of
+    // the process dying with the temporary file left behind.
+    ::signal(SIGXFSZ, SIG_IGN);
+    struct sigaction action {};
+    action.sa_handler = onInterrupt;
+    sigemptyset(&action.sa_mask);
+    for (const int number : kInterrupts) sigaddset(&action.sa_mask, number);
+    for (const int number : kInterrupts) {
+        struct sigaction previous {};
+        if (sigaction(number, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) continue;
+        sigaction(number, &action, nullptr);
+    }
+#endif
+}
+
+// On a terminal the message starts a line of its own, after a progress bar or "^C".
+InterruptCleanup::InterruptCleanup(const std::string& target)
+    : messageStart_(std::string(stderrIsTerminal() ? "\n" : "") + kProgramName + ": " + target +
+                    ": ") {}
+
+InterruptCleanup::~InterruptCleanup() {
+    const char* own = temporary_.c_str();
+    gTemporary.compare_exchange_strong(own, nullptr);
+}
+
+void InterruptCleanup::temporaryCreated(const std::string& path) {
+    temporary_ = path;
+    gMessageStart = messageStart_.c_str();
+    gTemporary = temporary_.c_str();
+}
+
+void InterruptCleanup::temporaryGone(bool replacedTarget) {
+    gTemporary = nullptr;
+#ifdef _WIN32
+    const int event = gStopEvent.load();
+    if (event == kNoEvent) return;
+    if (!replacedTarget) {
+        std::fprintf(stderr, "%sInterrupted by %s; the file was not written.\n",
+                     messageStart_.c_str(), eventName(event));
+    }
+    std::fflush(stderr);
+    ExitProcess(STATUS_CONTROL_C_EXIT);
+#else
+    (void)replacedTarget;
+#endif
+}
+
+bool InterruptibleSink::write(const char* data, std::size_t size) {
+#ifdef _WIN32
+    if (gStopEvent.load() != kNoEvent) return false;
+#endif
+    return inner_.write(data, size);
+}
+
+}  // namespace morvane

@@ -1,0 +1,47 @@
+// The command line stopped part-way through a file: SIGINT, SIGTERM, SIGHUP and SIGQUIT
+// (on Windows Ctrl+C, Ctrl+Break and closing the console) remove the temporary file,
+// say which file was not written and end the process; a file-size limit fails the write.
+#pragma once
+
+#include <string>
+
+#include "mapgen/AtomicFileOutput.h"
+#include "mapgen/ByteSink.h"
+
+namespace morvane {
+
+// Once, before anything is written. Signals that were ignored on entry (nohup, a
+// background job's SIGINT) stay ignored.
+void installInterruptHandlers();
+
+// The hook for one output: while its temporary file exists, an interrupt removes it
+// and names `target` in its message. On POSIX the handler does that and ends the process
+// by the same signal (a shell sees 128 + its number). A Windows console handler runs
+// beside the write and cannot remove a file that is still open, so there the write is
+// failed (InterruptibleSink), and the process ends here once the file is gone.
+class InterruptCleanup final : public TemporaryFileHook {
+  public:
+    explicit InterruptCleanup(const std::string& target);
+    ~InterruptCleanup() override;
+    InterruptCleanup(const InterruptCleanup&) = delete;
+    InterruptCleanup& operator=(const InterruptCleanup&) = delete;
+
+    void temporaryCreated(const std::string& path) override;
+    void temporaryGone(bool replacedTarget) override;
+
+  private:
+    std::string messageStart_;  // "morvane-cli: TARGET: "
+    std::string temporary_;
+};
+
+// Hands the writes on, but fails them once an interrupt is waiting for the write to stop.
+class InterruptibleSink final : public ByteSink {
+  public:
+    explicit InterruptibleSink(ByteSink& inner) : inner_(inner) {}
+    bool write(const char* data, std::size_t size) override;
+
+  private:
+    ByteSink& inner_;
+};
+
+}  // namespace morvane

@@ -1,0 +1,217 @@
+#include "mapgen/AtomicFileOutput.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#ifdef _WIN32
+#include <io.h>
+#include <process.h>
+#else
+#include <unistd.h>
+#endif
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+namespace morvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+// O_EXCL also refuses a name that is a link, so the temporary is never made elsewhere.
+#ifdef _WIN32
+constexpr int kDirectFlags = O_WRONLY | O_CREAT | O_TRUNC | O_BINARY;
+constexpr int kTemporaryFlags = O_WRONLY | O_CREAT | O_EXCL | O_BINARY;
+int processId() {
+    return _getpid();
+}
+#else
+constexpr int kDirectFlags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
+constexpr int kTemporaryFlags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC;
+int processId() {
+    return static_cast<int>(getpid());
+}
+#endif
+
+constexpr int kNewFileMode = 0666;  // less the umask, as for any new file
+constexpr int kPrivateMode = 0600;  // until the replaced file's bits are set
+constexpr std::size_t kLargestWrite = std::size_t{1} << 30;  // fits Windows' unsigned count
+constexpr int kMostLinks = 40;                               // the kernel's own limit
+constexpr int kTemporaryNameAttempts = 100;
+
+// The file `path` names once the links on its last component are followed, whether or
+// not it exists: a dangling link names the file to create.
+bool followLinks(const std::string& path, fs::path& file, std::error_code& failure) {
+    file = path;
+    for (int links = 0;; ++links) {
+        const fs::file_status status = fs::symlink_status(file, failure);
+        if (status.type() == fs::file_type::not_found) failure.clear();
+        if (failure) return false;
+        if (!fs::is_symlink(status)) return true;
+        if (links == kMostLinks) {
+            failure = std::make_error_code(std::errc::too_many_symbolic_link_levels);
+            return false;
+        }
+        const fs::path next = fs::read_symlink(file, failure);
+        if (failure) return false;
+        file = next.is_absolute() ? next : file.parent_path() / next;
+    }
+}
+
+// A device or a pipe (`existing`, null when stat() found nothing). Windows' stat() does
+// not find device names such as NUL, so there the opened file is asked as well.
+bool isDeviceOrPipe(const std::string& path, const struct stat* existing) {
+    if (existing != nullptr) return !S_ISREG(existing->st_mode);
+#ifdef _WIN32
+    const int fd = ::open(path.c_str(), O_WRONLY | O_BINARY);
+    if (fd < 0) return false;
+    struct stat opened {};
+    const bool device = fstat(fd, &opened) == 0 && !S_ISREG(opened.st_mode);
+    ::close(fd);
+    return device;
+#else
+    (void)path;
+    return false;
+#endif
+}
+
+// A short name of its own, so that a target name of the longest length still works.
+fs::path temporaryName(int attempt) {
+    return ".morvane-" + std::to_string(processId()) + "-" + std::to_string(attempt) + ".tmp";
+}
+
+// The replaced file's owner (where we may) and permission bits exactly, not as the
+// umask would have them. 0, or the errno of the failure.
+int keepOwnerAndMode(int fd, const struct stat& existing) {
+#ifdef _WIN32
+    (void)fd;  // Windows files carry no such bits
+    (void)existing;
+    return 0;
+#else
+    // Owner first, since a change of owner clears set-ID bits.
+    if (fchown(fd, existing.st_uid, existing.st_gid) != 0) {
+        // Only root may give a file away: anyone else's replacement stays theirs.
+    }
+    return fchmod(fd, existing.st_mode & 07777) == 0 ? 0 : errno;
+#endif
+}
+
+}  // namespace
+
+bool isWrittenDirectly(const std::string& path) {
+    struct stat existing {};
+    const bool exists = stat(path.c_str(), &existing) == 0;
+    return isDeviceOrPipe(path, exists ? &existing : nullptr);
+}
+
+AtomicFileOutput::AtomicFileOutput(std::string targetPath, TemporaryFileHook* hook)
+    : target_(std::move(targetPath)), hook_(hook) {}
+
+AtomicFileOutput::~AtomicFileOutput() {
+    discard();
+}
+
+bool AtomicFileOutput::open() {
+    struct stat existing {};
+    const bool exists = stat(target_.c_str(), &existing) == 0;
+    if (isDeviceOrPipe(target_, exists ? &existing : nullptr)) {
+        fd_ = ::open(target_.c_str(), kDirectFlags, kNewFileMode);
+        if (fd_ < 0) fail(errno);
+        return fd_ >= 0;
+    }
+    fs::path file;
+    std::error_code failure;
+    if (!followLinks(target_, file, failure)) {
+        error_ = failure.message();
+        return false;
+    }
+    replaced_ = file.string();
+    if (!openTemporary(file.parent_path(), exists ? kPrivateMode : kNewFileMode)) return false;
+    if (exists) {
+        const int problem = keepOwnerAndMode(fd_, existing);
+        if (problem != 0) {
+            fail(problem);
+            discard();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool AtomicFileOutput::openTemporary(const std::filesystem::path& folder, int mode) {
+    for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
+        const std::string path = (folder / temporaryName(attempt)).string();
+        fd_ = ::open(path.c_str(), kTemporaryFlags, mode);
+        if (fd_ >= 0) {
+            temporary_ = path;
+            if (hook_ != nullptr) hook_->temporaryCreated(temporary_);
+            return true;
+        }
+        if (errno != EEXIST) break;
+    }
+    fail(errno);
+    return false;
+}
+
+bool AtomicFileOutput::write(const char* data, std::size_t size) {
+    if (fd_ < 0 || !error_.empty()) return false;
+    while (size > 0) {
+        const auto count = static_cast<unsigned>(std::min(size, kLargestWrite));
+        const auto written = ::write(fd_, data, count);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) {
+            fail(written < 0 ? errno : EIO);
+            return false;
+        }
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+bool AtomicFileOutput::commit() {
+    if (fd_ < 0 && error_.empty()) fail(EBADF);  // never opened
+    if (!error_.empty() || !closeFile()) {
+        discard();
+        return false;
+    }
+    if (temporary_.empty()) return true;
+    std::error_code failure;
+    fs::rename(temporary_, replaced_, failure);
+    if (failure) {
+        error_ = failure.message();
+        discard();
+        return false;
+    }
+    temporary_.clear();
+    if (hook_ != nullptr) hook_->temporaryGone(true);
+    return true;
+}
+
+void AtomicFileOutput::discard() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    if (temporary_.empty()) return;
+    std::remove(temporary_.c_str());
+    temporary_.clear();
+    if (hook_ != nullptr) hook_->temporaryGone(false);
+}
+
+// close() reports what some file systems only find out at the end (NFS, quotas).
+bool AtomicFileOutput::closeFile() {
+    const bool closed = ::close(fd_) == 0;
+    fd_ = -1;
+    if (!closed) fail(errno);
+    return closed;
+}
+
+void AtomicFileOutput::fail(int code) {
+    if (error_.empty()) error_ = std::strerror(code);
+}
+
+}  // namespace morvane

@@ -1,0 +1,61 @@
+// A file that appears whole or not at all: the map, the preview picture. The bytes go
+// to a temporary file that is renamed over the target once every write and the close
+// succeeded; a failure leaves the target as it was and no temporary file behind.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "mapgen/ByteSink.h"
+
+namespace morvane {
+
+// Told where the temporary file is while it exists, so that a front end can remove it
+// when the process is stopped part-way (from a signal handler, say).
+class TemporaryFileHook {
+  public:
+    virtual ~TemporaryFileHook() = default;
+    virtual void temporaryCreated(const std::string& path) = 0;
+    // Renamed over the target (`replacedTarget`) or removed.
+    virtual void temporaryGone(bool replacedTarget) = 0;
+};
+
+// A symbolic link is followed to the file it names (or would name), and the temporary
+// is made in that file's folder, so the link stays and the file keeps its permission
+// bits. A target that exists and is not a regular file (a device, a pipe) is written
+// directly and never replaced. Call open(), write through sink(), then commit().
+class AtomicFileOutput : private ByteSink {
+  public:
+    explicit AtomicFileOutput(std::string targetPath, TemporaryFileHook* hook = nullptr);
+    ~AtomicFileOutput() override;  // discards unless committed
+    AtomicFileOutput(const AtomicFileOutput&) = delete;
+    AtomicFileOutput& operator=(const AtomicFileOutput&) = delete;
+
+    bool open();
+    ByteSink& sink() { return *this; }
+    // Closes and puts the file in place. False when anything failed on the way; the
+    // target is then as it was before and the temporary file is gone.
+    bool commit();
+    // Closes and removes the temporary file now; the target stays as it was.
+    void discard();
+    // Why open(), a write or commit() failed, as the system words it; empty until then.
+    const std::string& errorText() const { return error_; }
+
+  private:
+    bool write(const char* data, std::size_t size) override;
+    bool openTemporary(const std::filesystem::path& folder, int mode);
+    bool closeFile();
+    void fail(int code);
+
+    std::string target_;
+    TemporaryFileHook* hook_;
+    std::string replaced_;   // the file the temporary is renamed to, links followed
+    std::string temporary_;  // empty when writing the target directly
+    int fd_ = -1;
+    std::string error_;
+};
+
+// True for a device or a pipe, which AtomicFileOutput writes directly.
+bool isWrittenDirectly(const std::string& path);
+
+}  // namespace morvane

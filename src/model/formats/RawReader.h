@@ -1,0 +1,21 @@
+// The RAW reader: headerless samples whose size the user names, rows from the
+// picture's top to its bottom, two bytes per sample (little-endian unless told
+// otherwise), or one when the data holds exactly one byte per sample.
+#pragma once
+
+#include <cstdint>
+
+#include "model/HeightfieldImage.h"
+
+namespace morvane {
+
+struct RawLayout {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    bool bigEndian = false;
+};
+
+bool readRaw(HeightfieldImage& image, ByteSource& source, const RawLayout& layout,
+             MessageSink& messages);
+
+}  // namespace morvane

@@ -1,0 +1,69 @@
+// The limits check: what the compiler would refuse is said on standard error before
+// the map is written, the map's bytes unchanged; --strict makes it an error.
+#include "CommandLineFixture.h"
+
+namespace morvane::testing {
+namespace {
+
+class LimitsWarningsTest : public CommandLineTest {
+  protected:
+    void SetUp() override {
+        CommandLineTest::SetUp();
+        hills = image("hills.tga", tools::makeHills(33, 33));
+    }
+    std::string hills;
+};
+
+TEST_F(LimitsWarningsTest, EachNamesTheLimitAndARemedy) {
+    const struct {
+        std::string options;
+        std::string warning;
+    } cases[] = {
+        {"--units-z 0",
+         "--units-z 0 gives brushes without thickness; the compiler stops with "
+         "\"FloatPlane: bad normal\". Give --units-z 1 or more."},
+        {"--units-z -8", "--units-z -8 turns every brush inside out; the compiler drops them all"},
+        {"--units-y 0", "--units-y 0 gives brushes without width"},
+        {"--units-x -64",
+         "--units-x alone negative mirrors the grid and turns every brush inside "
+         "out; the compiler drops them all (\"no visible sides on brush\"). Make "
+         "both --units-x and --units-y negative, or neither."},
+        {"--fields-x 64 --fields-y 64",
+         "the level spans X 0..4096, Y -4096..0, Z -65..54, but the compiler's "
+         "world ends at 4096 units from the origin on each axis (4096 itself is out). Use "
+         "--center, fewer cells or smaller units."},
+        {"--texture e1u1/abcdefghijklmnopqrstuvwxyz0",
+         "--texture \"e1u1/abcdefghijklmnopqrstuvwxyz0\" has 32 characters; the compiler keeps "
+         "at most 31. Use a shorter name."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options);
+        const ProgramRun warned = run(shellQuoted(hills) + " -o - " + c.options);
+        EXPECT_EQ(warned.exitCode, 0);
+        EXPECT_NE(warned.err.find("morvane-cli: warning: " + c.warning), std::string::npos)
+            << warned.err;
+        // Warned of or not, the map is the one asked for.
+        const ProgramRun strictRun =
+            run(shellQuoted(hills) + " -o " + shellQuoted((folder / "s.map").string()) + " " +
+                c.options + " --strict");
+        EXPECT_EQ(strictRun.exitCode, 1);
+        EXPECT_NE(strictRun.err.find("morvane-cli: error: " + c.warning), std::string::npos)
+            << strictRun.err;
+        EXPECT_NE(strictRun.err.find("not written: --strict"), std::string::npos);
+        EXPECT_FALSE(fs::exists(folder / "s.map"));
+    }
+}
+
+TEST_F(LimitsWarningsTest, AMapTheCompilerTakesIsNotWarnedOf) {
+    const ProgramRun plain = run(shellQuoted(hills) + " -o - --fields-x 63 --fields-y 63 --center");
+    EXPECT_EQ(plain.exitCode, 0);
+    EXPECT_EQ(plain.err, "");
+    const ProgramRun gameReady =
+        run(shellQuoted(hills) + " -o " + shellQuoted((folder / "g.map").string()) +
+            " --game-ready --strict --fields-x 20 --fields-y 20");
+    EXPECT_EQ(gameReady.exitCode, 0) << gameReady.err;
+    EXPECT_EQ(gameReady.err, "");
+}
+
+}  // namespace
+}  // namespace morvane::testing

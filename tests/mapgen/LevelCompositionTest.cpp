@@ -1,0 +1,143 @@
+// What composeLevel decides from the settings and the options: the terrain's shift,
+// the hull around it, the player starts and lights, and which levels leave 32 bits.
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "TestImages.h"
+#include "mapgen/LevelComposition.h"
+
+namespace morvane {
+namespace {
+
+using testing::ramp3x3Image;
+
+// The level the options ask for, composed as a front end does it.
+LevelComposition compose(const GenerationSettings& s, const HeightfieldImage& image,
+                         const LevelOptions& options) {
+    return composeLevel(s, image, options, terrainExtent(s, image, options));
+}
+
+std::string rangeProblem(const GenerationSettings& s, const HeightfieldImage& image,
+                         const LevelOptions& options) {
+    return compositionRangeProblem(terrainExtent(s, image, options), options);
+}
+
+GenerationSettings rampSettings() {
+    GenerationSettings s = initialSettings();
+    s.fieldsX = s.fieldsY = 2;
+    s.interpolate = 0;
+    return s;
+}
+
+TEST(ComposeLevel, CentringAndOffsetShiftTheTerrain) {
+    GenerationSettings s = rampSettings();
+    const struct {
+        std::int32_t fieldsX, unitsX, fieldsY, unitsY;
+        bool center;
+        std::int32_t offsetZ;
+        MapVector shift;
+    } cases[] = {
+        {2, 64, 2, 64, false, 0, {0, 0, 0}},
+        {2, 64, 2, 64, true, 0, {-64, 64, 0}},
+        {2, 64, 2, 64, true, -30, {-64, 64, -30}},
+        {1, 3, 1, 3, true, 0, {-1, 1, 0}},  // an odd extent: the middle half a unit off
+        {2, -64, 2, -64, true, 0, {64, -64, 0}},
+    };
+    for (const auto& c : cases) {
+        s.fieldsX = c.fieldsX, s.unitsX = c.unitsX, s.fieldsY = c.fieldsY, s.unitsY = c.unitsY;
+        LevelOptions options;
+        options.center = c.center;
+        options.offsetZ = c.offsetZ;
+        const LevelComposition level = compose(s, ramp3x3Image(), options);
+        EXPECT_EQ(level.shift.x, c.shift.x);
+        EXPECT_EQ(level.shift.y, c.shift.y);
+        EXPECT_EQ(level.shift.z, c.shift.z);
+        EXPECT_TRUE(level.hull.empty());
+        EXPECT_TRUE(level.entities.empty());
+    }
+}
+
+TEST(ComposeLevel, HullTouchesTheTerrainAndLeavesHeadroom) {
+    LevelOptions options;
+    options.seal = options.center = true;
+    options.headroom = 100;
+    const LevelComposition level = compose(rampSettings(), ramp3x3Image(), options);
+    // The centred grid spans -64..64 both ways; heights -8..40, brushes 8 thick.
+    ASSERT_EQ(level.hull.size(), 6u);
+    const auto& floor = level.hull[0];
+    const auto& ceiling = level.hull[1];
+    EXPECT_EQ(floor.max.z, -16);
+    EXPECT_EQ(floor.min.z, -32);
+    EXPECT_EQ(ceiling.min.z, 140);
+    EXPECT_EQ(ceiling.max.z, 156);
+    for (const BoxBrush* cover : {&floor, &ceiling}) {
+        EXPECT_EQ(cover->min.x, -80);
+        EXPECT_EQ(cover->max.x, 80);
+        EXPECT_EQ(cover->min.y, -80);
+        EXPECT_EQ(cover->max.y, 80);
+    }
+    // West, east, south and north walls against the grid's edges, floor to ceiling.
+    EXPECT_EQ(level.hull[2].max.x, -64);
+    EXPECT_EQ(level.hull[3].min.x, 64);
+    EXPECT_EQ(level.hull[4].max.y, -64);
+    EXPECT_EQ(level.hull[5].min.y, 64);
+    for (std::size_t i = 2; i < 6; ++i) {
+        EXPECT_EQ(level.hull[i].min.z, -16);
+        EXPECT_EQ(level.hull[i].max.z, 140);
+    }
+    EXPECT_EQ(level.hullTexture, "e1u1/sky1");
+    ASSERT_TRUE(level.hullSurface.has_value());
+    EXPECT_EQ(level.hullSurface->flags, 4u);
+    EXPECT_EQ(level.worldKeys, (EntityKeys{{"sky", "unit1_"}}));
+}
+
+TEST(ComposeLevel, OwnHullTextureDropsTheSky) {
+    LevelOptions options;
+    options.seal = true;
+    options.hullTexture = "e1u1/metal1_3";
+    const LevelComposition level = compose(rampSettings(), ramp3x3Image(), options);
+    EXPECT_EQ(level.hullTexture, "e1u1/metal1_3");
+    EXPECT_FALSE(level.hullSurface.has_value());
+    EXPECT_TRUE(level.worldKeys.empty());
+}
+
+TEST(ComposeLevel, PlayersStandClearOfTheTerrainAndNeverAtTheOrigin) {
+    // All heights 0: centred, the start would fall on 0 0 0 if it stood at the floor.
+    const HeightfieldImage flat = testing::loadedImage(3, 3, std::vector<std::uint8_t>(9, 128));
+    LevelOptions options;
+    options.seal = options.center = true;
+    options.offsetZ = -25;
+    const LevelComposition level = compose(rampSettings(), flat, options);
+    ASSERT_GE(level.entities.size(), 3u);
+    EXPECT_EQ(level.entities[0].classname, "info_player_start");
+    EXPECT_EQ(level.entities[1].classname, "info_player_deathmatch");
+    const MapVector& start = level.entities[0].origin;
+    EXPECT_FALSE(start.x == 0 && start.y == 0 && start.z == 0);
+    EXPECT_GE(start.z - 24, -25);  // the feet above the terrain's top
+
+    // On the ramp the box's footprint reaches the vertices around the middle one, the
+    // highest of which is 40.
+    options.offsetZ = 0;
+    const MapVector onRamp = compose(rampSettings(), ramp3x3Image(), options).entities[0].origin;
+    EXPECT_EQ(onRamp.z - 24, 41);
+    for (std::size_t i = 2; i < level.entities.size(); ++i) {
+        EXPECT_EQ(level.entities[i].classname, "light");
+    }
+}
+
+TEST(CompositionRangeProblem, RefusesLevelsBeyond32Bits) {
+    LevelOptions options;
+    EXPECT_EQ(rangeProblem(rampSettings(), ramp3x3Image(), options), "");
+    options.offsetX = INT_MAX - 100;
+    EXPECT_EQ(
+        rangeProblem(rampSettings(), ramp3x3Image(), options).rfind("Settings out of range.", 0),
+        0u);
+    options.offsetX = 0;
+    options.seal = true;
+    options.headroom = INT_MAX;
+    EXPECT_NE(rangeProblem(rampSettings(), ramp3x3Image(), options), "");
+}
+
+}  // namespace
+}  // namespace morvane
