@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "mapgen/LevelEntities.h"
 #include "model/VertexHeight.h"
 #include "model/VertexRowHeights.h"
 
@@ -91,76 +92,86 @@ std::vector<BoxBrush> hullBoxes(const HullPlanes& p) {
     };
 }
 
-// The highest terrain top among the vertices within `reach` map units of vertex
-// (i, j) along each axis: the surface between vertices lies below the highest corner
-// of its cell, so this bounds it over a footprint of that half-width.
-std::int64_t highestTopNear(const GenerationSettings& s, const HeightfieldImage& image,
-                            std::int64_t shiftZ, std::int32_t i, std::int32_t j,
-                            std::int64_t reach) {
-    const auto cellsWithin = [reach](std::int32_t units, std::int32_t count) {
-        const std::int64_t size = units < 0 ? -std::int64_t{units} : units;
-        return size == 0 ? count : narrow(std::min<std::int64_t>(count, (reach + size - 1) / size));
-    };
-    const std::int32_t ci = cellsWithin(s.unitsX, s.fieldsX);
-    const std::int32_t cj = cellsWithin(s.unitsY, s.fieldsY);
-    std::int64_t highest = std::numeric_limits<std::int64_t>::min();
-    for (std::int32_t y = std::max(0, j - cj); y <= std::min(s.fieldsY, j + cj); ++y) {
-        for (std::int32_t x = std::max(0, i - ci); x <= std::min(s.fieldsX, i + ci); ++x) {
-            highest = std::max<std::int64_t>(highest, vertexHeight(image, s, x, y));
-        }
-    }
-    return highest + shiftZ;
+// The grid vertex (column, row) where the writer puts it, its top at its height.
+MapVector vertexTop(const GenerationSettings& s, const HeightfieldImage& image,
+                    const Shift64& shift, std::int32_t column, std::int32_t row) {
+    return {narrow(std::int64_t{column} * s.unitsX + shift.x),
+            narrow(-(std::int64_t{row} * s.unitsY) + shift.y),
+            narrow(std::int64_t{vertexHeight(image, s, column, row)} + shift.z)};
 }
 
-// The player's box is 32 x 32 x 56 with its origin 24 units above its feet.
-constexpr std::int64_t kPlayerHalfWidth = 16;
-constexpr std::int64_t kPlayerFeetBelowOrigin = 24;
-
+// Both starts stand over the grid's middle vertex.
 std::vector<PointEntity> playerStarts(const GenerationSettings& s, const HeightfieldImage& image,
                                       const Shift64& shift) {
-    const std::int32_t i = s.fieldsX / 2;
-    const std::int32_t j = s.fieldsY / 2;
-    const std::int64_t ground = highestTopNear(s, image, shift.z, i, j, kPlayerHalfWidth);
-    MapVector origin{narrow(std::int64_t{i} * s.unitsX + shift.x),
-                     narrow(-(std::int64_t{j} * s.unitsY) + shift.y),
-                     narrow(ground + kPlayerFeetBelowOrigin + 1)};
-    // The compiler takes an entity at the origin for one without a position.
-    if (origin.x == 0 && origin.y == 0 && origin.z == 0) origin.z = 1;
+    const GridSurface surface(s.fieldsX, s.fieldsY, [&](std::int32_t column, std::int32_t row) {
+        return vertexTop(s, image, shift, column, row);
+    });
+    const MapVector middle = vertexTop(s, image, shift, s.fieldsX / 2, s.fieldsY / 2);
+    const MapVector origin = playerStartAt(surface, middle.x, middle.y).value_or(middle);
     return {{"info_player_start", origin, {}}, {"info_player_deathmatch", origin, {}}};
 }
 
-// Point lights over the terrain, one per square of at most kLightSpacing units, each
-// kLightHeight above the highest terrain under its square.
-constexpr std::int64_t kLightSpacing = 320;
-constexpr std::int64_t kLightHeight = 128;
-constexpr const char* kLightValue = "300";
-constexpr std::int64_t kMaxLightsAlong = 2 * 4096 / kLightSpacing + 1;
+// The lattice of light cells along one axis: runs of whole grid cells, each at most
+// the rule's spacing wide where the cells allow it. A level the compiler takes is at
+// most its world wide; a wider one (warned of, never compiled) gets its lights spread
+// out rather than multiplied.
+constexpr std::int64_t kMaxLightsAlong = 2 * 4096 / LightRule{}.spacing + 1;
 
+std::vector<std::int32_t> latticeBounds(std::int32_t cells, std::int32_t units) {
+    const std::int64_t size = units < 0 ? -std::int64_t{units} : units;
+    const std::int64_t perLight =
+        size == 0 ? cells : std::max<std::int64_t>(1, LightRule{}.spacing / size);
+    const std::int64_t count =
+        std::min(kMaxLightsAlong, std::max<std::int64_t>(1, (cells + perLight - 1) / perLight));
+    std::vector<std::int32_t> bounds;
+    for (std::int64_t k = 0; k <= count; ++k) bounds.push_back(narrow(k * cells / count));
+    return bounds;
+}
+
+// The lattice cells whose vertex runs [bounds[k], bounds[k + 1]] hold vertex i.
+std::pair<std::size_t, std::size_t> cellsHolding(const std::vector<std::int32_t>& bounds,
+                                                 std::int32_t i) {
+    const auto above = std::upper_bound(bounds.begin(), bounds.end(), i);
+    const std::size_t last = std::min<std::size_t>(above - bounds.begin(), bounds.size() - 1) - 1;
+    const std::size_t first = (last > 0 && bounds[last] == i) ? last - 1 : last;
+    return {first, last};
+}
+
+// One light over each lattice cell, the rule's height above the highest vertex of the
+// grid cells it covers (which no top face between them exceeds), under the ceiling.
 std::vector<PointEntity> lights(const GenerationSettings& s, const HeightfieldImage& image,
-                                const Shift64& shift, std::int64_t ceiling) {
-    // A level the compiler takes spans at most its world's width; lights for a larger
-    // one (warned of, never compiled) are spread out rather than multiplied.
-    const auto countAlong = [](std::int32_t units, std::int32_t cells) {
-        const std::int64_t size = std::abs(std::int64_t{units}) * cells;
-        const std::int64_t count =
-            std::max<std::int64_t>(1, (size + kLightSpacing - 1) / kLightSpacing);
-        return std::min(count, kMaxLightsAlong);
-    };
-    const std::int64_t columns = countAlong(s.unitsX, s.fieldsX);
-    const std::int64_t rows = countAlong(s.unitsY, s.fieldsY);
+                                const Shift64& shift, std::int64_t highestZ) {
+    const std::vector<std::int32_t> columns = latticeBounds(s.fieldsX, s.unitsX);
+    const std::vector<std::int32_t> rows = latticeBounds(s.fieldsY, s.unitsY);
+    const std::size_t width = columns.size() - 1;
+    std::vector<std::int64_t> highest(width * (rows.size() - 1),
+                                      std::numeric_limits<std::int64_t>::min());
+    VertexRowHeights heights(image, s);
+    std::vector<std::int32_t> row;
+    for (std::int32_t j = 0; j <= s.fieldsY; ++j) {
+        heights.row(j, 0, s.fieldsX + 1, row);
+        const auto [r0, r1] = cellsHolding(rows, j);
+        for (std::int32_t i = 0; i <= s.fieldsX; ++i) {
+            const auto [c0, c1] = cellsHolding(columns, i);
+            for (std::size_t r = r0; r <= r1; ++r) {
+                for (std::size_t c = c0; c <= c1; ++c) {
+                    std::int64_t& top = highest[r * width + c];
+                    top = std::max<std::int64_t>(top, row[std::size_t(i)]);
+                }
+            }
+        }
+    }
+    const LightRule rule;
     std::vector<PointEntity> result;
-    for (std::int64_t r = 0; r < rows; ++r) {
-        for (std::int64_t c = 0; c < columns; ++c) {
-            // The square's middle, as a grid position rounded to a vertex.
-            const auto i = narrow((2 * c + 1) * s.fieldsX / (2 * columns));
-            const auto j = narrow((2 * r + 1) * s.fieldsY / (2 * rows));
-            const std::int64_t reach = kLightSpacing / 2;
-            const std::int64_t top = highestTopNear(s, image, shift.z, i, j, reach);
-            const std::int64_t z = std::min(top + kLightHeight, ceiling - 8);
+    for (std::size_t r = 0; r + 1 < rows.size(); ++r) {
+        for (std::size_t c = 0; c < width; ++c) {
+            const std::int64_t x = (std::int64_t{columns[c]} + columns[c + 1]) * s.unitsX / 2;
+            const std::int64_t y = -((std::int64_t{rows[r]} + rows[r + 1]) * s.unitsY / 2);
+            const std::int64_t z =
+                std::min(highest[r * width + c] + shift.z + rule.height, highestZ);
             result.push_back({"light",
-                              {narrow(std::int64_t{i} * s.unitsX + shift.x),
-                               narrow(-(std::int64_t{j} * s.unitsY) + shift.y), narrow(z)},
-                              {{"light", kLightValue}}});
+                              {narrow(x + shift.x), narrow(y + shift.y), narrow(z)},
+                              {{"light", std::to_string(rule.value)}}});
         }
     }
     return result;
@@ -206,7 +217,8 @@ LevelComposition composeLevel(const GenerationSettings& settings, const Heightfi
     const HullPlanes planes = hullPlanes(terrain, options.headroom);
     level.hull = hullBoxes(planes);
     level.entities = playerStarts(settings, image, shift);
-    for (PointEntity& light : lights(settings, image, shift, planes.ceiling)) {
+    // Lights keep clear of the ceiling, which the smallest headroom brings down close.
+    for (PointEntity& light : lights(settings, image, shift, planes.ceiling - kHullThickness)) {
         level.entities.push_back(std::move(light));
     }
     return level;

@@ -116,11 +116,11 @@ TEST(ComposeLevel, PlayersStandClearOfTheTerrainAndNeverAtTheOrigin) {
     EXPECT_FALSE(start.x == 0 && start.y == 0 && start.z == 0);
     EXPECT_GE(start.z - 24, -25);  // the feet above the terrain's top
 
-    // On the ramp the box's footprint reaches the vertices around the middle one, the
-    // highest of which is 40.
+    // On the ramp the middle vertex stands at 24; the faces east of it rise by a quarter
+    // unit per unit, so the 32 x 32 footprint reaches up to 28 at its edge, between vertices.
     options.offsetZ = 0;
     const MapVector onRamp = compose(rampSettings(), ramp3x3Image(), options).entities[0].origin;
-    EXPECT_EQ(onRamp.z - 24, 41);
+    EXPECT_EQ(onRamp.z - 24, 29);
     for (std::size_t i = 2; i < level.entities.size(); ++i) {
         EXPECT_EQ(level.entities[i].classname, "light");
     }
