@@ -72,6 +72,7 @@ struct Level {
     const GenerationSettings& settings;
     const HeightfieldImage& image;
     LevelComposition composition;
+    LimitsEstimate limits;  // what the compiler will count, for levels with cells
 };
 
 void printSummary(std::FILE* to, const std::string& output, const Level& level,
@@ -95,6 +96,11 @@ void printSummary(std::FILE* to, const std::string& output, const Level& level,
         std::fprintf(to, ", with %zu point entities", composition.entities.size());
     }
     std::fprintf(to, "; %llu bytes written.\n", bytes);
+    if (hasCells) {
+        const LevelBounds b = levelBounds(composition.terrain, composition);
+        std::fprintf(to, "Compiler budget: %s.\n",
+                     limitsBudget(level.limits, b, !composition.hull.empty()).c_str());
+    }
 }
 
 bool writeTo(ByteSink& sink, const Options& options, const Level& level,
@@ -144,9 +150,10 @@ void printPreviewSummary(std::FILE* to, const Options& options, const Generation
 // that is an error and nothing is written.
 bool passesLimitsCheck(const Options& options, const Level& level) {
     const LevelComposition& composition = level.composition;
-    const std::vector<std::string> warnings =
+    std::vector<std::string> warnings =
         geometryWarnings(level.settings, levelBounds(composition.terrain, composition),
                          options.texture, composition);
+    for (std::string& warning : countWarnings(level.limits)) warnings.push_back(std::move(warning));
     for (const std::string& warning : warnings) {
         std::fprintf(stderr, "%s: %s: %s\n", kProgramName, options.strict ? "error" : "warning",
                      warning.c_str());
@@ -199,9 +206,12 @@ int generate(const Options& options) {
     std::FILE* report = options.output == "-" ? stderr : stdout;
     if (writesMap) {
         unsigned long long bytes = 0;
-        const Level level{
-            settings, image,
-            hasCells ? composeLevel(settings, image, options.level, terrain) : LevelComposition{}};
+        Level level{
+            settings,
+            image,
+            hasCells ? composeLevel(settings, image, options.level, terrain) : LevelComposition{},
+            {}};
+        if (hasCells) level.limits = countLevel(settings, image, level.composition);
         if (hasCells && !passesLimitsCheck(options, level)) return kExitFailure;
         if (!writeOutput(options, level, bytes)) return kExitFailure;
         if (options.summary) printSummary(report, options.output, level, bytes);

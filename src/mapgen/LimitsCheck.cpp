@@ -2,11 +2,24 @@
 
 #include <algorithm>
 
+#include "model/VertexRowHeights.h"
+
 namespace morvane {
 namespace {
 
 std::string text(std::int64_t value) {
     return std::to_string(value);
+}
+
+// With thousands grouped by commas, as counts are read.
+std::string grouped(std::int64_t value) {
+    std::string digits = std::to_string(value < 0 ? -value : value);
+    for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+    return value < 0 ? "-" + digits : digits;
+}
+
+std::int64_t limitOf(CompilerLimit limit) {
+    return compilerLimit(limit).value;
 }
 
 void widen(LevelBounds& b, const MapVector& v) {
@@ -43,9 +56,11 @@ void degenerateBrushWarnings(const GenerationSettings& s, std::vector<std::strin
 
 void boundsWarning(const LevelBounds& b, bool withHull, std::vector<std::string>& warnings) {
     const auto inside = [](std::int64_t low, std::int64_t high) {
-        return low > -kWorldLimit && high < kWorldLimit;
+        const std::int64_t world = limitOf(CompilerLimit::Coordinates);
+        return low > -world && high < world;
     };
     if (inside(b.minX, b.maxX) && inside(b.minY, b.maxY) && inside(b.minZ, b.maxZ)) return;
+    const std::int64_t kWorldLimit = limitOf(CompilerLimit::Coordinates);
     warnings.push_back("the level spans X " + text(b.minX) + ".." + text(b.maxX) + ", Y " +
                        text(b.minY) + ".." + text(b.maxY) + ", Z " + text(b.minZ) + ".." +
                        text(b.maxZ) + (withHull ? " (hull included)" : "") +
@@ -56,10 +71,11 @@ void boundsWarning(const LevelBounds& b, bool withHull, std::vector<std::string>
 
 void textureWarning(const char* option, const std::string& texture,
                     std::vector<std::string>& warnings) {
-    if (texture.size() <= kMaxCompilerTextureLength) return;
+    const std::int64_t longest = limitOf(CompilerLimit::TextureName);
+    if (std::int64_t(texture.size()) <= longest) return;
     warnings.push_back(std::string(option) + " \"" + texture + "\" has " + text(texture.size()) +
-                       " characters; the compiler keeps at most " +
-                       text(kMaxCompilerTextureLength) + ". Use a shorter name.");
+                       " characters; the compiler keeps at most " + text(longest) +
+                       ". Use a shorter name.");
 }
 
 }  // namespace
@@ -84,6 +100,125 @@ std::vector<std::string> geometryWarnings(const GenerationSettings& settings,
     textureWarning("--texture", texture, warnings);
     if (!level.hull.empty()) textureWarning("--hull-texture", level.hullTexture, warnings);
     return warnings;
+}
+
+namespace {
+
+PlaneLine planeOf(const MapVector& a, const MapVector& b, const MapVector& c) {
+    return PlaneLine{{a, b, c}};
+}
+
+void addPrism(CompilerLimitsCounter& counter, const MapVector (&corners)[6]) {
+    PlaneLine lines[5];
+    for (int k = 0; k < 5; ++k) {
+        const int* p = kPrismPlaneCorners[k];
+        lines[k] = planeOf(corners[p[0]], corners[p[1]], corners[p[2]]);
+    }
+    counter.addBrush(lines, 5);
+}
+
+// The grid's prisms in the writer's order, until the counter has seen enough; returns
+// how many were handed over.
+std::int64_t addGrid(CompilerLimitsCounter& counter, const GenerationSettings& s,
+                     const HeightfieldImage& image, const MapVector& shift) {
+    VertexRowHeights heights(image, s);
+    std::vector<std::int32_t> back, front;
+    const auto vertex = [&](std::int32_t i, std::int32_t j, const std::vector<std::int32_t>& row,
+                            std::int64_t depth) {
+        return MapVector{
+            static_cast<std::int32_t>(std::int64_t{i} * s.unitsX + shift.x),
+            static_cast<std::int32_t>(-(std::int64_t{j} * s.unitsY) + shift.y),
+            static_cast<std::int32_t>(std::int64_t{row[std::size_t(i)]} + shift.z - depth)};
+    };
+    std::int64_t added = 0;
+    heights.row(0, 0, s.fieldsX + 1, front);
+    for (std::int32_t r = 0; r < s.fieldsY && counter.wantsLines(); ++r) {
+        std::swap(back, front);
+        heights.row(r + 1, 0, s.fieldsX + 1, front);
+        for (std::int32_t c = 0; c < s.fieldsX && counter.wantsLines(); ++c) {
+            const MapVector corners[4][2] = {
+                {vertex(c, r + 1, front, 0), vertex(c, r + 1, front, s.unitsZ)},
+                {vertex(c, r, back, 0), vertex(c, r, back, s.unitsZ)},
+                {vertex(c + 1, r, back, 0), vertex(c + 1, r, back, s.unitsZ)},
+                {vertex(c + 1, r + 1, front, 0), vertex(c + 1, r + 1, front, s.unitsZ)}};
+            // The cell's two prisms, their tops as the writer takes them.
+            const MapVector first[6] = {corners[0][0], corners[1][0], corners[2][0],
+                                        corners[0][1], corners[1][1], corners[2][1]};
+            const MapVector second[6] = {corners[0][0], corners[2][0], corners[3][0],
+                                         corners[0][1], corners[2][1], corners[3][1]};
+            addPrism(counter, first);
+            addPrism(counter, second);
+            added += 2;
+        }
+    }
+    return added;
+}
+
+std::string countText(const LimitCount& count) {
+    switch (count.known) {
+        case LimitCount::Known::Estimated:
+            return "about " + grouped((count.value + 50) / 100 * 100);
+        case LimitCount::Known::MoreThan:
+            return "more than " + grouped(count.value);
+        case LimitCount::Known::NotCounted:
+            return "not counted (too many brushes)";
+    }
+    return {};
+}
+
+}  // namespace
+
+LimitsEstimate countLevel(const GenerationSettings& settings, const HeightfieldImage& image,
+                          const LevelComposition& level) {
+    const std::int64_t gridBrushes = settings.fieldsX > 0 && settings.fieldsY > 0
+                                         ? 2 * std::int64_t{settings.fieldsX} * settings.fieldsY
+                                         : 0;
+    const std::int64_t total = gridBrushes + static_cast<std::int64_t>(level.hull.size());
+    CompilerLimitsCounter counter(total);
+    const std::int64_t added = gridBrushes > 0 ? addGrid(counter, settings, image, level.shift) : 0;
+    counter.addBrushes(gridBrushes - added);
+    for (const BoxBrush& box : level.hull) {
+        if (!counter.wantsLines()) {
+            counter.addBrushes(1);
+            continue;
+        }
+        PlaneLine lines[6];
+        const auto planes = boxPlanePoints(box);
+        for (int k = 0; k < 6; ++k) lines[k] = planeOf(planes[k][0], planes[k][1], planes[k][2]);
+        counter.addBrush(lines, 6);
+    }
+    return counter.estimate();
+}
+
+std::vector<std::string> countWarnings(const LimitsEstimate& estimate) {
+    std::vector<std::string> warnings;
+    for (const LimitBreach& breach : brokenLimits(estimate)) {
+        const CompilerLimitEntry& limit = compilerLimit(breach.limit);
+        const bool brushes = breach.limit == CompilerLimit::Brushes;
+        if (!brushes && breach.limit != CompilerLimit::BrushSides &&
+            breach.limit != CompilerLimit::Planes) {
+            continue;  // bounds and names are warned of with their own numbers
+        }
+        warnings.push_back(std::string(limit.name) + ": the level holds " +
+                           (breach.moreThan ? "more than "
+                            : brushes       ? ""
+                                            : "about ") +
+                           grouped(breach.found) + ", the compiler takes at most " +
+                           grouped(limit.value) + " (" + limit.source + "). Use fewer cells" +
+                           (brushes ? "" : ", or flatter terrain") + ".");
+    }
+    return warnings;
+}
+
+std::string limitsBudget(const LimitsEstimate& estimate, const LevelBounds& b, bool withHull) {
+    return "brushes " + grouped(estimate.brushes) + " of " +
+           grouped(limitOf(CompilerLimit::Brushes)) + "; brush sides " +
+           countText(estimate.brushSides) + " of " + grouped(limitOf(CompilerLimit::BrushSides)) +
+           "; planes " + countText(estimate.planes) + " of " +
+           grouped(limitOf(CompilerLimit::Planes)) + "; X " + text(b.minX) + ".." + text(b.maxX) +
+           ", Y " + text(b.minY) + ".." + text(b.maxY) + ", Z " + text(b.minZ) + ".." +
+           text(b.maxZ) + " (" + (withHull ? "hull included; " : "") + "limit +-" +
+           text(limitOf(CompilerLimit::Coordinates)) + ")";
 }
 
 }  // namespace morvane

@@ -8,16 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "mapgen/CompilerLimits.h"
 #include "mapgen/LevelComposition.h"
 #include "model/GenerationSettings.h"
 #include "model/HeightfieldImage.h"
 
 namespace morvane {
-
-// Coordinates must lie strictly inside this: one exactly on it is already out.
-constexpr std::int64_t kWorldLimit = 4096;
-// The compiler keeps texture names in 32 bytes, the terminating NUL included.
-constexpr std::size_t kMaxCompilerTextureLength = 31;
 
 // Every coordinate of the level: the shifted terrain, the hull and the entities.
 struct LevelBounds {
@@ -30,5 +26,17 @@ LevelBounds levelBounds(const TerrainExtent& terrain, const LevelComposition& le
 std::vector<std::string> geometryWarnings(const GenerationSettings& settings,
                                           const LevelBounds& bounds, const std::string& texture,
                                           const LevelComposition& level);
+
+// The brushes of the level as the writer writes them, in its order, counted as the
+// compiler will count them. Settings and level as writeLevel takes them.
+LimitsEstimate countLevel(const GenerationSettings& settings, const HeightfieldImage& image,
+                          const LevelComposition& level);
+
+// A warning for each count past the compiler's limit.
+std::vector<std::string> countWarnings(const LimitsEstimate& estimate);
+
+// The budget for a summary: "brushes 4,238 of 8,192; brush sides about 63,500 of 65,536;
+// planes about 62,900 of 65,536; X -1488..1488, Y ... (hull included; limit +-4096)".
+std::string limitsBudget(const LimitsEstimate& estimate, const LevelBounds& bounds, bool withHull);
 
 }  // namespace morvane

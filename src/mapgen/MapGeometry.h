@@ -2,6 +2,7 @@
 // and the optional fields a face may carry after its texture.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 namespace morvane {
@@ -17,6 +18,27 @@ struct BoxBrush {
     MapVector min;
     MapVector max;
 };
+
+// The plane lines of a triangular prism by its corners, 0 1 2 the top P0 P1 P2 and 3 4 5
+// the bottom Q0 Q1 Q2 below them: the sides through P0-P2, P2-P1 and P1-P0, the top and
+// the bottom. With P0 P1 P2 clockwise seen from above, each plane's normal
+// (p1 - p2) x (p3 - p2) points out of the brush.
+constexpr int kPrismPlaneCorners[5][3] = {{0, 2, 5}, {2, 1, 4}, {1, 0, 3}, {0, 1, 2}, {3, 5, 4}};
+
+// The three points of each of a box's six plane lines, west, east, south, north, bottom,
+// top, ordered so that each plane's normal points out of the box.
+inline std::array<std::array<MapVector, 3>, 6> boxPlanePoints(const BoxBrush& box) {
+    const MapVector& a = box.min;
+    const MapVector& b = box.max;
+    return {{
+        {{{a.x, a.y, b.z}, {a.x, a.y, a.z}, {a.x, b.y, a.z}}},
+        {{{b.x, b.y, a.z}, {b.x, a.y, a.z}, {b.x, a.y, b.z}}},
+        {{{b.x, a.y, a.z}, {a.x, a.y, a.z}, {a.x, a.y, b.z}}},
+        {{{a.x, b.y, b.z}, {a.x, b.y, a.z}, {b.x, b.y, a.z}}},
+        {{{a.x, b.y, a.z}, {a.x, a.y, a.z}, {b.x, a.y, a.z}}},
+        {{{b.x, a.y, b.z}, {a.x, a.y, b.z}, {a.x, b.y, b.z}}},
+    }};
+}
 
 // The contents, surface flags and value a plane line may end with.
 struct FaceSurface {

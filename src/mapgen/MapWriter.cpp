@@ -102,37 +102,29 @@ void MapWriter::writeLine(std::string_view text) {
 }
 
 void MapWriter::writeBrush(std::int32_t number, const PrismBrush& brush, const FaceEnd& face) {
-    const MapPoint* const* p = brush.top;
-    const MapPoint* const* q = brush.bottom;
+    const MapPoint* const corners[6] = {brush.top[0],    brush.top[1],    brush.top[2],
+                                        brush.bottom[0], brush.bottom[1], brush.bottom[2]};
     char* out = buffer_.reserve(maxPrismBytes(face));
     out = appendText(out, "// brush ");
     out = appendInt(out, number);
     out = appendText(out, "\r\n{\r\n");
-    out = appendPlaneLine(out, *p[0], *p[2], *q[2], face);
-    out = appendPlaneLine(out, *p[2], *p[1], *q[1], face);
-    out = appendPlaneLine(out, *p[1], *p[0], *q[0], face);
-    out = appendPlaneLine(out, *p[0], *p[1], *p[2], face);
-    out = appendPlaneLine(out, *q[0], *q[2], *q[1], face);
+    for (const auto& plane : kPrismPlaneCorners) {
+        out = appendPlaneLine(out, *corners[plane[0]], *corners[plane[1]], *corners[plane[2]], face);
+    }
     buffer_.commit(appendText(out, "}\r\n"));
 }
 
 void MapWriter::writeBox(std::int32_t number, const BoxBrush& box, const FaceEnd& face) {
-    const MapVector& a = box.min;
-    const MapVector& b = box.max;
-    // Three corners per face, ordered so that each plane's normal points outward.
-    const MapPoint planes[6][3] = {
-        {{a.x, a.y, b.z}, {a.x, a.y, a.z}, {a.x, b.y, a.z}},  // west
-        {{b.x, b.y, a.z}, {b.x, a.y, a.z}, {b.x, a.y, b.z}},  // east
-        {{b.x, a.y, a.z}, {a.x, a.y, a.z}, {a.x, a.y, b.z}},  // south
-        {{a.x, b.y, b.z}, {a.x, b.y, a.z}, {b.x, b.y, a.z}},  // north
-        {{a.x, b.y, a.z}, {a.x, a.y, a.z}, {b.x, a.y, a.z}},  // bottom
-        {{b.x, a.y, b.z}, {a.x, a.y, b.z}, {a.x, b.y, b.z}},  // top
-    };
     char* out = buffer_.reserve(maxPrismBytes(face) + 3 * kMaxPointSize + face.size());
     out = appendText(out, "// brush ");
     out = appendInt(out, number);
     out = appendText(out, "\r\n{\r\n");
-    for (const auto& plane : planes) out = appendPlaneLine(out, plane[0], plane[1], plane[2], face);
+    for (const auto& plane : boxPlanePoints(box)) {
+        const MapPoint points[3] = {{plane[0].x, plane[0].y, plane[0].z},
+                                    {plane[1].x, plane[1].y, plane[1].z},
+                                    {plane[2].x, plane[2].y, plane[2].z}};
+        out = appendPlaneLine(out, points[0], points[1], points[2], face);
+    }
     buffer_.commit(appendText(out, "}\r\n"));
 }
 

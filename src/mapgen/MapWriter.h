@@ -51,9 +51,7 @@ class FaceEnd {
 };
 
 // A triangular prism by its top vertices P0, P1, P2 and the bottom vertices Q0, Q1, Q2
-// below them. Its five plane lines run P0 P2 Q2, P2 P1 Q1, P1 P0 Q0 (the sides), P0 P1
-// P2 (the top) and Q0 Q2 Q1 (the bottom): with P0, P1, P2 clockwise seen from above,
-// every plane's normal points out of the brush.
+// below them, written as kPrismPlaneCorners lists its planes.
 struct PrismBrush {
     const MapPoint* top[3];
     const MapPoint* bottom[3];

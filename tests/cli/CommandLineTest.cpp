@@ -170,9 +170,9 @@ TEST_F(CommandLineTest, FailedWriteKeepsTheOldMapAndLeavesNoPartialFile) {
     const std::string hills = image("hills.tga", tools::makeHills(64, 64));
     const fs::path target = folder / "terrain.map";
     std::ofstream(target, std::ios::binary) << "old map\r\n";
-    // Writes past 256 KiB fail, as on a full disk; the map is some 4 MB.
+    // Writes past 256 KiB fail, as on a full disk; the map is some 500 KB.
     const ProgramRun result = run(
-        shellQuoted(hills) + " -o " + shellQuoted(target.string()) + " --fields-x 60 --fields-y 60",
+        shellQuoted(hills) + " -o " + shellQuoted(target.string()) + " --fields-x 24 --fields-y 24",
         "trap '' XFSZ; ulimit -f 512;");
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(

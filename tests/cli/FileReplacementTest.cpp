@@ -105,7 +105,7 @@ TEST_F(FileReplacementTest, WriteFailuresNameTheirReason) {
         {"/dev/full", "--preview /dev/full", "",
          "Error while writing the preview picture: No space left on device"},
         // Without the shell's help: the program itself ignores SIGXFSZ.
-        {map.string(), "-o " + shellQuoted(map.string()) + " --fields-x 60 --fields-y 60",
+        {map.string(), "-o " + shellQuoted(map.string()) + " --fields-x 24 --fields-y 24",
          "ulimit -f 512;", "Error while writing map file: File too large"},
         {picture.string(), "--preview " + shellQuoted(picture.string()), "ulimit -f 1;",
          "Error while writing the preview picture: File too large"},

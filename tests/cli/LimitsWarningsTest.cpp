@@ -10,8 +10,10 @@ class LimitsWarningsTest : public CommandLineTest {
     void SetUp() override {
         CommandLineTest::SetUp();
         hills = image("hills.tga", tools::makeHills(33, 33));
+        noise = image("noise.tga", tools::makeNoise(64, 64, 7));
+        flat = image("flat.tga", tools::makeRampX(1, 1));
     }
-    std::string hills;
+    std::string hills, noise, flat;
 };
 
 TEST_F(LimitsWarningsTest, EachNamesTheLimitAndARemedy) {
@@ -54,8 +56,41 @@ TEST_F(LimitsWarningsTest, EachNamesTheLimitAndARemedy) {
     }
 }
 
+// What the compiler counts: 47 x 47 sloped cells pass its brush sides, 64 x 64 cells its
+// brushes, whatever the slopes.
+TEST_F(LimitsWarningsTest, CountsPastTheCompilersLimits) {
+    const struct {
+        std::string image;
+        std::string options;
+        std::string warning;
+    } cases[] = {
+        {noise, "--fields-x 47 --fields-y 47",
+         "brush sides: the level holds about 66,626, the compiler takes at most 65,536 "
+         "(MAX_MAP_BRUSHSIDES: the sides of all brushes, the bevels it adds included). Use fewer "
+         "cells, or flatter terrain."},
+        {flat, "--fields-x 64 --fields-y 64",
+         "brushes: the level holds 8,198, the compiler takes at most 8,192 (MAX_MAP_BRUSHES: the "
+         "bsp stage stops at the 8,193rd brush). Use fewer cells."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options);
+        const ProgramRun result =
+            run(shellQuoted(c.image) + " -o " + shellQuoted((folder / "c.map").string()) +
+                " --game-ready " + c.options);
+        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_EQ(result.err, "morvane-cli: warning: " + c.warning + "\n");
+    }
+    const ProgramRun atTheLimit =
+        run(shellQuoted(noise) + " -o " + shellQuoted((folder / "n.map").string()) +
+            " --game-ready --fields-x 46 --fields-y 46 --summary");
+    EXPECT_EQ(atTheLimit.err, "");
+    EXPECT_NE(atTheLimit.out.find("Compiler budget: brushes 4,238 of 8,192; brush sides about "),
+              std::string::npos)
+        << atTheLimit.out;
+}
+
 TEST_F(LimitsWarningsTest, AMapTheCompilerTakesIsNotWarnedOf) {
-    const ProgramRun plain = run(shellQuoted(hills) + " -o - --fields-x 63 --fields-y 63 --center");
+    const ProgramRun plain = run(shellQuoted(hills) + " -o - --fields-x 30 --fields-y 30 --center");
     EXPECT_EQ(plain.exitCode, 0);
     EXPECT_EQ(plain.err, "");
     const ProgramRun gameReady =
