@@ -18,6 +18,7 @@
 #include "RealTimeReporter.h"
 #include "TargaWriter.h"
 #include "mapgen/AtomicFileOutput.h"
+#include "mapgen/LimitsCheck.h"
 #include "mapgen/MapInputs.h"
 #include "mapgen/MapWriter.h"
 #include "model/VertexHeight.h"
@@ -231,6 +232,22 @@ void BM_writeGameReady(benchmark::State& state) {
     timeWrites(state, "BM_writeGameReady", path, [&] { return writeGameReady(scene(), path); });
 }
 
+// What the command line does before any map: the terrain's extent, its composition and
+// the compiler's counts, with the warnings they give.
+void BM_limitsCheck(benchmark::State& state) {
+    const Scene& shared = scene();
+    const LevelOptions plain;
+    for (auto _ : state) {
+        const TerrainExtent terrain = terrainExtent(shared.settings, shared.image, plain);
+        const LevelComposition level = composeLevel(shared.settings, shared.image, plain, terrain);
+        const LimitsEstimate limits = countLevel(shared.settings, shared.image, level);
+        const auto warnings = countWarnings(limits);
+        benchmark::DoNotOptimize(warnings.data());
+        benchmark::DoNotOptimize(
+            geometryWarnings(shared.settings, levelBounds(level.terrain, level), kTexture, level));
+    }
+}
+
 void BM_snprintfBaseline(benchmark::State& state) {
     const std::string path = scene().path("snprintf.map");
     timeWrites(state, "BM_snprintfBaseline", path,
@@ -245,6 +262,7 @@ void BM_cpCopy(benchmark::State& state) {
 
 BENCHMARK(BM_writeMap)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_writeGameReady)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_limitsCheck)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_snprintfBaseline)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_cpCopy)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
@@ -266,6 +284,8 @@ int main(int argc, char** argv) {
                 100.0 * (bytesWritten["BM_writeGameReady"] / bytesWritten["BM_writeMap"] - 1.0));
     reporter.printRatio("game-ready bytes per second / plain", gameReadyRate, plainRate, false,
                         0.9);
+    reporter.printRatio("limits check/writeMap", reporter.seconds("BM_limitsCheck"), ours, true,
+                        0.1);
     benchmark::Shutdown();
     return 0;
 }

@@ -37,8 +37,42 @@ std::int32_t narrow(std::int64_t value) {
     return static_cast<std::int32_t>(value);
 }
 
+// The lattice of light cells along one axis: runs of whole grid cells, each at most
+// the rule's spacing wide where the cells allow it. A level the compiler takes is at
+// most its world wide; a wider one (warned of, never compiled) gets its lights spread
+// out rather than multiplied.
+constexpr std::int64_t kMaxLightsAlong = 2 * 4096 / LightRule{}.spacing + 1;
+
+std::vector<std::int32_t> latticeBounds(std::int32_t cells, std::int32_t units) {
+    const std::int64_t size = units < 0 ? -std::int64_t{units} : units;
+    const std::int64_t perLight =
+        size == 0 ? cells : std::max<std::int64_t>(1, LightRule{}.spacing / size);
+    const std::int64_t count =
+        std::min(kMaxLightsAlong, std::max<std::int64_t>(1, (cells + perLight - 1) / perLight));
+    std::vector<std::int32_t> bounds;
+    for (std::int64_t k = 0; k <= count; ++k) bounds.push_back(narrow(k * cells / count));
+    return bounds;
+}
+
+// The lattice cells whose vertex runs [bounds[k], bounds[k + 1]] hold vertex i.
+std::pair<std::size_t, std::size_t> cellsHolding(const std::vector<std::int32_t>& bounds,
+                                                 std::int32_t i) {
+    const auto above = std::upper_bound(bounds.begin(), bounds.end(), i);
+    const std::size_t last = std::min<std::size_t>(above - bounds.begin(), bounds.size() - 1) - 1;
+    const std::size_t first = (last > 0 && bounds[last] == i) ? last - 1 : last;
+    return {first, last};
+}
+
+// The lattice cells of each vertex column, looked up once per column.
+std::vector<std::pair<std::size_t, std::size_t>> cellsOfColumns(
+    const std::vector<std::int32_t>& columns, std::int32_t fieldsX) {
+    std::vector<std::pair<std::size_t, std::size_t>> cells;
+    for (std::int32_t i = 0; i <= fieldsX; ++i) cells.push_back(cellsHolding(columns, i));
+    return cells;
+}
+
 TerrainExtent extentOf(const GenerationSettings& s, const HeightfieldImage& image,
-                       const Shift64& shift) {
+                       const Shift64& shift, bool withLights) {
     TerrainExtent extent;
     const std::int64_t width = std::int64_t{s.fieldsX} * s.unitsX;
     const std::int64_t depth = -(std::int64_t{s.fieldsY} * s.unitsY);
@@ -48,6 +82,16 @@ TerrainExtent extentOf(const GenerationSettings& s, const HeightfieldImage& imag
     extent.maxY = std::max<std::int64_t>(0, depth) + shift.y;
     extent.lowestBottom = std::numeric_limits<std::int64_t>::max();
     extent.highestTop = std::numeric_limits<std::int64_t>::min();
+    LightGround& ground = extent.lightGround;
+    std::vector<std::pair<std::size_t, std::size_t>> columnCells;
+    if (withLights) {
+        ground.columns = latticeBounds(s.fieldsX, s.unitsX);
+        ground.rows = latticeBounds(s.fieldsY, s.unitsY);
+        ground.highest.assign((ground.columns.size() - 1) * (ground.rows.size() - 1),
+                              std::numeric_limits<std::int64_t>::min());
+        columnCells = cellsOfColumns(ground.columns, s.fieldsX);
+    }
+    const std::size_t latticeWidth = ground.columns.empty() ? 0 : ground.columns.size() - 1;
     VertexRowHeights rows(image, s);
     std::vector<std::int32_t> heights;
     for (std::int32_t j = 0; j <= s.fieldsY; ++j) {
@@ -58,6 +102,17 @@ TerrainExtent extentOf(const GenerationSettings& s, const HeightfieldImage& imag
             // A negative thickness puts the bottom above the top; the hull holds both.
             extent.lowestBottom = std::min({extent.lowestBottom, top, bottom});
             extent.highestTop = std::max({extent.highestTop, top, bottom});
+        }
+        if (!withLights) continue;
+        const auto [r0, r1] = cellsHolding(ground.rows, j);
+        for (std::int32_t i = 0; i <= s.fieldsX; ++i) {
+            const auto [c0, c1] = columnCells[std::size_t(i)];
+            for (std::size_t r = r0; r <= r1; ++r) {
+                for (std::size_t c = c0; c <= c1; ++c) {
+                    std::int64_t& highest = ground.highest[r * latticeWidth + c];
+                    highest = std::max<std::int64_t>(highest, heights[std::size_t(i)]);
+                }
+            }
         }
     }
     return extent;
@@ -111,56 +166,13 @@ std::vector<PointEntity> playerStarts(const GenerationSettings& s, const Heightf
     return {{"info_player_start", origin, {}}, {"info_player_deathmatch", origin, {}}};
 }
 
-// The lattice of light cells along one axis: runs of whole grid cells, each at most
-// the rule's spacing wide where the cells allow it. A level the compiler takes is at
-// most its world wide; a wider one (warned of, never compiled) gets its lights spread
-// out rather than multiplied.
-constexpr std::int64_t kMaxLightsAlong = 2 * 4096 / LightRule{}.spacing + 1;
-
-std::vector<std::int32_t> latticeBounds(std::int32_t cells, std::int32_t units) {
-    const std::int64_t size = units < 0 ? -std::int64_t{units} : units;
-    const std::int64_t perLight =
-        size == 0 ? cells : std::max<std::int64_t>(1, LightRule{}.spacing / size);
-    const std::int64_t count =
-        std::min(kMaxLightsAlong, std::max<std::int64_t>(1, (cells + perLight - 1) / perLight));
-    std::vector<std::int32_t> bounds;
-    for (std::int64_t k = 0; k <= count; ++k) bounds.push_back(narrow(k * cells / count));
-    return bounds;
-}
-
-// The lattice cells whose vertex runs [bounds[k], bounds[k + 1]] hold vertex i.
-std::pair<std::size_t, std::size_t> cellsHolding(const std::vector<std::int32_t>& bounds,
-                                                 std::int32_t i) {
-    const auto above = std::upper_bound(bounds.begin(), bounds.end(), i);
-    const std::size_t last = std::min<std::size_t>(above - bounds.begin(), bounds.size() - 1) - 1;
-    const std::size_t first = (last > 0 && bounds[last] == i) ? last - 1 : last;
-    return {first, last};
-}
-
 // One light over each lattice cell, the rule's height above the highest vertex of the
 // grid cells it covers (which no top face between them exceeds), under the ceiling.
-std::vector<PointEntity> lights(const GenerationSettings& s, const HeightfieldImage& image,
+std::vector<PointEntity> lights(const GenerationSettings& s, const LightGround& ground,
                                 const Shift64& shift, std::int64_t highestZ) {
-    const std::vector<std::int32_t> columns = latticeBounds(s.fieldsX, s.unitsX);
-    const std::vector<std::int32_t> rows = latticeBounds(s.fieldsY, s.unitsY);
+    const std::vector<std::int32_t>& columns = ground.columns;
+    const std::vector<std::int32_t>& rows = ground.rows;
     const std::size_t width = columns.size() - 1;
-    std::vector<std::int64_t> highest(width * (rows.size() - 1),
-                                      std::numeric_limits<std::int64_t>::min());
-    VertexRowHeights heights(image, s);
-    std::vector<std::int32_t> row;
-    for (std::int32_t j = 0; j <= s.fieldsY; ++j) {
-        heights.row(j, 0, s.fieldsX + 1, row);
-        const auto [r0, r1] = cellsHolding(rows, j);
-        for (std::int32_t i = 0; i <= s.fieldsX; ++i) {
-            const auto [c0, c1] = cellsHolding(columns, i);
-            for (std::size_t r = r0; r <= r1; ++r) {
-                for (std::size_t c = c0; c <= c1; ++c) {
-                    std::int64_t& top = highest[r * width + c];
-                    top = std::max<std::int64_t>(top, row[std::size_t(i)]);
-                }
-            }
-        }
-    }
     const LightRule rule;
     std::vector<PointEntity> result;
     for (std::size_t r = 0; r + 1 < rows.size(); ++r) {
@@ -168,7 +180,7 @@ std::vector<PointEntity> lights(const GenerationSettings& s, const HeightfieldIm
             const std::int64_t x = (std::int64_t{columns[c]} + columns[c + 1]) * s.unitsX / 2;
             const std::int64_t y = -((std::int64_t{rows[r]} + rows[r + 1]) * s.unitsY / 2);
             const std::int64_t z =
-                std::min(highest[r * width + c] + shift.z + rule.height, highestZ);
+                std::min(ground.highest[r * width + c] + shift.z + rule.height, highestZ);
             result.push_back({"light",
                               {narrow(x + shift.x), narrow(y + shift.y), narrow(z)},
                               {{"light", std::to_string(rule.value)}}});
@@ -181,7 +193,7 @@ std::vector<PointEntity> lights(const GenerationSettings& s, const HeightfieldIm
 
 TerrainExtent terrainExtent(const GenerationSettings& settings, const HeightfieldImage& image,
                             const LevelOptions& options) {
-    return extentOf(settings, image, terrainShift(settings, options));
+    return extentOf(settings, image, terrainShift(settings, options), options.seal);
 }
 
 std::string compositionRangeProblem(const TerrainExtent& e, const LevelOptions& options) {
@@ -218,7 +230,8 @@ LevelComposition composeLevel(const GenerationSettings& settings, const Heightfi
     level.hull = hullBoxes(planes);
     level.entities = playerStarts(settings, image, shift);
     // Lights keep clear of the ceiling, which the smallest headroom brings down close.
-    for (PointEntity& light : lights(settings, image, shift, planes.ceiling - kHullThickness)) {
+    for (PointEntity& light :
+         lights(settings, terrain.lightGround, shift, planes.ceiling - kHullThickness)) {
         level.entities.push_back(std::move(light));
     }
     return level;

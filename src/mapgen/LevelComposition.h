@@ -30,11 +30,21 @@ constexpr const char* kSkyName = "unit1_";
 constexpr std::int32_t kHullThickness = 16;
 constexpr std::int32_t kMinimumHeadroom = 64;  // the player stands 56 units tall
 
+// The lights' lattice over a sealed level: runs of whole grid cells along each axis
+// (vertex indices of their bounds) and the highest vertex height under each lattice cell,
+// row by row.
+struct LightGround {
+    std::vector<std::int32_t> columns, rows;
+    std::vector<std::int64_t> highest;
+};
+
 // The terrain's brushes as they will be written, shift included, in 64 bits so that
-// settings that leave the map's range can be seen and refused.
+// settings that leave the map's range can be seen and refused; for a sealed level also
+// the ground under its lights, found in the same pass over the heights.
 struct TerrainExtent {
     std::int64_t minX = 0, maxX = 0, minY = 0, maxY = 0;
     std::int64_t lowestBottom = 0, highestTop = 0;
+    LightGround lightGround;
 };
 
 using EntityKeys = std::vector<std::pair<std::string, std::string>>;
