@@ -2,6 +2,7 @@
 
 #include "model/SettingsLimits.h"
 #include "preview/ShadedPolygons.h"
+#include "preview/VertexHeightRows.h"
 #include "preview/Wireframe.h"
 
 namespace morvane {
@@ -46,9 +47,11 @@ void drawPreview(DrawingSurface& surface, const SurfaceRect& rect, const Control
     if (!settingsRangeProblem(settings, image).empty()) return;
     const auto frame = makeProjectionFrame(settings, rect);
     if (!frame) return;
-    const PreviewScene scene{surface, image, settings, *frame};
+    VertexHeightRows heightRows(image, settings);
+    const PreviewScene scene{surface, image, settings, *frame, &heightRows};
     // Back row first: later cells paint over the ones behind them.
     for (std::int32_t r = 0; r < settings.fieldsY; ++r) {
+        heightRows.startRow(r);
         for (std::int32_t c = 0; c < settings.fieldsX; ++c) drawCell(scene, c, r);
     }
 }
