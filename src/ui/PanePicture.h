@@ -46,8 +46,8 @@ class PanePicture {
     std::int32_t imageHeight_ = 0;
     std::unique_ptr<std::uint8_t[]> imageBytes_;
     GenerationSettings settings_;
-    // The picture from the context's origin to the item's far corner, as 32-bit
-    // pixels, rows top down; empty while nothing is kept.
+    // The last picture drawn, from the context's origin to the item's far corner, as
+    // 32-bit DIB pixels, rows top down.
     std::int32_t width_ = 0;
     std::int32_t height_ = 0;
     std::vector<std::uint32_t> pixels_;
