@@ -4,6 +4,7 @@
 
 #include "model/SettingsLimits.h"
 #include "preview/ShadedPolygons.h"
+#include "preview/VertexHeightRows.h"
 #include "preview/Wireframe.h"
 
 namespace morvane {
@@ -60,11 +61,14 @@ std::optional<PreviewScene> prepareScene(DrawingSurface& surface, const SurfaceR
 
 void drawPreview(DrawingSurface& surface, const SurfaceRect& rect, const ControlValues& controls,
                  GenerationSettings& settings, const HeightfieldImage& image) {
-    const auto scene = prepareScene(surface, rect, controls, settings, image);
-    if (!scene) return;
+    const auto prepared = prepareScene(surface, rect, controls, settings, image);
+    if (!prepared) return;
+    VertexHeightRows heightRows(image, settings);
+    const PreviewScene scene{surface, image, settings, prepared->frame, &heightRows};
     // Back row first: later cells paint over the ones behind them.
     for (std::int32_t r = 0; r < settings.fieldsY; ++r) {
-        for (std::int32_t c = 0; c < settings.fieldsX; ++c) drawCell(*scene, c, r);
+        heightRows.startRow(r);
+        for (std::int32_t c = 0; c < settings.fieldsX; ++c) drawCell(scene, c, r);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "model/VertexHeight.h"
+#include "preview/VertexHeightRows.h"
 
 namespace morvane {
 namespace {
@@ -44,11 +45,17 @@ std::optional<ProjectionFrame> makeProjectionFrame(const GenerationSettings& s,
     return frame;
 }
 
+std::int32_t sceneVertexHeight(const PreviewScene& scene, std::int32_t x, std::int32_t y) {
+    const VertexHeightRows* rows = scene.heightRows;
+    if (rows != nullptr && rows->holds(y)) return rows->at(x, y);
+    return vertexHeight(scene.image, scene.settings, x, y);
+}
+
 std::optional<SurfacePoint> projectVertex(const PreviewScene& scene, std::int32_t x,
                                           std::int32_t y) {
     const GenerationSettings& s = scene.settings;
     const ProjectionFrame& f = scene.frame;
-    const double h = double(vertexHeight(scene.image, s, x, y));
+    const double h = double(sceneVertexHeight(scene, x, y));
     const double xw = (double(x) - double(s.fieldsX) * 0.5) * double(s.unitsX);
     const double yw = (double(y) - double(s.fieldsY) * 0.5) * double(s.unitsY);
     const auto sx = truncateToInt32((xw - yw * 0.5) * f.scale + double(f.centerX));

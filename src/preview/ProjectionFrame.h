@@ -12,6 +12,8 @@
 
 namespace morvane {
 
+class VertexHeightRows;
+
 struct ProjectionFrame {
     std::int32_t centerX;
     std::int32_t centerY;
@@ -31,7 +33,11 @@ struct PreviewScene {
     const HeightfieldImage& image;
     const GenerationSettings& settings;
     ProjectionFrame frame;
+    const VertexHeightRows* heightRows = nullptr;  // the rows being drawn, when kept
 };
+
+// vertexHeight(x, y), from the scene's height rows when they hold row y.
+std::int32_t sceneVertexHeight(const PreviewScene& scene, std::int32_t x, std::int32_t y);
 
 // Pane coordinates of grid vertex (x, y), 0 <= x <= fieldsX, 0 <= y <= fieldsY, truncated
 // toward zero. Empty when a coordinate does not fit in 32 bits; callers leave out

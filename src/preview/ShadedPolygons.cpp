@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "model/VertexHeight.h"
-
 namespace morvane {
 namespace {
 
@@ -52,7 +50,7 @@ SurfaceColor polygonShade(const PreviewScene& scene, const SurfacePoint (&grid)[
     if (span == 0) return kFlatShade;
     const double dz = double(span);
     double h[3];
-    for (int i = 0; i < 3; ++i) h[i] = double(vertexHeight(scene.image, s, grid[i].x, grid[i].y));
+    for (int i = 0; i < 3; ++i) h[i] = double(sceneVertexHeight(scene, grid[i].x, grid[i].y));
     const Vector3 u = unitEdge(s, dz, grid[0], h[0], grid[1], h[1]);
     const Vector3 v = unitEdge(s, dz, grid[0], h[0], grid[2], h[2]);
     const double nx = v.y * u.z - v.z * u.y;

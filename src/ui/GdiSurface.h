@@ -1,5 +1,6 @@
-// The preview's drawing surface over a GDI device context. The caller owns the
-// context and saves and restores its state around the drawing.
+// The preview's drawing surface over a GDI device context, one GDI call per edge or
+// polygon: the Wine tests hold the raster surface, whose picture the pane shows, to
+// it. The caller owns the context and saves and restores its state around the drawing.
 #pragma once
 
 #include <windows.h>

@@ -6,14 +6,12 @@
 
 #include "mapgen/GenerateCommand.h"
 #include "model/TextCapacity.h"
-#include "preview/Preview.h"
 #include "resource.h"
 #include "ui/AboutBox.h"
 #include "ui/DialogControls.h"
 #include "ui/DialogGenerateHost.h"
 #include "ui/DroppedFile.h"
 #include "ui/FileChoice.h"
-#include "ui/GdiSurface.h"
 #include "ui/HeightfieldLoad.h"
 #include "ui/MainDialogInit.h"
 #include "ui/WindowPlacement.h"
@@ -103,13 +101,9 @@ void onDropFiles(HWND dialog, MainDialogState& state, HDROP drop) {
 INT_PTR onDrawItem(HWND dialog, MainDialogState& state, WPARAM controlId,
                    const DRAWITEMSTRUCT& item) {
     if (controlId != IDC_PREVIEW_PANE) return FALSE;
-    SaveDC(item.hDC);
-    GdiSurface surface(item.hDC);
-    const SurfaceRect rect{item.rcItem.left, item.rcItem.top, item.rcItem.right,
-                           item.rcItem.bottom};
     // The settings come from the dialog's controls, not from the pane.
-    drawPreview(surface, rect, DialogControls(dialog), state.settings, state.image);
-    RestoreDC(item.hDC, -1);
+    state.panePicture.paint(item.hDC, item.rcItem, DialogControls(dialog), state.settings,
+                            state.image);
     return TRUE;
 }
 

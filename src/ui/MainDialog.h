@@ -7,6 +7,7 @@
 
 #include "model/GenerationSettings.h"
 #include "model/HeightfieldImage.h"
+#include "ui/PanePicture.h"
 
 namespace morvane {
 
@@ -15,6 +16,7 @@ struct MainDialogState {
     GenerationSettings settings;
     HeightfieldImage image;          // buffer allocated before the dialog runs
     HICON savedClassIcon = nullptr;  // the class icon from before the dialog opened
+    PanePicture panePicture;         // the preview's last picture
 };
 
 // Runs the dialog modally with no owner; the state's address goes to the dialog as

@@ -1,7 +1,9 @@
 // Records what the Windows GDI draws for the cases of GdiPixelCases.h, one line
-// "index hash" per case, into tests/data/preview/gdi-pixels.txt. Built by hand:
-//   i686-w64-mingw32-g++-posix -std=c++17 -O1 -static -I.. GdiPixelProbe.cpp -lgdi32
-//   wine a.exe | tr -d '\r' > ../../data/preview/gdi-pixels.txt
+// "index hash" per case, into tests/data/preview/gdi-pixels.txt. The Windows build
+// makes it (target morvane-gdi-probe) and the Wine tests check the record with it;
+// to record anew, from the repository's root:
+//   wine build/windows/tests/wine/gdi-probe/morvane-gdi-probe.exe | tr -d '\r' >
+//     tests/data/preview/gdi-pixels.txt
 #include <windows.h>
 
 #include <cinttypes>

@@ -1,62 +1,19 @@
-// The preview pane as Wine's GDI paints it, against the same picture drawn by the
-// portable core on its raster surface: same image bytes, same control values, same
-// item rectangle. Both pictures and a map of the differing pixels are kept.
+// The preview picture three ways, in three scenes and every mode: the pane as the
+// program shows it under Wine, the same settings drawn by Wine's real GDI onto a
+// memory bitmap, and the portable core's raster surface, which both must match.
+// Same image bytes, same control values, same rectangle; every picture is kept,
+// with maps of the differing pixels.
 #include <cstdio>
 #include <cstring>
 
 #include "DialogTest.h"
-#include "MemorySource.h"
+#include "PreviewPictures.h"
 #include "Screenshot.h"
 #include "TargaWriter.h"
-#include "model/GenerationSettings.h"
-#include "model/HeightfieldImage.h"
-#include "preview/Preview.h"
-#include "preview/RasterSurface.h"
 #include "resource.h"
-#include "ui/ParameterControls.h"
 
 namespace morvane::wine {
 namespace {
-
-// The dialog's controls as the program reads them when it paints.
-class DialogValues : public ControlValues {
-  public:
-    explicit DialogValues(HWND dialog) : dialog_(dialog) {}
-    std::int32_t intValue(NumberField field) const override {
-        return parseControlInt(controlText(dialog_, editIdOf(field)).c_str());
-    }
-    bool isChecked(Toggle toggle) const override {
-        return wine::isChecked(dialog_, buttonIdOf(toggle));
-    }
-
-  private:
-    HWND dialog_;
-};
-
-class FailOnMessage : public MessageSink {
-  public:
-    void showMessage(const std::string& text) override {
-        ADD_FAILURE() << "the core's loader said: " << text;
-    }
-};
-
-struct CoreRendering {
-    Picture picture;
-    std::vector<std::uint8_t> png;  // the core's own encoding of it
-};
-
-CoreRendering renderWithCore(const std::vector<std::uint8_t>& imageBytes,
-                             const ControlValues& controls, int width, int height) {
-    HeightfieldImage image;
-    EXPECT_TRUE(image.allocateBuffer());
-    morvane::testing::MemorySource source(imageBytes);
-    FailOnMessage messages;
-    EXPECT_TRUE(loadHeightfield(image, &source, messages));
-    RasterSurface surface(width, height);
-    GenerationSettings settings;
-    drawPreview(surface, {0, 0, width, height}, controls, settings, image);
-    return {{surface.width(), surface.height(), surface.rgb()}, encodePng(surface)};
-}
 
 // The pane once it has stopped changing: two captures 100 ms apart that agree.
 Picture capturePaneWhenStill(HWND pane) {
@@ -75,14 +32,14 @@ bool samePixel(const Picture& a, const Picture& b, std::size_t index) {
     return std::memcmp(&a.rgb[index * 3], &b.rgb[index * 3], 3) == 0;
 }
 
-// Differing pixels in red over a faded copy of the captured picture.
-Picture differenceMap(const Picture& captured, const Picture& rendered, int& differing) {
-    Picture map = captured;
+// Differing pixels in red over a faded copy of the first picture.
+Picture differenceMap(const Picture& picture, const Picture& expected, int& differing) {
+    Picture map = picture;
     differing = 0;
-    const std::size_t count = std::size_t(captured.width) * captured.height;
+    const std::size_t count = std::size_t(picture.width) * picture.height;
     for (std::size_t i = 0; i < count; ++i) {
         std::uint8_t* p = &map.rgb[i * 3];
-        if (samePixel(captured, rendered, i)) {
+        if (samePixel(picture, expected, i)) {
             for (int c = 0; c < 3; ++c) p[c] = std::uint8_t(192 + p[c] / 4);
         } else {
             ++differing;
@@ -116,10 +73,42 @@ struct Scene {
     bool interpolate;
 };
 
-// The two agree pixel for pixel under Wine; the allowance leaves room for a GDI that
-// places a few pixels differently where polygon edges meet (a misplaced line end or
-// edge rule touches hundreds). More is a fault in a surface or in the drawing.
+const Scene kScenes[] = {
+    {"defaults", {}, true},
+    // Many small polygons with sharp faces: edges at every slope.
+    {"dense", {{IDC_FIELDS_X, "40"}, {IDC_FIELDS_Y, "32"}, {IDC_Z_HIGH, "400"}}, false},
+    // The height range sets the scale and the low parts run off the pane's bottom.
+    {"clipped",
+     {{IDC_FIELDS_X, "12"}, {IDC_FIELDS_Y, "10"}, {IDC_Z_LOW, "-999"}, {IDC_Z_HIGH, "999"}},
+     true},
+};
+
+const Mode kModes[] = {{IDC_MODE_WIREFRAME, "Wireframe", "wireframe"},
+                       {IDC_MODE_TRIANGLE, "Hidden (Triangle)", "triangle"},
+                       {IDC_MODE_QUAD, "Hidden (Quad)", "quad"}};
+
+// Wine's GDI and the raster surface agree pixel for pixel; the allowance leaves room
+// for a GDI that places a few pixels differently where polygon edges meet (a
+// misplaced line end or edge rule touches hundreds). More is a fault in a surface or
+// in the drawing.
 constexpr double kMostDifferingShare = 0.001;
+
+// Compares `picture` with `expected`, keeps it and the map of differing pixels under
+// `name`, and gives the number of differing pixels.
+int compareAndKeep(const Picture& picture, const Picture& expected, const std::string& name) {
+    EXPECT_EQ(picture.width, expected.width);
+    EXPECT_EQ(picture.height, expected.height);
+    if (picture.width != expected.width || picture.height != expected.height) return -1;
+    int differing = 0;
+    const Picture map = differenceMap(picture, expected, differing);
+    save(picture, name + ".png");
+    save(map, name + "-diff.png");
+    const int total = picture.width * picture.height;
+    std::printf("%s: %d of %d pixels differ (%.3f%%)\n", name.c_str(), differing, total,
+                100.0 * differing / total);
+    std::fflush(stdout);
+    return differing;
+}
 
 class PreviewPane : public DialogTest {
   protected:
@@ -131,6 +120,44 @@ class PreviewPane : public DialogTest {
         ASSERT_TRUE(GetClientRect(pane_, &client_));
     }
 
+    // Types each scene into the dialog, previews it in each mode and hands the pane
+    // and the core's raster picture of the dialog's values to `check`.
+    template <typename Check>
+    void forEachSceneAndMode(Check check) const {
+        const HeightfieldImage image = loadWithCore(imageBytes_);
+        for (const Scene& scene : kScenes) {
+            SCOPED_TRACE(scene.slug);
+            enter(scene);
+            for (const Mode& mode : kModes) {
+                SCOPED_TRACE(mode.label);
+                preview(mode);
+                const DialogValues values(dialog());
+                const RasterSurface core =
+                    drawOnRaster(values, image, client_.right, client_.bottom);
+                const std::string prefix = std::string("pane-") + scene.slug + "-" + mode.slug;
+                check(prefix, values, image, core);
+            }
+        }
+    }
+
+    Picture capturePane() const { return capturePaneWhenStill(pane_); }
+    const std::vector<std::uint8_t>& imageBytes() const { return imageBytes_; }
+
+    // As when the pane is uncovered: the platform asks for a paint, no command does.
+    void repaintAsThePlatformDoes() const {
+        ASSERT_TRUE(RedrawWindow(pane_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE));
+        settle();
+    }
+
+    // The pane shows the core's picture of `image` under the controls' present values.
+    void expectPaneShows(const HeightfieldImage& image, const std::string& name) const {
+        const RasterSurface core =
+            drawOnRaster(DialogValues(dialog()), image, client_.right, client_.bottom);
+        EXPECT_EQ(compareAndKeep(capturePane(), pictureOf(core), name), 0)
+            << "see " << name << "-diff.png";
+    }
+
+  private:
     void enter(const Scene& scene) const {
         for (const EditText& edit : scene.edits) setControlText(dialog(), edit.id, edit.text);
         if (isChecked(dialog(), IDC_INTERPOLATE) != scene.interpolate)
@@ -139,62 +166,77 @@ class PreviewPane : public DialogTest {
         ASSERT_EQ(isChecked(dialog(), IDC_INTERPOLATE), scene.interpolate);
     }
 
-    // Previews in `mode` and compares the pane with the core's picture.
-    void compare(const Scene& scene, const Mode& mode) const {
+    void preview(const Mode& mode) const {
         ASSERT_EQ(windowText(GetDlgItem(dialog(), mode.radioId)), mode.label);
         click(dialog(), mode.radioId);
         click(dialog(), IDC_PREVIEW_BUTTON);
         settle();
         ASSERT_TRUE(isChecked(dialog(), mode.radioId));
-        const Picture captured = capturePaneWhenStill(pane_);
-        const CoreRendering core =
-            renderWithCore(imageBytes_, DialogValues(dialog()), client_.right, client_.bottom);
-        ASSERT_EQ(captured.width, core.picture.width);
-        ASSERT_EQ(captured.height, core.picture.height);
-
-        int differing = 0;
-        const Picture map = differenceMap(captured, core.picture, differing);
-        const std::string prefix = std::string("pane-") + scene.slug + "-" + mode.slug;
-        save(captured, prefix + "-wine.png");
-        EXPECT_TRUE(writeBytes(screenshotFolder() + "\\" + prefix + "-core.png", core.png));
-        save(map, prefix + "-diff.png");
-
-        const int total = captured.width * captured.height;
-        const double share = double(differing) / total;
-        RecordProperty(prefix + "-differing-pixels", differing);
-        std::printf("pane %s (%s): %d of %d pixels differ (%.3f%%)\n", mode.label, scene.slug,
-                    differing, total, share * 100.0);
-        std::fflush(stdout);
-        EXPECT_LE(share, kMostDifferingShare) << "see " << prefix << "-diff.png";
     }
 
-  private:
     const std::vector<std::uint8_t> imageBytes_ = tools::encodeTarga(tools::makePyramid(48, 40));
     HWND pane_ = nullptr;
     RECT client_{};
 };
 
+// The pane is the core's raster picture put on the screen: nothing may differ.
 TEST_F(PreviewPane, MatchesTheCoresRasterSurfaceInEveryMode) {
-    const Scene scenes[] = {
-        {"defaults", {}, true},
-        // Many small polygons with sharp faces: edges at every slope.
-        {"dense", {{IDC_FIELDS_X, "40"}, {IDC_FIELDS_Y, "32"}, {IDC_Z_HIGH, "400"}}, false},
-        // The height range sets the scale and the low parts run off the pane's bottom.
-        {"clipped",
-         {{IDC_FIELDS_X, "12"}, {IDC_FIELDS_Y, "10"}, {IDC_Z_LOW, "-999"}, {IDC_Z_HIGH, "999"}},
-         true},
-    };
-    const Mode modes[] = {{IDC_MODE_WIREFRAME, "Wireframe", "wireframe"},
-                          {IDC_MODE_TRIANGLE, "Hidden (Triangle)", "triangle"},
-                          {IDC_MODE_QUAD, "Hidden (Quad)", "quad"}};
-    for (const Scene& scene : scenes) {
-        SCOPED_TRACE(scene.slug);
-        enter(scene);
-        for (const Mode& mode : modes) {
-            SCOPED_TRACE(mode.label);
-            compare(scene, mode);
-        }
-    }
+    forEachSceneAndMode([&](const std::string& prefix, const ControlValues&,
+                            const HeightfieldImage&, const RasterSurface& core) {
+        EXPECT_TRUE(writeBytes(screenshotFolder() + "\\" + prefix + "-core.png", encodePng(core)));
+        const int differing = compareAndKeep(capturePane(), pictureOf(core), prefix + "-wine");
+        RecordProperty(prefix + "-differing-pixels", differing);
+        EXPECT_EQ(differing, 0) << "see " << prefix << "-wine-diff.png";
+    });
+}
+
+// What the pane showed when it drew through GDI, one call per edge or polygon.
+TEST_F(PreviewPane, RealGdiDrawsWhatTheRasterSurfaceDrawsInEveryMode) {
+    forEachSceneAndMode([&](const std::string& prefix, const ControlValues& values,
+                            const HeightfieldImage& image, const RasterSurface& core) {
+        const Picture gdi = drawWithGdi(values, image, core.width(), core.height());
+        const int differing = compareAndKeep(gdi, pictureOf(core), prefix + "-gdi");
+        RecordProperty(prefix + "-gdi-differing-pixels", differing);
+        EXPECT_LE(double(differing) / (core.width() * core.height()), kMostDifferingShare)
+            << "see " << prefix << "-gdi-diff.png";
+    });
+}
+
+// A repaint that no command asked for still reads the controls afresh, whether or
+// not they changed since the last paint.
+TEST_F(PreviewPane, RepaintsShowTheControlsAsTheyAreAtThatMoment) {
+    const HeightfieldImage image = loadWithCore(imageBytes());
+    expectPaneShows(image, "repaint-loaded");
+    setControlText(dialog(), IDC_FIELDS_X, "20");
+    settle();
+    const Picture untouched = capturePane();
+    repaintAsThePlatformDoes();
+    expectPaneShows(image, "repaint-typed-20");
+    EXPECT_NE(capturePane().rgb, untouched.rgb) << "typing alone did not repaint";
+    setControlText(dialog(), IDC_FIELDS_X, "10");
+    repaintAsThePlatformDoes();
+    EXPECT_EQ(capturePane().rgb, untouched.rgb);
+    repaintAsThePlatformDoes();
+    EXPECT_EQ(capturePane().rgb, untouched.rgb);
+}
+
+// Each paint draws the image loaded at that moment: another one of the same size, none
+// after a failed load, the first one again.
+TEST_F(PreviewPane, RepaintsShowTheImageLoadedAtThatMoment) {
+    expectPaneShows(loadWithCore(imageBytes()), "reload-pyramid");
+    const std::vector<std::uint8_t> hills = hillsImage(48, 40);
+    browseTo(writeFile("hills.tga", hills));
+    expectPaneShows(loadWithCore(hills), "reload-hills");
+
+    const std::string deep = writeFile("deep.tga", withPixelDepth(hills, 24));
+    browseTo(deep);
+    ASSERT_TRUE(program().answerMessageBox().has_value());
+    ASSERT_TRUE(program().answerMessageBox().has_value());
+    repaintAsThePlatformDoes();
+    expectPaneShows(HeightfieldImage{}, "reload-failed");
+
+    browseTo(writeFile("hills-again.tga", hills));
+    expectPaneShows(loadWithCore(hills), "reload-hills-again");
 }
 
 }  // namespace
