@@ -248,6 +248,23 @@ void BM_limitsCheck(benchmark::State& state) {
     }
 }
 
+// The same check on a sealed level at the compiler's brush-side limit (46 x 46 cells),
+// where every brush's sides and planes are derived: for the record, not against a target.
+void BM_limitsCheckAtTheSideLimit(benchmark::State& state) {
+    GenerationSettings settings = scene().settings;
+    settings.fieldsX = settings.fieldsY = 46;
+    LevelOptions options;
+    options.seal = options.detail = options.center = true;
+    LimitsEstimate limits;
+    for (auto _ : state) {
+        const TerrainExtent terrain = terrainExtent(settings, scene().image, options);
+        const LevelComposition level = composeLevel(settings, scene().image, options, terrain);
+        limits = countLevel(settings, scene().image, level);
+        benchmark::DoNotOptimize(limits);
+    }
+    if (limits.brushSides.known != LimitCount::Known::Estimated) fatal("46 x 46 was not counted");
+}
+
 void BM_snprintfBaseline(benchmark::State& state) {
     const std::string path = scene().path("snprintf.map");
     timeWrites(state, "BM_snprintfBaseline", path,
@@ -263,6 +280,10 @@ void BM_cpCopy(benchmark::State& state) {
 BENCHMARK(BM_writeMap)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_writeGameReady)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_limitsCheck)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_limitsCheckAtTheSideLimit)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
 BENCHMARK(BM_snprintfBaseline)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_cpCopy)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
@@ -277,13 +298,16 @@ int main(int argc, char** argv) {
     reporter.printRatio("snprintf/writeMap", reporter.seconds("BM_snprintfBaseline"), ours, false,
                         6);
     reporter.printRatio("writeMap/cp", ours, reporter.seconds("BM_cpCopy"), true, 1.5);
-    const double plainRate = bytesWritten["BM_writeMap"] / ours;
-    const double gameReadyRate =
-        bytesWritten["BM_writeGameReady"] / reporter.seconds("BM_writeGameReady");
-    std::printf("game-ready text: %.1f%% longer than the plain map\n",
-                100.0 * (bytesWritten["BM_writeGameReady"] / bytesWritten["BM_writeMap"] - 1.0));
-    reporter.printRatio("game-ready bytes per second / plain", gameReadyRate, plainRate, false,
-                        0.9);
+    if (bytesWritten.count("BM_writeMap") != 0 && bytesWritten.count("BM_writeGameReady") != 0) {
+        const double plainRate = bytesWritten["BM_writeMap"] / ours;
+        const double gameReadyRate =
+            bytesWritten["BM_writeGameReady"] / reporter.seconds("BM_writeGameReady");
+        std::printf(
+            "game-ready text: %.1f%% longer than the plain map\n",
+            100.0 * (bytesWritten["BM_writeGameReady"] / bytesWritten["BM_writeMap"] - 1.0));
+        reporter.printRatio("game-ready bytes per second / plain", gameReadyRate, plainRate, false,
+                            0.9);
+    }
     reporter.printRatio("limits check/writeMap", reporter.seconds("BM_limitsCheck"), ours, true,
                         0.1);
     benchmark::Shutdown();
