@@ -11,6 +11,7 @@ namespace morvane {
 namespace {
 
 using testing::ramp3x3Image;
+using testing::ramp3x3Settings;
 
 // The level the options ask for, composed as a front end does it.
 LevelComposition compose(const GenerationSettings& s, const HeightfieldImage& image,
@@ -23,15 +24,8 @@ std::string rangeProblem(const GenerationSettings& s, const HeightfieldImage& im
     return compositionRangeProblem(terrainExtent(s, image, options), options);
 }
 
-GenerationSettings rampSettings() {
-    GenerationSettings s = initialSettings();
-    s.fieldsX = s.fieldsY = 2;
-    s.interpolate = 0;
-    return s;
-}
-
 TEST(ComposeLevel, CentringAndOffsetShiftTheTerrain) {
-    GenerationSettings s = rampSettings();
+    GenerationSettings s = ramp3x3Settings();
     const struct {
         std::int32_t fieldsX, unitsX, fieldsY, unitsY;
         bool center;
@@ -62,7 +56,7 @@ TEST(ComposeLevel, HullTouchesTheTerrainAndLeavesHeadroom) {
     LevelOptions options;
     options.seal = options.center = true;
     options.headroom = 100;
-    const LevelComposition level = compose(rampSettings(), ramp3x3Image(), options);
+    const LevelComposition level = compose(ramp3x3Settings(), ramp3x3Image(), options);
     // The centred grid spans -64..64 both ways; heights -8..40, brushes 8 thick.
     ASSERT_EQ(level.hull.size(), 6u);
     const auto& floor = level.hull[0];
@@ -96,7 +90,7 @@ TEST(ComposeLevel, OwnHullTextureDropsTheSky) {
     LevelOptions options;
     options.seal = true;
     options.hullTexture = "e1u1/metal1_3";
-    const LevelComposition level = compose(rampSettings(), ramp3x3Image(), options);
+    const LevelComposition level = compose(ramp3x3Settings(), ramp3x3Image(), options);
     EXPECT_EQ(level.hullTexture, "e1u1/metal1_3");
     EXPECT_FALSE(level.hullSurface.has_value());
     EXPECT_TRUE(level.worldKeys.empty());
@@ -108,7 +102,7 @@ TEST(ComposeLevel, PlayersStandClearOfTheTerrainAndNeverAtTheOrigin) {
     LevelOptions options;
     options.seal = options.center = true;
     options.offsetZ = -25;
-    const LevelComposition level = compose(rampSettings(), flat, options);
+    const LevelComposition level = compose(ramp3x3Settings(), flat, options);
     ASSERT_GE(level.entities.size(), 3u);
     EXPECT_EQ(level.entities[0].classname, "info_player_start");
     EXPECT_EQ(level.entities[1].classname, "info_player_deathmatch");
@@ -119,7 +113,7 @@ TEST(ComposeLevel, PlayersStandClearOfTheTerrainAndNeverAtTheOrigin) {
     // On the ramp the middle vertex stands at 24; the faces east of it rise by a quarter
     // unit per unit, so the 32 x 32 footprint reaches up to 28 at its edge, between vertices.
     options.offsetZ = 0;
-    const MapVector onRamp = compose(rampSettings(), ramp3x3Image(), options).entities[0].origin;
+    const MapVector onRamp = compose(ramp3x3Settings(), ramp3x3Image(), options).entities[0].origin;
     EXPECT_EQ(onRamp.z - 24, 29);
     for (std::size_t i = 2; i < level.entities.size(); ++i) {
         EXPECT_EQ(level.entities[i].classname, "light");
@@ -128,15 +122,15 @@ TEST(ComposeLevel, PlayersStandClearOfTheTerrainAndNeverAtTheOrigin) {
 
 TEST(CompositionRangeProblem, RefusesLevelsBeyond32Bits) {
     LevelOptions options;
-    EXPECT_EQ(rangeProblem(rampSettings(), ramp3x3Image(), options), "");
+    EXPECT_EQ(rangeProblem(ramp3x3Settings(), ramp3x3Image(), options), "");
     options.offsetX = INT_MAX - 100;
     EXPECT_EQ(
-        rangeProblem(rampSettings(), ramp3x3Image(), options).rfind("Settings out of range.", 0),
+        rangeProblem(ramp3x3Settings(), ramp3x3Image(), options).rfind("Settings out of range.", 0),
         0u);
     options.offsetX = 0;
     options.seal = true;
     options.headroom = INT_MAX;
-    EXPECT_NE(rangeProblem(rampSettings(), ramp3x3Image(), options), "");
+    EXPECT_NE(rangeProblem(ramp3x3Settings(), ramp3x3Image(), options), "");
 }
 
 }  // namespace

@@ -28,13 +28,7 @@ std::vector<std::string> splitLines(const std::string& text) {
 }
 
 using testing::ramp3x3Image;
-
-GenerationSettings ramp3x3Settings() {
-    GenerationSettings s = initialSettings();
-    s.fieldsX = s.fieldsY = 2;
-    s.interpolate = 0;
-    return s;
-}
+using testing::ramp3x3Settings;
 
 TEST(WriteMap, Ramp3x3ByteForByte) {
     StringSink sink;

@@ -7,6 +7,7 @@
 
 #include "MemorySource.h"
 #include "TargaWriter.h"
+#include "model/GenerationSettings.h"
 #include "model/HeightfieldImage.h"
 
 namespace morvane::testing {
@@ -43,6 +44,14 @@ inline HeightfieldImage loadedImage(int width, int height,
 // run the other way).
 inline HeightfieldImage ramp3x3Image() {
     return loadedImage(3, 3, {112, 136, 152, 144, 176, 208, 128, 160, 192});
+}
+
+// The settings that give those heights: 2 x 2 cells of 64 units, 8 thick, unsmoothed.
+inline GenerationSettings ramp3x3Settings() {
+    GenerationSettings s = initialSettings();
+    s.fieldsX = s.fieldsY = 2;
+    s.interpolate = 0;
+    return s;
 }
 
 }  // namespace morvane::testing
