@@ -27,6 +27,16 @@ TEST_F(CommandLineTest, Ramp3x3MatchesTheGoldenMap) {
     EXPECT_EQ(toStdout.out, golden);
 }
 
+// The whole game-ready level of the ramp: detail terrain raised by the offset, the six
+// sky boxes, the player starts standing clear of the terrain, one light.
+TEST_F(CommandLineTest, GameReadyRampMatchesTheGoldenMap) {
+    const ProgramRun result =
+        run(shellQuoted(kRamp) + " -o - --game-ready --offset 0 0 32 " + kRampOptions);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out, readFile(std::string(MORVANE_TEST_DATA) + "/ramp-3x3-game-ready.map"));
+}
+
 TEST_F(CommandLineTest, NumbersFollowTheDialogsReadOut) {
     const std::string hills = image("hills.tga", tools::makeHills(40, 30));
     const auto mapFor = [&](const std::string& options) {
@@ -109,7 +119,10 @@ TEST_F(CommandLineTest, RefusedMapsWriteNothing) {
         {"--texture " + std::string(260, 't'),
          "morvane-cli: --texture \"" + std::string(260, 't') +
              "\": Texture name too long. A texture name has at most 259 characters."},
+        {"--seal --hull-texture 'e1u1/sky 1'",
+         "morvane-cli: --hull-texture \"e1u1/sky 1\": " + textureUse},
         {"--units-x 1073741824", "morvane-cli: " + hills + ": Settings out of range."},
+        {"--offset 2147483600 0 0", "morvane-cli: " + hills + ": Settings out of range."},
         {"--z-low -20000000 --z-high 20000000",
          "morvane-cli: " + hills + ": Settings out of range."},
     };
@@ -151,6 +164,10 @@ TEST_F(CommandLineTest, HelpVersionAndUsageErrors) {
         {shellQuoted(hills),
          "morvane-cli: nothing to write: give -o FILE.map, --preview FILE.png or both"},
         {shellQuoted(hills) + " --preview -", "morvane-cli: --preview needs a file name, not -"},
+        {shellQuoted(hills) + " -o - --seal --headroom 63",
+         "morvane-cli: --headroom must be at least 64: the player stands 56 units tall"},
+        {shellQuoted(hills) + " -o - --offset 1 2",
+         "morvane-cli: --offset: At least 3 required but received 2"},
         {shellQuoted(hills) + " -o " + same + " --preview " + same,
          "morvane-cli: -o and --preview name the same file: " + (folder / "same").string()},
         {shellQuoted(hills) + " --preview p.png --preview-size 4294967297x10",
