@@ -1,0 +1,119 @@
+// Walks the grid vertices in or on a triangle of grid vertices, row by row, with the
+// exact deviation of each from the triangle's plane: n - h D, where n / D is the plane's
+// height there and D twice the triangle's area. Every mesher judges triangles with it.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+
+#include "mesh/ErrorBound.h"
+#include "mesh/HeightGrid.h"
+
+namespace morvane::mesh {
+
+struct LatticePoint {
+    std::int32_t x;
+    std::int32_t y;
+};
+
+inline std::int64_t turn(LatticePoint a, LatticePoint b, LatticePoint c) {
+    return (std::int64_t{b.x} - a.x) * (std::int64_t{c.y} - a.y) -
+           (std::int64_t{b.y} - a.y) * (std::int64_t{c.x} - a.x);
+}
+
+// floor(n / d) and ceil(n / d) for d > 0.
+inline std::int64_t floorDiv(std::int64_t n, std::int64_t d) {
+    const std::int64_t q = n / d;
+    return (n % d != 0 && n < 0) ? q - 1 : q;
+}
+inline std::int64_t ceilDiv(std::int64_t n, std::int64_t d) {
+    const std::int64_t q = n / d;
+    return (n % d != 0 && n > 0) ? q + 1 : q;
+}
+
+class TriangleScan {
+  public:
+    // a, b, c in positive turn.
+    TriangleScan(const HeightGrid& grid, LatticePoint a, LatticePoint b, LatticePoint c)
+        : grid_(grid), p_{a, b, c}, twiceArea_(turn(a, b, c)) {
+        for (int k = 0; k < 3; ++k) h_[k] = grid.height(p_[k].x, p_[k].y);
+        // The plane's numerator grows by this much per step in x.
+        stepX_ = (std::int64_t{b.y} - c.y) * (std::int64_t{h_[0]} - h_[2]) +
+                 (std::int64_t{c.y} - a.y) * (std::int64_t{h_[1]} - h_[2]);
+    }
+    TriangleScan(const HeightGrid& grid, const GridTriangle& t)
+        : TriangleScan(grid, pointOf(grid, t.corner[0]), pointOf(grid, t.corner[1]),
+                       pointOf(grid, t.corner[2])) {}
+
+    static LatticePoint pointOf(const HeightGrid& grid, std::uint32_t vertex) {
+        return {grid.x(vertex), grid.y(vertex)};
+    }
+
+    std::int64_t twiceArea() const { return twiceArea_; }
+
+    // The plane's numerator n at (x, y): barycentric weights times corner heights.
+    std::int64_t numerator(std::int32_t x, std::int32_t y) const {
+        const LatticePoint q{x, y};
+        return turn(p_[1], p_[2], q) * h_[0] + turn(p_[2], p_[0], q) * h_[1] +
+               turn(p_[0], p_[1], q) * h_[2];
+    }
+
+    // visit(x, y, deviation) for every grid vertex in or on the triangle, rows in
+    // increasing y; stops early and returns false when visit returns false.
+    template <typename Visit>
+    bool forEachPoint(Visit&& visit) const {
+        const std::int32_t top = std::min({p_[0].y, p_[1].y, p_[2].y});
+        const std::int32_t bottom = std::max({p_[0].y, p_[1].y, p_[2].y});
+        for (std::int32_t y = top; y <= bottom; ++y) {
+            std::int64_t first = 0, last = 0;
+            if (!rowRange(y, first, last)) continue;
+            const std::int32_t* height = &grid_.heights[grid_.index(0, y)];
+            std::int64_t n = numerator(static_cast<std::int32_t>(first), y);
+            for (std::int64_t x = first; x <= last; ++x, n += stepX_) {
+                if (!visit(static_cast<std::int32_t>(x), y, n - height[x] * twiceArea_))
+                    return false;
+            }
+        }
+        return true;
+    }
+
+    // Whether every grid vertex in or on the triangle lies within the bound.
+    bool fits(const ErrorBound& bound) const {
+        const std::int64_t limit = bound.scaledLimit(twiceArea_);
+        return forEachPoint([limit](std::int32_t, std::int32_t, std::int64_t deviation) {
+            return deviation <= limit && deviation >= -limit;
+        });
+    }
+
+  private:
+    // The x range of row y inside all three edges; false when empty.
+    bool rowRange(std::int32_t y, std::int64_t& first, std::int64_t& last) const {
+        first = std::min({p_[0].x, p_[1].x, p_[2].x});
+        last = std::max({p_[0].x, p_[1].x, p_[2].x});
+        for (int k = 0; k < 3; ++k) {
+            const LatticePoint p = p_[k];
+            const LatticePoint q = p_[(k + 1) % 3];
+            // turn(p, q, (x, y)) = slope * x + offset must not be negative.
+            const std::int64_t slope = -(std::int64_t{q.y} - p.y);
+            const std::int64_t offset = (std::int64_t{q.x} - p.x) * (std::int64_t{y} - p.y) +
+                                        (std::int64_t{q.y} - p.y) * p.x;
+            if (slope > 0) {
+                first = std::max(first, ceilDiv(-offset, slope));
+            } else if (slope < 0) {
+                last = std::min(last, floorDiv(offset, -slope));
+            } else if (offset < 0) {
+                return false;
+            }
+        }
+        return first <= last;
+    }
+
+    const HeightGrid& grid_;
+    LatticePoint p_[3];
+    std::int32_t h_[3];
+    std::int64_t twiceArea_;
+    std::int64_t stepX_;
+};
+
+}  // namespace morvane::mesh
