@@ -1,7 +1,7 @@
 // mesh-map IMAGE.tga OUT.map METHOD E [options]: a measuring tool, not part of the
 // program. Writes a sealed, detail, centred terrain map from one mesher's triangles, so
 // that the real compiler can count what each mesher costs. Prints the triangle count.
-//   METHOD: full | rtin | greedy
+//   METHOD: full | simplify | rtin | greedy
 //   --cells X Y, --units U (cell size), --units-z Z, --z-low L, --z-high H, --no-smooth,
 //   --bottom floor|parallel (one shared flat floor, or each bottom parallel to its top)
 #include <cstdio>
@@ -12,6 +12,7 @@
 #include "mesh/GreedyInsertionMesher.h"
 #include "mesh/RtinMesher.h"
 #include "mesh/SampledGrid.h"
+#include "mesh/TerrainSimplifier.h"
 
 using namespace morvane;
 using namespace morvane::mesh;
@@ -100,7 +101,9 @@ bool meshFor(const Options& o, const HeightGrid& grid, TriangleMesh& mesh) {
     const ErrorBound bound(o.error);
     if (o.method == "full") {
         mesh = fullGridMesh(grid.cellsX, grid.cellsY);
-    } else if (o.method == "rtin" && rtinAccepts(grid)) {
+    } else if (o.method == "simplify") {
+        mesh = simplifyTerrain(grid, o.error);
+    } else if (o.method == "rtin") {
         mesh = rtinMesh(grid, bound);
     } else if (o.method == "greedy" && greedyInsertionAccepts(grid)) {
         mesh = greedyInsertionMesh(grid, bound);
@@ -163,7 +166,8 @@ void writeMap(std::FILE* file, const Options& o, const HeightGrid& grid, const T
 int main(int argc, char** argv) {
     Options o;
     if (!parse(argc, argv, o)) {
-        std::fprintf(stderr, "usage: mesh-map IMAGE.tga OUT.map full|rtin|greedy E [options]\n");
+        std::fprintf(stderr,
+                     "usage: mesh-map IMAGE.tga OUT.map full|simplify|rtin|greedy E [options]\n");
         return 2;
     }
     HeightfieldImage image;

@@ -1,6 +1,6 @@
-// Baseline: a right-triangulated irregular network, strict. The square is cut along a
+// A right-triangulated irregular network, strict: each square tile is cut along a
 // diagonal and every triangle halved from its right angle to the middle of its long side
-// while any grid vertex in or on it lies farther than the bound from its plane; a split
+// while any grid vertex in or on it lies farther than the bound from its plane. A split
 // forces the neighbour across the long side to split too, so no T-junction remains.
 #pragma once
 
@@ -9,10 +9,9 @@
 
 namespace morvane::mesh {
 
-// The hierarchy needs a square of 2^k cells a side.
-bool rtinAccepts(const HeightGrid& grid);
-
-// For a grid rtinAccepts.
+// On a square of 2^k cells a side this is the classic network. Other grids are covered
+// by square tiles of the largest power of two that fits the shorter side, those past the
+// far edges cut down to the grid, and tiles share their edges' splits.
 TriangleMesh rtinMesh(const HeightGrid& grid, const ErrorBound& bound);
 
 }  // namespace morvane::mesh

@@ -1,0 +1,19 @@
+// The terrain simplification the map writer offers: a triangulation of the grid's
+// vertices whose surface lies within a vertical error of every vertex height, shaped so
+// that its prisms cost the map compiler few planes and brush sides.
+#pragma once
+
+#include "mesh/HeightGrid.h"
+
+namespace morvane::mesh {
+
+// Covers the whole grid exactly once, without T-junctions, corners on grid vertices and
+// every triangle usable as a brush. maxError in map units (negative counts as 0; 0 keeps
+// the surface exact and merges only coplanar cells).
+TriangleMesh simplifyTerrain(const HeightGrid& grid, double maxError);
+
+// The largest vertical distance between the mesh's surface and a grid vertex height,
+// in map units, measured over every vertex.
+double largestError(const HeightGrid& grid, const TriangleMesh& mesh);
+
+}  // namespace morvane::mesh
