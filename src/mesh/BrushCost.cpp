@@ -5,9 +5,10 @@
 namespace morvane::mesh {
 namespace {
 
-// Sides and planes per prism on the sample terrains, by the number of its edges along a
-// grid axis: two (a right angle on the axes), one, or none.
-constexpr std::int32_t kCostByAxisEdges[3] = {75, 51, 40};
+// Sides plus planes per prism, in half units, by the number of its edges along a grid
+// axis: two (a right angle on the axes, about 11 sides and 10 planes), one (about 14 and
+// 16) or none (about 17 and 24), as the compiler counted them on simplified sample maps.
+constexpr std::int32_t kCostByAxisEdges[3] = {82, 60, 42};
 
 bool alongAnAxis(LatticePoint p, LatticePoint q) {
     return p.x == q.x || p.y == q.y;

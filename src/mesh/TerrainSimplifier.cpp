@@ -10,12 +10,12 @@
 
 namespace morvane::mesh {
 
-// A right-triangle network at half the bound is a quick start: it drops most vertices in
-// one linear pass, and keeps enough of them for the removals to choose from.
+// The right-triangle network within the same bound is a quick start: one pass over the
+// grid drops most vertices, and what it keeps is axis-aligned enough for the removals to
+// find cheap fillings. Starting from a finer network gave no better maps, only slower.
 TriangleMesh simplifyTerrain(const HeightGrid& grid, double maxError) {
     const ErrorBound bound(maxError);
-    const ErrorBound startBound(bound.units() / 2);
-    return decimateMesh(grid, bound, rtinMesh(grid, startBound));
+    return decimateMesh(grid, bound, rtinMesh(grid, bound));
 }
 
 double largestError(const HeightGrid& grid, const TriangleMesh& mesh) {

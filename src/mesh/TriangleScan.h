@@ -63,11 +63,21 @@ class TriangleScan {
     // increasing y; stops early and returns false when visit returns false.
     template <typename Visit>
     bool forEachPoint(Visit&& visit) const {
-        const std::int32_t top = std::min({p_[0].y, p_[1].y, p_[2].y});
-        const std::int32_t bottom = std::max({p_[0].y, p_[1].y, p_[2].y});
-        for (std::int32_t y = top; y <= bottom; ++y) {
-            std::int64_t first = 0, last = 0;
-            if (!rowRange(y, first, last)) continue;
+        LatticePoint a = p_[0], b = p_[1], c = p_[2];  // sorted by y below
+        if (b.y < a.y) std::swap(a, b);
+        if (c.y < b.y) std::swap(b, c);
+        if (b.y < a.y) std::swap(a, b);
+        // The long edge a-c bounds one side of every row; b's side takes a-b, then b-c.
+        const bool longEdgeLeft = turn(a, c, b) < 0;
+        EdgeWalk longEdge(a, c, a.y);
+        EdgeWalk shortEdge = (b.y > a.y) ? EdgeWalk(a, b, a.y) : EdgeWalk(b, c, a.y);
+        for (std::int32_t y = a.y; y <= c.y; ++y) {
+            if (y == b.y && y > a.y && c.y > b.y) shortEdge = EdgeWalk(b, c, y);
+            const std::int64_t first = longEdgeLeft ? longEdge.ceiling() : shortEdge.ceiling();
+            const std::int64_t last = longEdgeLeft ? shortEdge.floor() : longEdge.floor();
+            longEdge.advance();
+            shortEdge.advance();
+            if (first > last) continue;
             const std::int32_t* height = &grid_.heights[grid_.index(0, y)];
             std::int64_t n = numerator(static_cast<std::int32_t>(first), y);
             for (std::int64_t x = first; x <= last; ++x, n += stepX_) {
@@ -87,27 +97,39 @@ class TriangleScan {
     }
 
   private:
-    // The x range of row y inside all three edges; false when empty.
-    bool rowRange(std::int32_t y, std::int64_t& first, std::int64_t& last) const {
-        first = std::min({p_[0].x, p_[1].x, p_[2].x});
-        last = std::max({p_[0].x, p_[1].x, p_[2].x});
-        for (int k = 0; k < 3; ++k) {
-            const LatticePoint p = p_[k];
-            const LatticePoint q = p_[(k + 1) % 3];
-            // turn(p, q, (x, y)) = slope * x + offset must not be negative.
-            const std::int64_t slope = -(std::int64_t{q.y} - p.y);
-            const std::int64_t offset = (std::int64_t{q.x} - p.x) * (std::int64_t{y} - p.y) +
-                                        (std::int64_t{q.y} - p.y) * p.x;
-            if (slope > 0) {
-                first = std::max(first, ceilDiv(-offset, slope));
-            } else if (slope < 0) {
-                last = std::min(last, floorDiv(offset, -slope));
-            } else if (offset < 0) {
-                return false;
+    // The x of an edge from p to q (p.y <= q.y) row by row, as a whole part and a
+    // remainder over the edge's height, so that no row needs a division. A level edge
+    // stays at q.x, which is where it meets the row's other side.
+    class EdgeWalk {
+      public:
+        EdgeWalk(LatticePoint p, LatticePoint q, std::int32_t y) {
+            height_ = std::int64_t{q.y} - p.y;
+            if (height_ == 0) {
+                whole_ = q.x;
+                height_ = 1;
+                return;
+            }
+            const std::int64_t dx = std::int64_t{q.x} - p.x;
+            const std::int64_t start = std::int64_t{p.x} * height_ + (std::int64_t{y} - p.y) * dx;
+            whole_ = floorDiv(start, height_);
+            rest_ = start - whole_ * height_;
+            stepWhole_ = floorDiv(dx, height_);
+            stepRest_ = dx - stepWhole_ * height_;
+        }
+        std::int64_t floor() const { return whole_; }
+        std::int64_t ceiling() const { return whole_ + (rest_ != 0 ? 1 : 0); }
+        void advance() {
+            whole_ += stepWhole_;
+            rest_ += stepRest_;
+            if (rest_ >= height_) {
+                rest_ -= height_;
+                ++whole_;
             }
         }
-        return first <= last;
-    }
+
+      private:
+        std::int64_t whole_ = 0, rest_ = 0, height_ = 1, stepWhole_ = 0, stepRest_ = 0;
+    };
 
     const HeightGrid& grid_;
     LatticePoint p_[3];
