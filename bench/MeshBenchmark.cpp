@@ -1,7 +1,10 @@
 // Simplifying a 1024 x 1024-cell grid at an error of 4 units against writing that grid's
-// full-resolution map (about 900 MB) to a file in the same folder, in one run, on the
-// map writer benchmark's hills and on the bundled sample (heights 0..512). The two
-// baseline meshers run on the same grids. The last lines give the ratios between them.
+// full-resolution map (about 900 MB) to a file in the same folder, in one run. Terrains:
+// the map writer benchmark's hills (heights -64..64) with cells of 4 units, a map of the
+// 4096 units a compiler takes when centred; the same with its 64-unit cells, 65,536 units
+// across, whose gentle slopes only small prisms can follow without the compiler turning
+// their tops level; the bundled sample (heights 0..512) with 4-unit cells. The two
+// baseline meshers run on the same grids. The last lines give the ratios.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -45,7 +48,8 @@ struct Terrain {
     HeightfieldImage image;
     GenerationSettings settings = initialSettings();  // units 64/64/8, smoothing on
 
-    Terrain(const tools::Heightmap& pixels, std::int32_t zLow, std::int32_t zHigh) {
+    Terrain(const tools::Heightmap& pixels, std::int32_t zLow, std::int32_t zHigh,
+            std::int32_t units) {
         std::string pattern = (fs::temp_directory_path() / "morvane-mesh-bench-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr) fatal("can't create a temporary folder");
         folder = pattern;
@@ -56,6 +60,7 @@ struct Terrain {
         if (!image.allocateBuffer()) fatal("out of memory");
         loadHeightfieldFile(image, imagePath.c_str(), messages);
         settings.fieldsX = settings.fieldsY = kCells;
+        settings.unitsX = settings.unitsY = units;
         settings.zLow = zLow;
         settings.zHigh = zHigh;
         const std::string problem = mapInputProblem(settings, image, kTexture);
@@ -80,13 +85,18 @@ tools::Heightmap samplePixels() {
     return map;
 }
 
-Terrain& hills() {
-    static Terrain terrain(tools::makeHills(511, 511), -64, 64);
+Terrain& hills4096() {
+    static Terrain terrain(tools::makeHills(511, 511), -64, 64, 4);
     return terrain;
 }
 
-Terrain& sample() {
-    static Terrain terrain(samplePixels(), 0, 512);
+Terrain& hills65536() {
+    static Terrain terrain(tools::makeHills(511, 511), -64, 64, 64);
+    return terrain;
+}
+
+Terrain& sample4096() {
+    static Terrain terrain(samplePixels(), 0, 512, 4);
     return terrain;
 }
 
@@ -120,8 +130,10 @@ void timeMesher(benchmark::State& state, Terrain& (*terrain)(), Mesher mesher) {
 }
 
 void BM_simplify(benchmark::State& state, Terrain& (*terrain)()) {
-    timeMesher(state, terrain,
-               [](const mesh::HeightGrid& g) { return mesh::simplifyTerrain(g, kMaxError); });
+    const mesh::CellSize cell{terrain().settings.unitsX, terrain().settings.unitsY};
+    timeMesher(state, terrain, [cell](const mesh::HeightGrid& g) {
+        return mesh::simplifyTerrain(g, kMaxError, cell);
+    });
 }
 
 void BM_rtin(benchmark::State& state, Terrain& (*terrain)()) {
@@ -136,38 +148,27 @@ void BM_greedy(benchmark::State& state, Terrain& (*terrain)()) {
     });
 }
 
-BENCHMARK_CAPTURE(BM_writeFullMap, hills, hills)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(3);
-BENCHMARK_CAPTURE(BM_simplify, hills, hills)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(3);
-BENCHMARK_CAPTURE(BM_rtin, hills, hills)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(3);
-BENCHMARK_CAPTURE(BM_greedy, hills, hills)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(3);
-BENCHMARK_CAPTURE(BM_writeFullMap, sample, sample)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(3);
-BENCHMARK_CAPTURE(BM_simplify, sample, sample)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(3);
-BENCHMARK_CAPTURE(BM_rtin, sample, sample)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(3);
-BENCHMARK_CAPTURE(BM_greedy, sample, sample)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(3);
+#define MESH_BENCHMARKS(terrain)                         \
+    BENCHMARK_CAPTURE(BM_writeFullMap, terrain, terrain) \
+        ->Unit(benchmark::kMillisecond)                  \
+        ->UseRealTime()                                  \
+        ->Iterations(3);                                 \
+    BENCHMARK_CAPTURE(BM_simplify, terrain, terrain)     \
+        ->Unit(benchmark::kMillisecond)                  \
+        ->UseRealTime()                                  \
+        ->Iterations(3);                                 \
+    BENCHMARK_CAPTURE(BM_rtin, terrain, terrain)         \
+        ->Unit(benchmark::kMillisecond)                  \
+        ->UseRealTime()                                  \
+        ->Iterations(3);                                 \
+    BENCHMARK_CAPTURE(BM_greedy, terrain, terrain)       \
+        ->Unit(benchmark::kMillisecond)                  \
+        ->UseRealTime()                                  \
+        ->Iterations(3)
+
+MESH_BENCHMARKS(hills4096);
+MESH_BENCHMARKS(hills65536);
+MESH_BENCHMARKS(sample4096);
 
 }  // namespace
 
@@ -176,7 +177,7 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     morvane::bench::RealTimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (const char* terrain : {"hills", "sample"}) {
+    for (const char* terrain : {"hills4096", "hills65536", "sample4096"}) {
         const std::string name(terrain);
         reporter.printRatio("simplify/writeFullMap " + name,
                             reporter.seconds("BM_simplify/" + name),

@@ -102,7 +102,7 @@ bool meshFor(const Options& o, const HeightGrid& grid, TriangleMesh& mesh) {
     if (o.method == "full") {
         mesh = fullGridMesh(grid.cellsX, grid.cellsY);
     } else if (o.method == "simplify") {
-        mesh = simplifyTerrain(grid, o.error);
+        mesh = simplifyTerrain(grid, o.error, {o.settings.unitsX, o.settings.unitsY});
     } else if (o.method == "rtin") {
         mesh = rtinMesh(grid, bound);
     } else if (o.method == "greedy" && greedyInsertionAccepts(grid)) {

@@ -3,14 +3,16 @@
 // compiler less than the ones around it; each hole gets its cheapest filling.
 #pragma once
 
+#include "mesh/BrushCost.h"
 #include "mesh/ErrorBound.h"
 #include "mesh/HeightGrid.h"
 
 namespace morvane::mesh {
 
 // `start` must cover the grid without overlaps or T-junctions and lie within the bound;
-// the result does too, with the grid's corners kept.
-TriangleMesh decimateMesh(const HeightGrid& grid, const ErrorBound& bound,
+// the result does too, with the grid's corners kept. Every triangle it makes is usable as
+// a brush for cells of that size.
+TriangleMesh decimateMesh(const HeightGrid& grid, const ErrorBound& bound, const CellSize& cell,
                           const TriangleMesh& start);
 
 }  // namespace morvane::mesh

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "mesh/BrushCost.h"
-
 namespace morvane::mesh {
 namespace {
 
@@ -35,8 +33,9 @@ std::uint64_t scaledError(std::int64_t deviation, std::int64_t twiceArea) {
 // Dynamic programming over the polygon: best[i][j] fills the part cut off by chord i-j.
 class HoleFiller {
   public:
-    HoleFiller(const HeightGrid& grid, const ErrorBound& bound, const LatticePoint* corner, int n)
-        : grid_(grid), bound_(bound), q_(corner), n_(n) {
+    HoleFiller(const HeightGrid& grid, const ErrorBound& bound, const CellSize& cell,
+               const LatticePoint* corner, int n)
+        : grid_(grid), bound_(bound), cell_(cell), q_(corner), n_(n) {
         for (int i = 0; i < n; ++i) {
             for (int j = 0; j < n; ++j) best_[i][j] = {j == i + 1 ? 0 : kUnreachable, 0, -1};
         }
@@ -75,7 +74,7 @@ class HoleFiller {
     }
 
     void tryTriangle(int i, int k, int j, std::int64_t costLimit) {
-        if (!usableAsBrush(q_[i], q_[k], q_[j])) return;
+        if (!usableAsBrush(grid_, cell_, q_[i], q_[k], q_[j])) return;
         Part& part = best_[i][j];
         const std::int64_t cost =
             best_[i][k].cost + best_[k][j].cost + brushCost(q_[i], q_[k], q_[j]);
@@ -126,6 +125,7 @@ class HoleFiller {
 
     const HeightGrid& grid_;
     const ErrorBound& bound_;
+    const CellSize& cell_;
     const LatticePoint* q_;
     int n_;
     Part best_[kMostHoleCorners][kMostHoleCorners] = {};
@@ -133,9 +133,9 @@ class HoleFiller {
 
 }  // namespace
 
-bool fillHole(const HeightGrid& grid, const ErrorBound& bound, const LatticePoint* corner, int n,
-              std::int64_t costLimit, Filling& filling) {
-    return HoleFiller(grid, bound, corner, n).run(costLimit, filling);
+bool fillHole(const HeightGrid& grid, const ErrorBound& bound, const CellSize& cell,
+              const LatticePoint* corner, int n, std::int64_t costLimit, Filling& filling) {
+    return HoleFiller(grid, bound, cell, corner, n).run(costLimit, filling);
 }
 
 }  // namespace morvane::mesh

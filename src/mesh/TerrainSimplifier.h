@@ -3,14 +3,16 @@
 // that its prisms cost the map compiler few planes and brush sides.
 #pragma once
 
+#include "mesh/BrushCost.h"
 #include "mesh/HeightGrid.h"
 
 namespace morvane::mesh {
 
 // Covers the whole grid exactly once, without T-junctions, corners on grid vertices and
-// every triangle usable as a brush. maxError in map units (negative counts as 0; 0 keeps
-// the surface exact and merges only coplanar cells).
-TriangleMesh simplifyTerrain(const HeightGrid& grid, double maxError);
+// every triangle larger than half a cell usable as a brush for cells of `cell`'s size.
+// maxError in map units (negative counts as 0; 0 keeps the surface exact and merges only
+// coplanar cells).
+TriangleMesh simplifyTerrain(const HeightGrid& grid, double maxError, const CellSize& cell);
 
 // The largest vertical distance between the mesh's surface and a grid vertex height,
 // in map units, measured over every vertex.

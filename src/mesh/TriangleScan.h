@@ -63,6 +63,55 @@ class TriangleScan {
     // increasing y; stops early and returns false when visit returns false.
     template <typename Visit>
     bool forEachPoint(Visit&& visit) const {
+        const std::int32_t left = std::min({p_[0].x, p_[1].x, p_[2].x});
+        const std::int32_t right = std::max({p_[0].x, p_[1].x, p_[2].x});
+        const std::int32_t top = std::min({p_[0].y, p_[1].y, p_[2].y});
+        const std::int32_t bottom = std::max({p_[0].y, p_[1].y, p_[2].y});
+        if ((std::int64_t{right} - left + 1) * (std::int64_t{bottom} - top + 1) <= kSmallBox) {
+            return forEachPointInBox(left, right, top, bottom, visit);
+        }
+        return forEachPointByRows(visit);
+    }
+
+    // Whether every grid vertex in or on the triangle lies within the bound.
+    bool fits(const ErrorBound& bound) const {
+        const std::int64_t limit = bound.scaledLimit(twiceArea_);
+        return forEachPoint([limit](std::int32_t, std::int32_t, std::int64_t deviation) {
+            return deviation <= limit && deviation >= -limit;
+        });
+    }
+
+  private:
+    // Below this many points in its bounding box a triangle is walked point by point,
+    // testing its edges, which costs no division.
+    static constexpr std::int64_t kSmallBox = 48;
+
+    template <typename Visit>
+    bool forEachPointInBox(std::int32_t left, std::int32_t right, std::int32_t top,
+                           std::int32_t bottom, Visit& visit) const {
+        for (std::int32_t y = top; y <= bottom; ++y) {
+            const LatticePoint start{left, y};
+            std::int64_t edge[3], stepEdge[3];
+            for (int k = 0; k < 3; ++k) {
+                const LatticePoint p = p_[k], q = p_[(k + 1) % 3];
+                edge[k] = turn(p, q, start);
+                stepEdge[k] = -(std::int64_t{q.y} - p.y);
+            }
+            const std::int32_t* height = &grid_.heights[grid_.index(0, y)];
+            std::int64_t n = numerator(left, y);
+            for (std::int32_t x = left; x <= right; ++x, n += stepX_) {
+                if (edge[0] >= 0 && edge[1] >= 0 && edge[2] >= 0 &&
+                    !visit(x, y, n - height[x] * twiceArea_)) {
+                    return false;
+                }
+                for (int k = 0; k < 3; ++k) edge[k] += stepEdge[k];
+            }
+        }
+        return true;
+    }
+
+    template <typename Visit>
+    bool forEachPointByRows(Visit& visit) const {
         LatticePoint a = p_[0], b = p_[1], c = p_[2];  // sorted by y below
         if (b.y < a.y) std::swap(a, b);
         if (c.y < b.y) std::swap(b, c);
@@ -88,15 +137,6 @@ class TriangleScan {
         return true;
     }
 
-    // Whether every grid vertex in or on the triangle lies within the bound.
-    bool fits(const ErrorBound& bound) const {
-        const std::int64_t limit = bound.scaledLimit(twiceArea_);
-        return forEachPoint([limit](std::int32_t, std::int32_t, std::int64_t deviation) {
-            return deviation <= limit && deviation >= -limit;
-        });
-    }
-
-  private:
     // The x of an edge from p to q (p.y <= q.y) row by row, as a whole part and a
     // remainder over the edge's height, so that no row needs a division. A level edge
     // stays at q.x, which is where it meets the row's other side.

@@ -40,7 +40,10 @@ struct Mesher {
 };
 
 const Mesher kMeshers[] = {
-    {"simplify", [](const HeightGrid& g, int e) { return mesh::simplifyTerrain(g, e); }},
+    {"simplify",
+     [](const HeightGrid& g, int e) {
+         return mesh::simplifyTerrain(g, e, {48, 48});
+     }},
     {"rtin", [](const HeightGrid& g, int e) { return mesh::rtinMesh(g, mesh::ErrorBound(e)); }},
     {"greedy",
      [](const HeightGrid& g, int e) { return mesh::greedyInsertionMesh(g, mesh::ErrorBound(e)); }},
