@@ -7,7 +7,12 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd -P)
 build=$1 out=$2 terrain=$3 method=$4 bottom=$5 largest=${6:-30}
-check=/work/shared/q2tools/compile-check.sh
+# The compiler sits beside the repository (../shared), or beside the worktrees' folder.
+check=${COMPILE_CHECK:-}
+for candidate in "$root/../shared/q2tools/compile-check.sh" "$root/../../shared/q2tools/compile-check.sh"; do
+  [[ -n "$check" ]] || { [[ -f "$candidate" ]] && check=$candidate; }
+done
+[[ -n "$check" ]] || { echo "no compile-check.sh found; set COMPILE_CHECK" >&2; exit 2; }
 case $terrain in
   smooth) range="--z-low 0 --z-high 512" ;;
   steep) range="--z-low -100 --z-high 900" ;;

@@ -11,10 +11,13 @@ root=$(dirname "$here")
 build=$1 out=$2 methods=$3 errors=$4 bottoms=$5
 shift 5
 terrains=${*:-smooth steep}
-check=${COMPILE_CHECK:-$root/../../shared/q2tools/compile-check.sh}
-[[ -x "$check" || -f "$check" ]] || check=/work/shared/q2tools/compile-check.sh
+# The compiler sits beside the repository (../shared), or beside the worktrees' folder.
+check=${COMPILE_CHECK:-}
+for candidate in "$root/../shared/q2tools/compile-check.sh" "$root/../../shared/q2tools/compile-check.sh"; do
+  [[ -n "$check" ]] || { [[ -f "$candidate" ]] && check=$candidate; }
+done
+[[ -n "$check" ]] || { echo "no compile-check.sh found; set COMPILE_CHECK" >&2; exit 2; }
 mkdir -p "$out"
-bash "$check" --help >/dev/null 2>&1 || true
 
 one() {
   local terrain=$1 method=$2 error=$3 bottom=$4 range
