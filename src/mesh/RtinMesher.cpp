@@ -32,10 +32,10 @@ std::int32_t largestPowerOfTwoUpTo(std::int32_t n) {
 }
 
 // Splits are decided level by level from the finest: the triangles whose long side is a
-// side of a square of `size` cells (their right angle at its middle), then the two halves
-// of each such square. A split is marked at the middle of the long side, which the two
-// triangles on either side of it share, and forces the splits of every coarser level
-// that contains it.
+// side of a square of `size` cells (their right angle at the middle of the square on
+// either side), then the two halves of each such square. A split is marked at the middle of the
+// long side, which the two triangles on either side of it share, and forces the splits of every
+// coarser level that contains it.
 class Rtin {
   public:
     Rtin(const HeightGrid& grid, const ErrorBound& bound,

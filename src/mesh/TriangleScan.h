@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 
 #include "mesh/ErrorBound.h"
 #include "mesh/HeightGrid.h"
@@ -22,14 +21,10 @@ inline std::int64_t turn(LatticePoint a, LatticePoint b, LatticePoint c) {
            (std::int64_t{b.y} - a.y) * (std::int64_t{c.x} - a.x);
 }
 
-// floor(n / d) and ceil(n / d) for d > 0.
+// floor(n / d) for d > 0.
 inline std::int64_t floorDiv(std::int64_t n, std::int64_t d) {
     const std::int64_t q = n / d;
     return (n % d != 0 && n < 0) ? q - 1 : q;
-}
-inline std::int64_t ceilDiv(std::int64_t n, std::int64_t d) {
-    const std::int64_t q = n / d;
-    return (n % d != 0 && n > 0) ? q + 1 : q;
 }
 
 class TriangleScan {
@@ -138,8 +133,8 @@ class TriangleScan {
     }
 
     // The x of an edge from p to q (p.y <= q.y) row by row, as a whole part and a
-    // remainder over the edge's height, so that no row needs a division. A level edge
-    // stays at q.x, which is where it meets the row's other side.
+    // remainder over the edge's height, so that no row needs a division. Only a triangle
+    // of no area has a level edge here; it stays at q.x rather than divide by zero.
     class EdgeWalk {
       public:
         EdgeWalk(LatticePoint p, LatticePoint q, std::int32_t y) {
