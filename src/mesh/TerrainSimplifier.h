@@ -8,7 +8,8 @@
 
 namespace morvane::mesh {
 
-// Covers the whole grid exactly once, without T-junctions, corners on grid vertices and
+// For a grid of at least one cell each way. Covers it exactly once, without T-junctions,
+// corners on grid vertices and
 // every triangle larger than half a cell usable as a brush for cells of `cell`'s size.
 // maxError in map units (negative counts as 0; 0 keeps the surface exact and merges only
 // coplanar cells).
