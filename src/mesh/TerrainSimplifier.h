@@ -9,10 +9,9 @@
 namespace morvane::mesh {
 
 // For a grid of at least one cell each way. Covers it exactly once, without T-junctions,
-// corners on grid vertices and
-// every triangle larger than half a cell usable as a brush for cells of `cell`'s size.
-// maxError in map units (negative counts as 0; 0 keeps the surface exact and merges only
-// coplanar cells).
+// corners on grid vertices, every triangle larger than half a cell usable as a brush for
+// cells of `cell`'s size. maxError in map units (negative counts as 0; 0 keeps the
+// surface exact and merges only coplanar cells).
 TriangleMesh simplifyTerrain(const HeightGrid& grid, double maxError, const CellSize& cell);
 
 // The largest vertical distance between the mesh's surface and a grid vertex height,
