@@ -1,0 +1,193 @@
+// Simplifying a 1024 x 1024-cell grid at an error of 4 units against writing that grid's
+// full-resolution map (about 900 MB) to a file in the same folder, in one run. Terrains:
+// the map writer benchmark's hills (heights -64..64) with cells of 4 units, a map of the
+// 4096 units a compiler takes when centred; the same with its 64-unit cells, 65,536 units
+// across, whose gentle slopes only small prisms can follow without the compiler turning
+// their tops level; the bundled sample (heights 0..512) with 4-unit cells. The two
+// baseline meshers run on the same grids. The last lines give the ratios.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "RealTimeReporter.h"
+#include "TargaWriter.h"
+#include "mapgen/AtomicFileOutput.h"
+#include "mapgen/MapInputs.h"
+#include "mapgen/MapWriter.h"
+#include "mesh/GreedyInsertionMesher.h"
+#include "mesh/RtinMesher.h"
+#include "mesh/SampledGrid.h"
+#include "mesh/TerrainSimplifier.h"
+
+namespace fs = std::filesystem;
+using namespace morvane;
+
+namespace {
+
+constexpr int kCells = 1024;
+constexpr double kMaxError = 4;
+const char* const kTexture = "e1u1/c_met11_2";
+
+[[noreturn]] void fatal(const std::string& what) {
+    std::fprintf(stderr, "MeshBenchmark: %s\n", what.c_str());
+    std::abort();
+}
+
+class StderrMessages : public MessageSink {
+  public:
+    void showMessage(const std::string& text) override { fatal("image: " + text); }
+};
+
+// A heightfield at 1024 x 1024 cells in a folder of its own, where its full map is written.
+struct Terrain {
+    fs::path folder;
+    HeightfieldImage image;
+    GenerationSettings settings = initialSettings();  // units 64/64/8, smoothing on
+
+    Terrain(const tools::Heightmap& pixels, std::int32_t zLow, std::int32_t zHigh,
+            std::int32_t units) {
+        std::string pattern = (fs::temp_directory_path() / "morvane-mesh-bench-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) fatal("can't create a temporary folder");
+        folder = pattern;
+        const std::string imagePath = (folder / "terrain.tga").string();
+        if (!tools::writeFile(imagePath, tools::encodeTarga(pixels)))
+            fatal("can't write " + imagePath);
+        StderrMessages messages;
+        if (!image.allocateBuffer()) fatal("out of memory");
+        loadHeightfieldFile(image, imagePath.c_str(), messages);
+        settings.fieldsX = settings.fieldsY = kCells;
+        settings.unitsX = settings.unitsY = units;
+        settings.zLow = zLow;
+        settings.zHigh = zHigh;
+        const std::string problem = mapInputProblem(settings, image, kTexture);
+        if (!problem.empty()) fatal("settings refused: " + problem);
+    }
+    ~Terrain() {
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+    }
+};
+
+tools::Heightmap samplePixels() {
+    const char* path = MORVANE_SAMPLE_IMAGE;
+    HeightfieldImage image;
+    StderrMessages messages;
+    if (!image.allocateBuffer() || !loadHeightfieldFile(image, path, messages)) fatal(path);
+    tools::Heightmap map;
+    map.width = image.width;
+    map.height = image.height;
+    // The Targa writer takes rows in file order, bottom up; the model's row 0 is the top.
+    for (std::int32_t fileRow = 0; fileRow < image.height; ++fileRow) {
+        for (std::int32_t column = 0; column < image.width; ++column) {
+            const std::uint32_t value = image.sample(image.height - 1 - fileRow, column);
+            map.pixels.push_back(static_cast<std::uint8_t>(value));
+        }
+    }
+    return map;
+}
+
+Terrain& hills4096() {
+    static Terrain terrain(tools::makeHills(511, 511), -64, 64, 4);
+    return terrain;
+}
+
+Terrain& hills65536() {
+    static Terrain terrain(tools::makeHills(511, 511), -64, 64, 64);
+    return terrain;
+}
+
+Terrain& sample4096() {
+    static Terrain terrain(samplePixels(), 0, 512, 4);
+    return terrain;
+}
+
+void BM_writeFullMap(benchmark::State& state, Terrain& (*terrain)()) {
+    const Terrain& t = terrain();
+    const std::string path = (t.folder / "full.map").string();
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::remove(path);
+        state.ResumeTiming();
+        AtomicFileOutput output(path);
+        if (!output.open() || !writeMap(output.sink(), t.settings, t.image, kTexture, nullptr) ||
+            !output.commit()) {
+            fatal("writing " + path + " failed");
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(fs::file_size(path)));
+    fs::remove(path);
+}
+
+// Sampling the vertex heights is counted in: the full map's writer samples them too.
+template <typename Mesher>
+void timeMesher(benchmark::State& state, Terrain& (*terrain)(), Mesher mesher) {
+    const Terrain& t = terrain();
+    std::size_t triangles = 0;
+    for (auto _ : state) {
+        const mesh::HeightGrid grid = mesh::sampleHeightGrid(t.image, t.settings);
+        triangles = mesher(grid).triangles.size();
+    }
+    state.counters["triangles"] = static_cast<double>(triangles);
+}
+
+void BM_simplify(benchmark::State& state, Terrain& (*terrain)()) {
+    const mesh::CellSize cell{terrain().settings.unitsX, terrain().settings.unitsY};
+    timeMesher(state, terrain, [cell](const mesh::HeightGrid& g) {
+        return mesh::simplifyTerrain(g, kMaxError, cell);
+    });
+}
+
+void BM_rtin(benchmark::State& state, Terrain& (*terrain)()) {
+    timeMesher(state, terrain, [](const mesh::HeightGrid& g) {
+        return mesh::rtinMesh(g, mesh::ErrorBound(kMaxError));
+    });
+}
+
+void BM_greedy(benchmark::State& state, Terrain& (*terrain)()) {
+    timeMesher(state, terrain, [](const mesh::HeightGrid& g) {
+        return mesh::greedyInsertionMesh(g, mesh::ErrorBound(kMaxError));
+    });
+}
+
+#define MESH_BENCHMARKS(terrain)                         \
+    BENCHMARK_CAPTURE(BM_writeFullMap, terrain, terrain) \
+        ->Unit(benchmark::kMillisecond)                  \
+        ->UseRealTime()                                  \
+        ->Iterations(3);                                 \
+    BENCHMARK_CAPTURE(BM_simplify, terrain, terrain)     \
+        ->Unit(benchmark::kMillisecond)                  \
+        ->UseRealTime()                                  \
+        ->Iterations(3);                                 \
+    BENCHMARK_CAPTURE(BM_rtin, terrain, terrain)         \
+        ->Unit(benchmark::kMillisecond)                  \
+        ->UseRealTime()                                  \
+        ->Iterations(3);                                 \
+    BENCHMARK_CAPTURE(BM_greedy, terrain, terrain)       \
+        ->Unit(benchmark::kMillisecond)                  \
+        ->UseRealTime()                                  \
+        ->Iterations(3)
+
+MESH_BENCHMARKS(hills4096);
+MESH_BENCHMARKS(hills65536);
+MESH_BENCHMARKS(sample4096);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    morvane::bench::RealTimeReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    for (const char* terrain : {"hills4096", "hills65536", "sample4096"}) {
+        const std::string name(terrain);
+        reporter.printRatio("simplify/writeFullMap " + name,
+                            reporter.seconds("BM_simplify/" + name),
+                            reporter.seconds("BM_writeFullMap/" + name), true, 1);
+    }
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,33 @@
+// What a terrain prism costs the map compiler and whether the compiler reads it as
+// written. Measured with the compiler on sealed detail maps with one flat floor: every
+// prism brings its five sides plus bevels, and each vertical side that is not
+// axis-aligned brings more bevels and planes of its own, because the compiler's rounding
+// keeps them from being shared.
+#pragma once
+
+#include <cstdint>
+
+#include "mesh/HeightGrid.h"
+#include "mesh/TriangleScan.h"
+
+namespace morvane::mesh {
+
+// The map units a grid cell spans (their sign does not matter).
+struct CellSize {
+    std::int32_t unitsX = 1;
+    std::int32_t unitsY = 1;
+};
+
+// Brush sides plus planes the compiler is expected to add for this triangle's prism, in
+// half units so that sums stay exact.
+std::int32_t brushCost(LatticePoint a, LatticePoint b, LatticePoint c);
+
+// Whether a triangle of grid vertices (a, b, c) may become a prism: positive turn; never
+// thinner (twice its area over its longest edge) than half a cell's diagonal; and no
+// plane the compiler would turn onto an axis, which it does to a normal within 1e-5 of
+// one: each edge runs along an axis or at least 1/200 off one, and the top is level or
+// rises at least 1/200 in x or in y (in map units).
+bool usableAsBrush(const HeightGrid& grid, const CellSize& cell, LatticePoint a, LatticePoint b,
+                   LatticePoint c);
+
+}  // namespace morvane::mesh

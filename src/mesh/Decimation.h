@@ -1,0 +1,18 @@
+// Greedy vertex removal over a conforming triangulation of grid vertices. A vertex goes
+// when the hole it leaves can be filled within the error bound by triangles that cost the
+// compiler less than the ones around it; each hole gets its cheapest filling.
+#pragma once
+
+#include "mesh/BrushCost.h"
+#include "mesh/ErrorBound.h"
+#include "mesh/HeightGrid.h"
+
+namespace morvane::mesh {
+
+// `start` must cover the grid without overlaps or T-junctions and lie within the bound;
+// the result does too, with the grid's corners kept. Every triangle it makes is usable as
+// a brush for cells of that size.
+TriangleMesh decimateMesh(const HeightGrid& grid, const ErrorBound& bound, const CellSize& cell,
+                          const TriangleMesh& start);
+
+}  // namespace morvane::mesh
