@@ -73,8 +73,10 @@ void definePreviewOptions(CLI::App& app, Options& options) {
     app.add_option("--preview", options.preview,
                    "also (or only) draw the dialog's preview picture into this PNG file")
         ->type_name("FILE.png");
-    app.add_option("--preview-mode", options.previewMode, "how the preview draws each cell")
-        ->check(CLI::IsMember({"wireframe", "triangle", "quad"}))
+    app.add_option("--preview-mode", options.previewMode,
+                   "how the preview draws each cell; mesh: the edges of the terrain's triangles "
+                   "(the simplified ones with --max-error or --fit)")
+        ->check(CLI::IsMember({"wireframe", "triangle", "quad", "mesh"}))
         ->type_name("MODE")
         ->capture_default_str();
     options.previewSize = defaultPictureSize();
@@ -88,6 +90,20 @@ void definePreviewOptions(CLI::App& app, Options& options) {
         })
         ->type_name("WxH")
         ->capture_default_str();
+}
+
+void defineSimplificationOptions(CLI::App& app, Options& options) {
+    auto* maxError =
+        app.add_option("--max-error", options.maxError,
+                       "write the terrain as one prism per triangle of a simplified mesh whose "
+                       "surface stays within E map units of every vertex height (0: only "
+                       "coplanar cells merge)")
+            ->type_name("E")
+            ->check(CLI::NonNegativeNumber);
+    app.add_flag("--fit", options.fit,
+                 "simplify with the smallest --max-error (in steps of 0.5) at which the level "
+                 "fits the compiler's brush, side and plane limits")
+        ->excludes(maxError);
 }
 
 void defineLevelOptions(CLI::App& app, Options& options) {
@@ -114,6 +130,7 @@ void defineLevelOptions(CLI::App& app, Options& options) {
         ->type_name("NAME");
     app.add_flag("--strict", options.strict,
                  "refuse to write a map the compiler would refuse (a warning becomes an error)");
+    defineSimplificationOptions(app, options);
 }
 
 }  // namespace
@@ -145,7 +162,10 @@ void defineOptions(CLI::App& app, Options& options) {
 
 void applyFlags(Options& options) {
     options.controls.setChecked(Toggle::Interpolate, !options.noInterpolate);
-    options.controls.setPreviewMode(*previewModeNamed(options.previewMode));
+    // The mesh is drawn as lines, in the wireframe's pen.
+    options.meshPreview = options.previewMode == "mesh";
+    options.controls.setPreviewMode(options.meshPreview ? PreviewMode::Wireframe
+                                                        : *previewModeNamed(options.previewMode));
     LevelOptions& level = options.level;
     if (options.gameReady) level.seal = level.detail = level.center = true;
     if (options.offset.size() == 3) {

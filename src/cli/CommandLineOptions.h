@@ -4,7 +4,9 @@
 #pragma once
 
 #include <CLI/CLI.hpp>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "cli/HeightfieldInput.h"
 #include "mapgen/LevelComposition.h"
@@ -29,6 +31,11 @@ struct Options {
     bool gameReady = false;
     std::vector<std::int32_t> offset;
     bool strict = false;
+    // The terrain as a simplified mesh: within maxError of every vertex, or, with fit,
+    // at the smallest such error that brings the level inside the compiler's limits.
+    std::optional<double> maxError;
+    bool fit = false;
+    bool meshPreview = false;  // --preview-mode mesh: the mesh's edges, not the cells
 };
 
 void defineOptions(CLI::App& app, Options& options);

@@ -69,10 +69,15 @@ std::optional<PictureSize> parsePictureSize(const std::string& text) {
 }
 
 bool writePreviewPicture(const std::string& path, PictureSize size, const ControlValues& controls,
-                         GenerationSettings& settings, const HeightfieldImage& image) {
+                         GenerationSettings& settings, const HeightfieldImage& image,
+                         const std::vector<GridEdge>* edges) {
     RasterSurface surface(size.width, size.height);
     const SurfaceRect rect{0, 0, size.width, size.height};
-    drawPreview(surface, rect, controls, settings, image);
+    if (edges != nullptr) {
+        drawEdgesPreview(surface, rect, controls, settings, image, *edges);
+    } else {
+        drawPreview(surface, rect, controls, settings, image);
+    }
     // The dialog would show a white pane as well; on a terminal say why it is white.
     if (settings.fieldsX <= 0 || settings.fieldsY <= 0 || !makeProjectionFrame(settings, rect)) {
         std::fprintf(stderr, "%s: %s: warning: nothing to draw with these settings\n", kProgramName,

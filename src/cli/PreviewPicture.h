@@ -7,6 +7,7 @@
 
 #include "model/GenerationSettings.h"
 #include "model/HeightfieldImage.h"
+#include "preview/Preview.h"
 
 namespace morvane {
 
@@ -25,8 +26,10 @@ std::optional<PictureSize> parsePictureSize(const std::string& text);
 
 // Reads the settings and the preview mode from `controls` as the pane does. Errors go
 // to standard error naming `path`; returns false when the file was not written.
+// With `edges`, those are drawn instead of the cells.
 bool writePreviewPicture(const std::string& path, PictureSize size, const ControlValues& controls,
-                         GenerationSettings& settings, const HeightfieldImage& image);
+                         GenerationSettings& settings, const HeightfieldImage& image,
+                         const std::vector<GridEdge>* edges = nullptr);
 
 // The names of the preview modes on the command line: wireframe, triangle, quad.
 const char* previewModeName(PreviewMode mode);

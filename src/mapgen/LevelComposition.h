@@ -5,12 +5,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "mapgen/MapGeometry.h"
+#include "mapgen/SimplifiedTerrain.h"
 #include "model/GenerationSettings.h"
 #include "model/HeightfieldImage.h"
 
@@ -56,7 +58,9 @@ struct PointEntity {
 };
 
 struct LevelComposition {
-    TerrainExtent terrain;     // the terrain's brushes where they are written
+    TerrainExtent terrain;  // the terrain's brushes where they are written
+    // When set, the terrain is this mesh's prisms on a flat floor instead of the grid's.
+    std::shared_ptr<const SimplifiedTerrain> simplified;
     MapVector shift{0, 0, 0};  // added to every terrain coordinate
     std::optional<FaceSurface> terrainSurface;
     EntityKeys worldKeys;  // after the world's classname

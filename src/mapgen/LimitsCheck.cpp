@@ -154,6 +154,29 @@ std::int64_t addGrid(CompilerLimitsCounter& counter, const GenerationSettings& s
     return added;
 }
 
+// The simplified terrain's prisms in the writer's order, their bottoms on the floor.
+std::int64_t addSimplified(CompilerLimitsCounter& counter, const GenerationSettings& s,
+                           const SimplifiedTerrain& terrain, const MapVector& shift) {
+    const mesh::HeightGrid& grid = terrain.grid;
+    const auto floor = static_cast<std::int32_t>(terrain.floorZ + shift.z);
+    std::int64_t added = 0;
+    for (const mesh::GridTriangle& triangle : terrain.mesh.triangles) {
+        if (!counter.wantsLines()) break;
+        MapVector corners[6];
+        for (int k = 0; k < 3; ++k) {
+            const std::uint32_t v = triangle.corner[k];
+            const auto x = static_cast<std::int32_t>(std::int64_t{grid.x(v)} * s.unitsX + shift.x);
+            const auto y =
+                static_cast<std::int32_t>(-(std::int64_t{grid.y(v)} * s.unitsY) + shift.y);
+            corners[k] = {x, y, static_cast<std::int32_t>(std::int64_t{grid.heights[v]} + shift.z)};
+            corners[k + 3] = {x, y, floor};
+        }
+        addPrism(counter, corners);
+        ++added;
+    }
+    return added;
+}
+
 std::string countText(const LimitCount& count) {
     switch (count.known) {
         case LimitCount::Known::Estimated:
@@ -170,13 +193,20 @@ std::string countText(const LimitCount& count) {
 
 LimitsEstimate countLevel(const GenerationSettings& settings, const HeightfieldImage& image,
                           const LevelComposition& level) {
-    const std::int64_t gridBrushes = settings.fieldsX > 0 && settings.fieldsY > 0
-                                         ? 2 * std::int64_t{settings.fieldsX} * settings.fieldsY
-                                         : 0;
-    const std::int64_t total = gridBrushes + static_cast<std::int64_t>(level.hull.size());
+    const bool hasCells = settings.fieldsX > 0 && settings.fieldsY > 0;
+    const std::int64_t terrainBrushes =
+        level.simplified ? static_cast<std::int64_t>(level.simplified->mesh.triangles.size())
+        : hasCells       ? 2 * std::int64_t{settings.fieldsX} * settings.fieldsY
+                         : 0;
+    const std::int64_t total = terrainBrushes + static_cast<std::int64_t>(level.hull.size());
     CompilerLimitsCounter counter(total);
-    const std::int64_t added = gridBrushes > 0 ? addGrid(counter, settings, image, level.shift) : 0;
-    counter.addBrushes(gridBrushes - added);
+    std::int64_t added = 0;
+    if (level.simplified) {
+        added = addSimplified(counter, settings, *level.simplified, level.shift);
+    } else if (hasCells) {
+        added = addGrid(counter, settings, image, level.shift);
+    }
+    counter.addBrushes(terrainBrushes - added);
     for (const BoxBrush& box : level.hull) {
         if (!counter.wantsLines()) {
             counter.addBrushes(1);

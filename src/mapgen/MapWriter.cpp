@@ -109,7 +109,8 @@ void MapWriter::writeBrush(std::int32_t number, const PrismBrush& brush, const F
     out = appendInt(out, number);
     out = appendText(out, "\r\n{\r\n");
     for (const auto& plane : kPrismPlaneCorners) {
-        out = appendPlaneLine(out, *corners[plane[0]], *corners[plane[1]], *corners[plane[2]], face);
+        out =
+            appendPlaneLine(out, *corners[plane[0]], *corners[plane[1]], *corners[plane[2]], face);
     }
     buffer_.commit(appendText(out, "}\r\n"));
 }
@@ -248,8 +249,46 @@ void writePointEntities(MapWriter& writer, const LevelComposition& level) {
     }
 }
 
-std::int32_t terrainBrushes(const GenerationSettings& s) {
+std::int32_t gridBrushes(const GenerationSettings& s) {
     return s.fieldsX > 0 && s.fieldsY > 0 ? 2 * s.fieldsX * s.fieldsY : 0;
+}
+
+// A simplified terrain's prisms, triangle by triangle, their bottoms on the floor. The
+// progress rows advance with the share of triangles written.
+std::int32_t writeSimplified(MapWriter& writer, const GenerationSettings& s,
+                             const LevelComposition& level, std::string_view texture,
+                             const RowStarted& rowStarted) {
+    const SimplifiedTerrain& terrain = *level.simplified;
+    const mesh::HeightGrid& grid = terrain.grid;
+    const MapVector& shift = level.shift;
+    const FaceEnd face(texture, level.terrainSurface);
+    const auto floor = static_cast<std::int32_t>(terrain.floorZ + shift.z);
+    const auto triangles = static_cast<std::int64_t>(terrain.mesh.triangles.size());
+    std::int32_t row = -1;
+    for (std::int64_t t = 0; t < triangles; ++t) {
+        const auto due = static_cast<std::int32_t>(t * s.fieldsY / triangles);
+        for (; row < due; ++row) {
+            if (rowStarted) rowStarted(row + 1);
+        }
+        MapPoint top[3], bottom[3];
+        for (int k = 0; k < 3; ++k) {
+            const std::uint32_t v = terrain.mesh.triangles[std::size_t(t)].corner[k];
+            const auto x = static_cast<std::int32_t>(std::int64_t{grid.x(v)} * s.unitsX + shift.x);
+            const auto y =
+                static_cast<std::int32_t>(-(std::int64_t{grid.y(v)} * s.unitsY) + shift.y);
+            const auto z = static_cast<std::int32_t>(std::int64_t{grid.heights[v]} + shift.z);
+            top[k] = MapPoint(x, y, z);
+            bottom[k] = MapPoint(x, y, floor);
+        }
+        writer.writeBrush(
+            static_cast<std::int32_t>(t),
+            PrismBrush{{&top[0], &top[1], &top[2]}, {&bottom[0], &bottom[1], &bottom[2]}}, face);
+        if (writer.failed()) return -1;
+    }
+    for (; row + 1 < s.fieldsY; ++row) {
+        if (rowStarted) rowStarted(row + 1);
+    }
+    return static_cast<std::int32_t>(triangles);
 }
 
 }  // namespace
@@ -262,12 +301,18 @@ bool writeLevel(ByteSink& sink, const GenerationSettings& settings, const Height
     writer.writeLine("{");
     writer.writeKey("classname", "worldspawn");
     for (const auto& [key, value] : level.worldKeys) writer.writeKey(key, value);
-    for (std::int32_t r = 0; r < settings.fieldsY; ++r) {
-        if (rowStarted) rowStarted(r);
-        grid.writeRow(r);
-        if (writer.failed()) return false;
+    std::int32_t terrainBrushes = gridBrushes(settings);
+    if (level.simplified) {
+        terrainBrushes = writeSimplified(writer, settings, level, textureName, rowStarted);
+        if (terrainBrushes < 0) return false;
+    } else {
+        for (std::int32_t r = 0; r < settings.fieldsY; ++r) {
+            if (rowStarted) rowStarted(r);
+            grid.writeRow(r);
+            if (writer.failed()) return false;
+        }
     }
-    writeHull(writer, level, terrainBrushes(settings));
+    writeHull(writer, level, terrainBrushes);
     writer.writeLine("}");
     writePointEntities(writer, level);
     return writer.flush();
