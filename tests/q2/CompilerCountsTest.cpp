@@ -160,10 +160,10 @@ class CompilerCounts : public ::testing::Test {
         return readBrushes(map);
     }
 
-    Counts compile(const fs::path& map) {
+    Counts compile(const fs::path& map, const std::string& stages = "") {
         const std::string line =
             lastLine("bash " + shellQuoted((tools_ / "compile-check.sh").string()) + " " +
-                     shellQuoted(map.string()) + " --timeout 60 --build " +
+                     shellQuoted(map.string()) + " " + stages + " --timeout 60 --build " +
                      shellQuoted(MORVANE_Q2_BUILD) + " 2>&1");
         const std::regex counts("compiled: (\\d+) brushes, (\\d+) brush sides, (\\d+) planes");
         std::smatch m;
@@ -178,8 +178,25 @@ class CompilerCounts : public ::testing::Test {
         const std::vector<Brush> all = writeSealed(map, terrain);
         std::vector<tools::MapBrush> brushes;
         for (const Brush& brush : all) brushes.push_back({brush, {}});
-        const LimitsEstimate e = tools::estimateLimits(brushes);
-        const Counts c = compile(map);
+        expectEstimatesHold(tools::estimateLimits(brushes), compile(map));
+    }
+
+    // A level as the command line writes it with --game-ready: it compiles, vis
+    // included, with every brush it holds, and the estimates hold.
+    void expectGameReadyCompiles(const std::string& image, const std::string& options) {
+        const fs::path map = path("level.map");
+        const std::string command = shellQuoted(cli_) + " " + shellQuoted(image) +
+                                    " --game-ready " + options + " -o " +
+                                    shellQuoted(map.string()) + " 2>/dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        std::ifstream in(map, std::ios::binary);
+        std::vector<tools::MapBrush> brushes;
+        std::string problem;
+        ASSERT_TRUE(tools::readMapBrushes(in, brushes, problem)) << problem;
+        expectEstimatesHold(tools::estimateLimits(brushes), compile(map, "--vis"));
+    }
+
+    void expectEstimatesHold(const LimitsEstimate& e, const Counts& c) {
         EXPECT_EQ(e.brushes, c.brushes);
         for (const auto& [what, estimate, counted] :
              {std::tuple{"brush sides", e.brushSides, c.sides},
@@ -208,6 +225,34 @@ TEST_F(CompilerCounts, NoisyTerrainNearTheSideLimit) {
 
 TEST_F(CompilerCounts, MeshOfLargeTriangles) {
     expectEstimates(triangleMesh());
+}
+
+// Simplified terrains, at a fixed bound and at the one --fit finds: the sample at 64 x 64
+// cells and at 128 x 128 of 48 units (128 cells of 64 units reach 4096 even centred),
+// a noisy and a flat heightfield.
+TEST_F(CompilerCounts, SimplifiedLevelsCompileAsCounted) {
+    const fs::path noise = path("noise.tga");
+    const fs::path flat = path("flat.tga");
+    ASSERT_TRUE(tools::writeFile(noise.string(), tools::encodeTarga(tools::makeNoise(65, 65, 3))));
+    ASSERT_TRUE(tools::writeFile(flat.string(), tools::encodeTarga(tools::makeRampX(1, 1))));
+    const std::string sample64 = "--fields-x 64 --fields-y 64 --z-low 0 --z-high 512";
+    const std::string sample128 =
+        "--fields-x 128 --fields-y 128 --units-x 48 --units-y 48 --z-low 0 --z-high 512";
+    // Noise simplifies least: 64 x 64 noisy cells pass the side limit even at 8 units.
+    const std::string noisy = "--fields-x 40 --fields-y 40 --units-x 48 --units-y 48";
+    const std::string grid64 = "--fields-x 64 --fields-y 64 --units-x 48 --units-y 48";
+    const struct {
+        std::string image, options;
+    } cases[] = {
+        {MORVANE_SAMPLE, sample64 + " --max-error 8"},  {MORVANE_SAMPLE, sample64 + " --fit"},
+        {MORVANE_SAMPLE, sample128 + " --max-error 8"}, {MORVANE_SAMPLE, sample128 + " --fit"},
+        {noise.string(), noisy + " --max-error 8"},     {noise.string(), noisy + " --fit"},
+        {flat.string(), grid64 + " --max-error 8"},     {flat.string(), grid64 + " --fit"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.image + " " + c.options);
+        expectGameReadyCompiles(c.image, c.options);
+    }
 }
 
 }  // namespace
