@@ -9,7 +9,7 @@ namespace {
 // Sides plus planes per prism, in half units, by the number of its edges along a grid
 // axis: two (a right angle on the axes, about 11 sides and 10 planes), one (about 14 and
 // 16) or none (about 17 and 24), as the compiler counted them on simplified sample maps.
-constexpr std::int32_t kCostByAxisEdges[3] = {82, 60, 42};
+constexpr std::int32_t kCostByAxisEdges[3] = {82, 60, kLeastBrushCost};
 
 // Slopes the compiler reads as written, with a tenth to spare: below 1/224 (a normal
 // within 1e-5 of an axis) it turns the plane onto the axis, so that a side no longer

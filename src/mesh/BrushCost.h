@@ -22,6 +22,9 @@ struct CellSize {
 // half units so that sums stay exact.
 std::int32_t brushCost(LatticePoint a, LatticePoint b, LatticePoint c);
 
+// The least brushCost of any triangle: two edges along the axes.
+constexpr std::int32_t kLeastBrushCost = 42;
+
 // Whether a triangle of grid vertices (a, b, c) may become a prism: positive turn; never
 // thinner (twice its area over its longest edge) than half a cell's diagonal; and no
 // plane the compiler would turn onto an axis, which it does to a normal within 1e-5 of

@@ -37,11 +37,12 @@ class HoleFiller {
                const LatticePoint* corner, int n)
         : grid_(grid), bound_(bound), cell_(cell), q_(corner), n_(n) {
         for (int i = 0; i < n; ++i) {
-            for (int j = 0; j < n; ++j) best_[i][j] = {j == i + 1 ? 0 : kUnreachable, 0, -1};
+            for (int j = i + 1; j < n; ++j) best_[i][j] = {j == i + 1 ? 0 : kUnreachable, 0, -1};
         }
     }
 
     bool run(std::int64_t costLimit, Filling& filling) {
+        if (n_ < 3) return false;
         for (int length = 2; length < n_; ++length) {
             for (int i = 0; i + length < n_; ++i) fillPart(i, i + length, costLimit);
         }
@@ -73,12 +74,15 @@ class HoleFiller {
         }
     }
 
+    // The cheap tests first: the cost, then the shape, and only then the scan.
     void tryTriangle(int i, int k, int j, std::int64_t costLimit) {
-        if (!usableAsBrush(grid_, cell_, q_[i], q_[k], q_[j])) return;
         Part& part = best_[i][j];
         const std::int64_t cost =
             best_[i][k].cost + best_[k][j].cost + brushCost(q_[i], q_[k], q_[j]);
-        if (cost > part.cost || cost >= costLimit) return;
+        // The rest of the hole, beyond chord i-j, takes n - (j - i + 1) more triangles.
+        const std::int64_t rest = std::int64_t{kLeastBrushCost} * (n_ - (j - i + 1));
+        if (cost > part.cost || cost + rest >= costLimit) return;
+        if (!usableAsBrush(grid_, cell_, q_[i], q_[k], q_[j])) return;
         std::uint64_t error = 0;
         if (!fits(q_[i], q_[k], q_[j], error)) return;
         error = std::max({error, best_[i][k].error, best_[k][j].error});
@@ -128,7 +132,7 @@ class HoleFiller {
     const CellSize& cell_;
     const LatticePoint* q_;
     int n_;
-    Part best_[kMostHoleCorners][kMostHoleCorners] = {};
+    Part best_[kMostHoleCorners][kMostHoleCorners];  // for i < j
 };
 
 }  // namespace
