@@ -35,8 +35,7 @@ class Decimator {
     Decimator(const HeightGrid& grid, const ErrorBound& bound, const CellSize& cell,
               const TriangleMesh& start)
         : grid_(grid),
-          bound_(bound),
-          cell_(cell),
+          judge_(grid, bound, cell),
           faces_(start),
           stamp_(grid.heights.size(), 0),
           planOf_(grid.heights.size(), LinkedFaces::kNone) {}
@@ -80,8 +79,7 @@ class Decimator {
         LatticePoint corner[kMostHoleCorners];
         for (int i = 0; i < ring.size; ++i) corner[i] = point(ring.corner[i]);
         const std::int64_t cost = ringCost(ring);
-        if (!fillHole(grid_, bound_, cell_, corner, ring.size, cost, filling))
-            return releasePlan(v);
+        if (!fillHole(judge_, corner, ring.size, cost, filling)) return releasePlan(v);
         keepPlan(v, filling);
         queue_.push({blockOf(v), static_cast<std::int32_t>(cost - filling.cost), v, stamp_[v],
                      filling.error});
@@ -113,8 +111,7 @@ class Decimator {
     }
 
     const HeightGrid& grid_;
-    const ErrorBound& bound_;
-    const CellSize cell_;
+    TriangleJudge judge_;
     LinkedFaces faces_;
     std::vector<std::uint32_t> stamp_;  // per grid vertex: bumped whenever its ring changes
     std::vector<std::int32_t> planOf_;  // per grid vertex: its filling in plans_, if it pays
