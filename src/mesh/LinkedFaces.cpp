@@ -25,31 +25,47 @@ LinkedFaces::LinkedFaces(const TriangleMesh& mesh) {
     linkAll();
 }
 
-// Matches every face edge with its reverse; edges without one lie on the grid's rim.
+// Matches every face edge with its reverse; edges without one lie on the grid's rim. The
+// edges are filed under their lower vertex by counting, then each vertex's few are sorted
+// by their other end: linear in the faces, where sorting them all was not.
 void LinkedFaces::linkAll() {
     struct HalfEdge {
-        std::uint64_t key;
+        std::uint32_t other;  // the higher vertex
         std::int32_t face;
         int edge;
     };
-    std::vector<HalfEdge> edges;
-    edges.reserve(faces_.size() * 3);
+    // Per vertex, the first of its edges once filed: counted, summed up to where the
+    // vertex's edges end, then moved back by one for every edge filed.
+    std::vector<std::size_t> start(vertexFace_.size(), 0);
     for (std::size_t f = 0; f < faces_.size(); ++f) {
         for (int k = 0; k < 3; ++k) {
             const std::uint32_t from = faces_[f].corner[k], to = faces_[f].corner[next(k)];
-            const std::uint64_t key =
-                (std::uint64_t{std::min(from, to)} << 32) | std::max(from, to);
-            edges.push_back({key, static_cast<std::int32_t>(f), k});
+            ++start[std::min(from, to)];
             vertexFace_[from] = static_cast<std::int32_t>(f);
         }
     }
-    std::sort(edges.begin(), edges.end(),
-              [](const HalfEdge& a, const HalfEdge& b) { return a.key < b.key; });
-    for (std::size_t i = 0; i + 1 < edges.size(); ++i) {
-        if (edges[i].key != edges[i + 1].key) continue;
-        faces_[edges[i].face].across[edges[i].edge] = edges[i + 1].face;
-        faces_[edges[i + 1].face].across[edges[i + 1].edge] = edges[i].face;
-        ++i;
+    std::size_t total = 0;
+    for (std::size_t& s : start) s = total += s;
+    std::vector<HalfEdge> edges(total);
+    for (std::size_t f = 0; f < faces_.size(); ++f) {
+        for (int k = 0; k < 3; ++k) {
+            const std::uint32_t from = faces_[f].corner[k], to = faces_[f].corner[next(k)];
+            edges[--start[std::min(from, to)]] = {std::max(from, to), static_cast<std::int32_t>(f),
+                                                  k};
+        }
+    }
+    for (std::size_t v = 0; v < start.size(); ++v) {
+        HalfEdge* const first = edges.data() + start[v];
+        HalfEdge* const last = edges.data() + (v + 1 < start.size() ? start[v + 1] : total);
+        if (last - first < 2) continue;
+        std::sort(first, last,
+                  [](const HalfEdge& a, const HalfEdge& b) { return a.other < b.other; });
+        for (HalfEdge* e = first; e + 1 < last; ++e) {
+            if (e->other != e[1].other) continue;
+            faces_[e->face].across[e->edge] = e[1].face;
+            faces_[e[1].face].across[e[1].edge] = e->face;
+            ++e;
+        }
     }
 }
 
@@ -87,16 +103,12 @@ bool LinkedFaces::ring(std::uint32_t v, Ring& ring) const {
     return true;
 }
 
-std::int32_t LinkedFaces::newFace(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
-    const Face face{{a, b, c}, {kNone, kNone, kNone}};
-    if (!free_.empty()) {
-        const std::int32_t f = free_.back();
-        free_.pop_back();
-        faces_[f] = face;
-        return f;
-    }
-    faces_.push_back(face);
-    return static_cast<std::int32_t>(faces_.size() - 1);
+std::int32_t LinkedFaces::reuseFace(std::vector<std::int32_t>& retired, std::uint32_t a,
+                                    std::uint32_t b, std::uint32_t c) {
+    const std::int32_t f = retired.back();
+    retired.pop_back();
+    faces_[f] = {{a, b, c}, {kNone, kNone, kNone}};
+    return f;
 }
 
 // Joins edge k of face f to `other` (kNone on the rim), both ways.
@@ -110,15 +122,16 @@ void LinkedFaces::link(std::int32_t f, int k, std::int32_t other) {
     }
 }
 
-void LinkedFaces::fill(std::uint32_t v, const Ring& ring, const Filling& filling) {
+void LinkedFaces::fill(std::uint32_t v, const Ring& ring, const Filling& filling,
+                       std::vector<std::int32_t>& retired) {
     for (int i = 0; i < ring.faceCount; ++i) {
         faces_[ring.face[i]].across[0] = kRetired;
-        free_.push_back(ring.face[i]);
+        retired.push_back(ring.face[i]);
     }
     std::int32_t made[kMostHoleCorners];
     for (int t = 0; t < filling.count; ++t) {
         const auto& c = filling.triangle[t];
-        made[t] = newFace(ring.corner[c[0]], ring.corner[c[1]], ring.corner[c[2]]);
+        made[t] = reuseFace(retired, ring.corner[c[0]], ring.corner[c[1]], ring.corner[c[2]]);
     }
     for (int t = 0; t < filling.count; ++t) {
         const auto& c = filling.triangle[t];

@@ -4,6 +4,7 @@
 #include <array>
 #include <cassert>
 
+#include "mesh/Parallel.h"
 #include "mesh/TriangleScan.h"
 
 namespace morvane::mesh {
@@ -107,15 +108,17 @@ class Rtin {
     }
 
     // Long sides of `size` cells along the square grid's lines, and the triangles on them
-    // with their right angle in the middle of a square on either side.
+    // with their right angle in the middle of a square on either side. Rows run in
+    // parallel: each marks only its own sides' middles and reads the finer levels' marks.
     void markSides(std::int32_t size) {
         const std::int32_t half = size / 2, quarter = half / 2;
-        for (std::int32_t y = 0; y <= height_; y += size) {
+        forEachInParallel(std::size_t(height_ / size) + 1, [&](std::size_t row) {
+            const std::int32_t y = static_cast<std::int32_t>(row) * size;
             for (std::int32_t x = 0; x <= width_; x += size) {
                 if (y + size <= height_) markSide(x, y, half, quarter, true);
                 if (x + size <= width_) markSide(x, y, half, quarter, false);
             }
-        }
+        });
     }
 
     void markSide(std::int32_t x, std::int32_t y, std::int32_t half, std::int32_t quarter,
@@ -143,16 +146,18 @@ class Rtin {
         if (mustSplit(triangles, count, halvesSplit)) split(middle) = 1;
     }
 
+    // Rows in parallel too: each marks its squares' middles, after markSides marked sides.
     void markSquares(std::int32_t size) {
         const std::int32_t half = size / 2;
-        for (std::int32_t y = 0; y < height_; y += size) {
+        forEachInParallel(std::size_t(height_ / size), [&](std::size_t row) {
+            const std::int32_t y = static_cast<std::int32_t>(row) * size;
             for (std::int32_t x = 0; x < width_; x += size) {
                 const bool halvesSplit = splits({x + half, y}) || splits({x + half, y + size}) ||
                                          splits({x, y + half}) || splits({x + size, y + half});
                 const std::array<RightTriangle, 2> halves = squareHalves(x, y, size);
                 if (mustSplit(halves.data(), 2, halvesSplit)) split({x + half, y + half}) = 1;
             }
-        }
+        });
     }
 
     void emit(const RightTriangle& t, TriangleMesh& mesh) const {
