@@ -1,6 +1,7 @@
 #include "mesh/Decimation.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <queue>
 #include <vector>
 
@@ -199,11 +200,13 @@ class Pass {
     std::priority_queue<Candidate> queue_;
 };
 
-// The blocks in four colours by the parity of their column and row: a colour's blocks are
-// processed side by side, the colours one after the other. A second round does the same
-// over blocks shifted by half a block, whose middles take what the first round's block
-// edges left; last one pass over the whole grid takes what remains (rings reaching past a
-// block, and vertices whose rings a later block changed).
+// The blocks in four colours by the parity of their column and row. A block's pass waits
+// for its eight neighbours of lower colours, whose reaches overlap its own, so the result
+// is as if the colours ran one after the other; blocks further apart change disjoint faces
+// and run whenever a thread is free. A second round does the same over blocks shifted by
+// half a block, whose middles take what the first round's block edges left; last, one
+// pass over the whole grid takes what remains (rings reaching past a block, and vertices
+// whose rings a later block changed).
 class Decimator {
   public:
     Decimator(const HeightGrid& grid, const ErrorBound& bound, const CellSize& cell,
@@ -213,9 +216,7 @@ class Decimator {
     TriangleMesh run() {
         const HeightGrid& grid = mesh_.grid;
         if (grid.columns() > kBlockVertices || grid.rows() > kBlockVertices) {
-            for (const std::int32_t shift : {0, kReach}) {
-                for (int colour = 0; colour < 4; ++colour) runBlocks(blocksOfColour(colour, shift));
-            }
+            for (const std::int32_t shift : {0, kReach}) runRound(shift);
         }
         const VertexBox whole{0, 0, grid.columns(), grid.rows()};
         Pass(mesh_, whole, whole).run();
@@ -223,41 +224,67 @@ class Decimator {
     }
 
   private:
-    // Blocks start at shift + k kBlockVertices (k from -1, the first cut at the grid's
-    // edge); the colour gives the parity of k along each axis.
-    std::vector<VertexBox> blocksOfColour(int colour, std::int32_t shift) const {
+    struct Block {
+        VertexBox box;
+        std::int32_t column, row;
+        int colour() const { return column % 2 + 2 * (row % 2); }
+        bool touches(const Block& other) const {
+            return std::abs(column - other.column) <= 1 && std::abs(row - other.row) <= 1;
+        }
+    };
+
+    // Colour by colour; in a colour the blocks with the most vertices to plan first, so
+    // that no thread is left with a long one at the end.
+    void runRound(std::int32_t shift) {
+        std::vector<Block> blocks = blocksOf(shift);
+        std::vector<std::size_t> work(blocks.size());
+        std::vector<std::size_t> order(blocks.size());
+        for (std::size_t b = 0; b < blocks.size(); ++b) {
+            work[b] = verticesToPlan(blocks[b].box);
+            order[b] = b;
+        }
+        std::sort(order.begin(), order.end(), [&](std::size_t l, std::size_t r) {
+            if (blocks[l].colour() != blocks[r].colour())
+                return blocks[l].colour() < blocks[r].colour();
+            return work[l] != work[r] ? work[l] > work[r] : l < r;
+        });
+        std::vector<std::vector<std::size_t>> after(blocks.size());
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            const Block& block = blocks[order[i]];
+            for (std::size_t j = 0; j < i; ++j) {
+                const Block& earlier = blocks[order[j]];
+                if (earlier.colour() < block.colour() && earlier.touches(block))
+                    after[i].push_back(j);
+            }
+        }
+        forEachInParallelAfter(after, [&](std::size_t i) {
+            const VertexBox& box = blocks[order[i]].box;
+            const VertexBox reach{box.x0 - kReach, box.y0 - kReach, box.x1 + kReach,
+                                  box.y1 + kReach};
+            Pass(mesh_, box, reach).run();
+        });
+    }
+
+    // Blocks start at shift + k kBlockVertices, cut at the grid's edges; column and row
+    // number them by k + 2 (from k = -2 on), so that an unshifted block's colour is the
+    // parity of k itself.
+    std::vector<Block> blocksOf(std::int32_t shift) const {
         const HeightGrid& grid = mesh_.grid;
-        std::vector<VertexBox> blocks;
-        for (std::int32_t y = shift - (2 - colour / 2) * kBlockVertices; y < grid.rows();
-             y += 2 * kBlockVertices) {
-            for (std::int32_t x = shift - (2 - colour % 2) * kBlockVertices; x < grid.columns();
-                 x += 2 * kBlockVertices) {
-                const VertexBox block{std::max(x, 0), std::max(y, 0),
-                                      std::min(x + kBlockVertices, grid.columns()),
-                                      std::min(y + kBlockVertices, grid.rows())};
-                if (block.x0 < block.x1 && block.y0 < block.y1) blocks.push_back(block);
+        std::vector<Block> blocks;
+        for (std::int32_t row = 0, y = shift - 2 * kBlockVertices; y < grid.rows();
+             ++row, y += kBlockVertices) {
+            for (std::int32_t column = 0, x = shift - 2 * kBlockVertices; x < grid.columns();
+                 ++column, x += kBlockVertices) {
+                const VertexBox box{std::max(x, 0), std::max(y, 0),
+                                    std::min(x + kBlockVertices, grid.columns()),
+                                    std::min(y + kBlockVertices, grid.rows())};
+                if (box.x0 < box.x1 && box.y0 < box.y1) blocks.push_back({box, column, row});
             }
         }
         return blocks;
     }
 
-    // The blocks with the most vertices to plan first, so that no thread is left with a
-    // long one at the end; each pass's result is the same in any order.
-    void runBlocks(std::vector<VertexBox> blocks) {
-        std::vector<std::pair<std::size_t, std::size_t>> order;  // (-work, block)
-        for (std::size_t b = 0; b < blocks.size(); ++b) order.push_back({work(blocks[b]), b});
-        std::sort(order.begin(), order.end(), [](const auto& l, const auto& r) {
-            return l.first != r.first ? l.first > r.first : l.second < r.second;
-        });
-        forEachInParallel(order.size(), [&](std::size_t i) {
-            const VertexBox& block = blocks[order[i].second];
-            const VertexBox reach{block.x0 - kReach, block.y0 - kReach, block.x1 + kReach,
-                                  block.y1 + kReach};
-            Pass(mesh_, block, reach).run();
-        });
-    }
-
-    std::size_t work(const VertexBox& block) const {
+    std::size_t verticesToPlan(const VertexBox& block) const {
         std::size_t count = 0;
         for (std::int32_t y = block.y0; y < block.y1; ++y) {
             for (std::int32_t x = block.x0; x < block.x1; ++x) {

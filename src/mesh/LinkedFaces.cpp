@@ -12,6 +12,84 @@ int previous(int k) {
     return k == 0 ? 2 : k - 1;
 }
 
+// Face edges by their ends, open addressing with linear probing; at most half full.
+class WaitingEdges {
+  public:
+    struct Edge {
+        std::int32_t face;
+        int index;  // of the edge in the face
+    };
+
+    WaitingEdges() : slots_(kFirstSize) {}
+
+    void add(std::uint32_t from, std::uint32_t to, Edge edge) {
+        if (2 * (count_ + 1) > slots_.size()) grow();
+        put(key(from, to), edge);
+        ++count_;
+    }
+
+    // Finds the edge from `from` to `to` and takes it out of the table.
+    bool take(std::uint32_t from, std::uint32_t to, Edge& edge) {
+        const std::uint64_t wanted = key(from, to);
+        for (std::size_t s = home(wanted);; s = (s + 1) & mask()) {
+            if (slots_[s].key == kEmpty) return false;
+            if (slots_[s].key != wanted) continue;
+            edge = slots_[s].edge;
+            close(s);
+            --count_;
+            return true;
+        }
+    }
+
+  private:
+    static constexpr std::uint64_t kEmpty = UINT64_MAX;  // no edge runs from a vertex to itself
+    static constexpr std::size_t kFirstSize = 1 << 12;
+
+    struct Slot {
+        std::uint64_t key = kEmpty;
+        Edge edge{};
+    };
+
+    static std::uint64_t key(std::uint32_t from, std::uint32_t to) {
+        return (std::uint64_t{from} << 32) | to;
+    }
+    std::size_t mask() const { return slots_.size() - 1; }
+    std::size_t home(std::uint64_t k) const {
+        return static_cast<std::size_t>((k * 0x9E3779B97F4A7C15u) >> 20) & mask();
+    }
+
+    void put(std::uint64_t k, Edge edge) {
+        std::size_t s = home(k);
+        while (slots_[s].key != kEmpty) s = (s + 1) & mask();
+        slots_[s] = {k, edge};
+    }
+
+    // Empties slot s, moving back any later entry of the run that would no longer be found.
+    void close(std::size_t s) {
+        for (std::size_t next = (s + 1) & mask(); slots_[next].key != kEmpty;
+             next = (next + 1) & mask()) {
+            const std::size_t wanted = home(slots_[next].key);
+            // next's entry may fill s when its home does not lie in (s, next].
+            if (((next - wanted) & mask()) >= ((next - s) & mask())) {
+                slots_[s] = slots_[next];
+                s = next;
+            }
+        }
+        slots_[s].key = kEmpty;
+    }
+
+    void grow() {
+        std::vector<Slot> old(slots_.size() * 2);
+        old.swap(slots_);
+        for (const Slot& slot : old) {
+            if (slot.key != kEmpty) put(slot.key, slot.edge);
+        }
+    }
+
+    std::vector<Slot> slots_;
+    std::size_t count_ = 0;
+};
+
 }  // namespace
 
 LinkedFaces::LinkedFaces(const TriangleMesh& mesh) {
@@ -26,45 +104,23 @@ LinkedFaces::LinkedFaces(const TriangleMesh& mesh) {
 }
 
 // Matches every face edge with its reverse; edges without one lie on the grid's rim. The
-// edges are filed under their lower vertex by counting, then each vertex's few are sorted
-// by their other end: linear in the faces, where sorting them all was not.
+// faces are taken in the order given, each edge kept in a table until its reverse comes:
+// meshers list neighbouring faces close together, so few edges wait at a time and the
+// table stays small enough for the processor's cache.
 void LinkedFaces::linkAll() {
-    struct HalfEdge {
-        std::uint32_t other;  // the higher vertex
-        std::int32_t face;
-        int edge;
-    };
-    // Per vertex, the first of its edges once filed: counted, summed up to where the
-    // vertex's edges end, then moved back by one for every edge filed.
-    std::vector<std::size_t> start(vertexFace_.size(), 0);
-    for (std::size_t f = 0; f < faces_.size(); ++f) {
+    WaitingEdges waiting;
+    for (std::size_t i = 0; i < faces_.size(); ++i) {
+        const auto f = static_cast<std::int32_t>(i);
         for (int k = 0; k < 3; ++k) {
             const std::uint32_t from = faces_[f].corner[k], to = faces_[f].corner[next(k)];
-            ++start[std::min(from, to)];
-            vertexFace_[from] = static_cast<std::int32_t>(f);
-        }
-    }
-    std::size_t total = 0;
-    for (std::size_t& s : start) s = total += s;
-    std::vector<HalfEdge> edges(total);
-    for (std::size_t f = 0; f < faces_.size(); ++f) {
-        for (int k = 0; k < 3; ++k) {
-            const std::uint32_t from = faces_[f].corner[k], to = faces_[f].corner[next(k)];
-            edges[--start[std::min(from, to)]] = {std::max(from, to), static_cast<std::int32_t>(f),
-                                                  k};
-        }
-    }
-    for (std::size_t v = 0; v < start.size(); ++v) {
-        HalfEdge* const first = edges.data() + start[v];
-        HalfEdge* const last = edges.data() + (v + 1 < start.size() ? start[v + 1] : total);
-        if (last - first < 2) continue;
-        std::sort(first, last,
-                  [](const HalfEdge& a, const HalfEdge& b) { return a.other < b.other; });
-        for (HalfEdge* e = first; e + 1 < last; ++e) {
-            if (e->other != e[1].other) continue;
-            faces_[e->face].across[e->edge] = e[1].face;
-            faces_[e[1].face].across[e[1].edge] = e->face;
-            ++e;
+            vertexFace_[from] = f;
+            WaitingEdges::Edge reverse;
+            if (!waiting.take(to, from, reverse)) {
+                waiting.add(from, to, {f, k});
+                continue;
+            }
+            faces_[f].across[k] = reverse.face;
+            faces_[reverse.face].across[reverse.index] = f;
         }
     }
 }
