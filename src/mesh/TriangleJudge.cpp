@@ -5,11 +5,13 @@
 namespace morvane::mesh {
 namespace {
 
-// Largest deviation over twice the area in 1/1024 units. For deviations within an
-// ErrorBound, so that every shift stays inside 64 bits.
+// Largest deviation over twice the area in 1/1024 units, floor(1024 size / area). For
+// deviations within an ErrorBound, so that every shift stays inside 64 bits; one division
+// when 1024 size fits, which it does but for errors of millions of units.
 std::uint64_t scaledError(std::int64_t deviation, std::int64_t twiceArea) {
     const std::uint64_t size = static_cast<std::uint64_t>(deviation < 0 ? -deviation : deviation);
     const std::uint64_t area = static_cast<std::uint64_t>(twiceArea);
+    if (size < (std::uint64_t{1} << 53)) return (size << 10) / area;
     return ((size / area) << 10) + ((size % area) << 10) / area;
 }
 
