@@ -1,7 +1,6 @@
 #include "mesh/Decimation.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <queue>
 #include <vector>
 
@@ -228,17 +227,13 @@ class Decimator {
         VertexBox box;
         std::int32_t column, row;
         int colour() const { return column % 2 + 2 * (row % 2); }
-        bool touches(const Block& other) const {
-            return std::abs(column - other.column) <= 1 && std::abs(row - other.row) <= 1;
-        }
     };
 
     // Colour by colour; in a colour the blocks with the most vertices to plan first, so
     // that no thread is left with a long one at the end.
     void runRound(std::int32_t shift) {
-        std::vector<Block> blocks = blocksOf(shift);
-        std::vector<std::size_t> work(blocks.size());
-        std::vector<std::size_t> order(blocks.size());
+        const std::vector<Block> blocks = blocksOf(shift);
+        std::vector<std::size_t> work(blocks.size()), order(blocks.size());
         for (std::size_t b = 0; b < blocks.size(); ++b) {
             work[b] = verticesToPlan(blocks[b].box);
             order[b] = b;
@@ -248,16 +243,7 @@ class Decimator {
                 return blocks[l].colour() < blocks[r].colour();
             return work[l] != work[r] ? work[l] > work[r] : l < r;
         });
-        std::vector<std::vector<std::size_t>> after(blocks.size());
-        for (std::size_t i = 0; i < order.size(); ++i) {
-            const Block& block = blocks[order[i]];
-            for (std::size_t j = 0; j < i; ++j) {
-                const Block& earlier = blocks[order[j]];
-                if (earlier.colour() < block.colour() && earlier.touches(block))
-                    after[i].push_back(j);
-            }
-        }
-        forEachInParallelAfter(after, [&](std::size_t i) {
+        forEachInParallelAfter(waits(blocks, order), [&](std::size_t i) {
             const VertexBox& box = blocks[order[i]].box;
             const VertexBox reach{box.x0 - kReach, box.y0 - kReach, box.x1 + kReach,
                                   box.y1 + kReach};
@@ -265,9 +251,34 @@ class Decimator {
         });
     }
 
+    // For each block in `order`, the places in it of its neighbours of lower colours.
+    static std::vector<std::vector<std::size_t>> waits(const std::vector<Block>& blocks,
+                                                       const std::vector<std::size_t>& order) {
+        const std::int32_t columns = blocks.back().column + 1, rows = blocks.back().row + 1;
+        std::vector<std::size_t> place(std::size_t(columns) * std::size_t(rows), blocks.size());
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            const Block& block = blocks[order[i]];
+            place[std::size_t(block.row) * std::size_t(columns) + std::size_t(block.column)] = i;
+        }
+        std::vector<std::vector<std::size_t>> after(order.size());
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            const Block& block = blocks[order[i]];
+            for (std::int32_t row = block.row - 1; row <= block.row + 1; ++row) {
+                for (std::int32_t column = block.column - 1; column <= block.column + 1; ++column) {
+                    if (row < 0 || row >= rows || column < 0 || column >= columns) continue;
+                    const std::size_t j =
+                        place[std::size_t(row) * std::size_t(columns) + std::size_t(column)];
+                    if (j < blocks.size() && blocks[order[j]].colour() < block.colour())
+                        after[i].push_back(j);
+                }
+            }
+        }
+        return after;
+    }
+
     // Blocks start at shift + k kBlockVertices, cut at the grid's edges; column and row
     // number them by k + 2 (from k = -2 on), so that an unshifted block's colour is the
-    // parity of k itself.
+    // parity of k itself. Row by row, so that the last is the one farthest on.
     std::vector<Block> blocksOf(std::int32_t shift) const {
         const HeightGrid& grid = mesh_.grid;
         std::vector<Block> blocks;

@@ -18,7 +18,7 @@ std::uint64_t scaledError(std::int64_t deviation, std::int64_t twiceArea) {
 }  // namespace
 
 TriangleJudge::TriangleJudge(const HeightGrid& grid, const ErrorBound& bound, const CellSize& cell)
-    : grid_(grid), bound_(bound), cell_(cell), verdicts_(kVerdicts) {}
+    : grid_(grid), bound_(bound), cell_(cell) {}
 
 bool TriangleJudge::accepts(LatticePoint a, LatticePoint b, LatticePoint c, std::uint64_t& error) {
     std::uint32_t corner[3] = {grid_.index(a.x, a.y), grid_.index(b.x, b.y), grid_.index(c.x, c.y)};
@@ -48,6 +48,7 @@ bool TriangleJudge::judge(LatticePoint a, LatticePoint b, LatticePoint c,
 }
 
 TriangleJudge::Verdict& TriangleJudge::slot(const std::uint32_t (&corner)[3]) {
+    if (verdicts_.empty()) verdicts_.resize(kVerdicts);  // a judge that is never asked costs none
     std::uint64_t h = corner[0];
     h = h * 0x9E3779B97F4A7C15u + corner[1];
     h = h * 0x9E3779B97F4A7C15u + corner[2];

@@ -43,7 +43,7 @@ class TriangleJudge {
     const HeightGrid& grid_;
     const ErrorBound& bound_;
     const CellSize cell_;
-    std::vector<Verdict> verdicts_;  // a power of two of them, by a hash of the corners
+    std::vector<Verdict> verdicts_;  // kVerdicts of them once asked, by a hash of the corners
 };
 
 }  // namespace morvane::mesh
