@@ -217,6 +217,7 @@ LevelComposition composeLevel(const GenerationSettings& settings, const Heightfi
     level.terrain = terrain;
     const Shift64 shift = terrainShift(settings, options);
     level.shift = {narrow(shift.x), narrow(shift.y), narrow(shift.z)};
+    level.centred = options.center;
     if (options.detail) level.terrainSurface = kDetailSurface;
     if (!options.seal) return level;
 

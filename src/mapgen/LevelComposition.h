@@ -62,6 +62,7 @@ struct LevelComposition {
     // When set, the terrain is this mesh's prisms on a flat floor instead of the grid's.
     std::shared_ptr<const SimplifiedTerrain> simplified;
     MapVector shift{0, 0, 0};  // added to every terrain coordinate
+    bool centred = false;      // the shift puts the grid's middle on the origin
     std::optional<FaceSurface> terrainSurface;
     EntityKeys worldKeys;  // after the world's classname
     std::vector<BoxBrush> hull;
