@@ -81,6 +81,9 @@ TerrainExtent terrainExtent(const GenerationSettings& settings, const Heightfiel
 // message for the user.
 std::string compositionRangeProblem(const TerrainExtent& terrain, const LevelOptions& options);
 
+// The terrain's brushes: the simplified mesh's triangles, or two per cell of the grid.
+std::int64_t terrainBrushCount(const GenerationSettings& settings, const LevelComposition& level);
+
 // The level the options ask for around `terrain`. Check compositionRangeProblem() first.
 LevelComposition composeLevel(const GenerationSettings& settings, const HeightfieldImage& image,
                               const LevelOptions& options, const TerrainExtent& terrain);

@@ -197,10 +197,7 @@ std::string countText(const LimitCount& count) {
 LimitsEstimate countLevel(const GenerationSettings& settings, const HeightfieldImage& image,
                           const LevelComposition& level) {
     const bool hasCells = settings.fieldsX > 0 && settings.fieldsY > 0;
-    const std::int64_t terrainBrushes =
-        level.simplified ? static_cast<std::int64_t>(level.simplified->mesh.triangles.size())
-        : hasCells       ? 2 * std::int64_t{settings.fieldsX} * settings.fieldsY
-                         : 0;
+    const std::int64_t terrainBrushes = terrainBrushCount(settings, level);
     const std::int64_t total = terrainBrushes + static_cast<std::int64_t>(level.hull.size());
     CompilerLimitsCounter counter(total);
     std::int64_t added = 0;
