@@ -30,33 +30,9 @@ trap 'rm -rf "$WORK"' EXIT
 "$MAKE_HEIGHTFIELD" hills 511 511 "$WORK/hills.tga"
 COMMAND=("$CLI" "$WORK/hills.tga" -o "$WORK/out.map" --fields-x 999 --fields-y 999)
 
-# Peak resident set size of the command, in KiB.
-peak_kib() {
-  if [ -x /usr/bin/time ]; then
-    /usr/bin/time -v -o "$WORK/time.txt" "${COMMAND[@]}" >/dev/null || return 1
-    sed -n 's/^[[:space:]]*Maximum resident set size (kbytes): *//p' "$WORK/time.txt"
-  else
-    # Without GNU time: fork and exec from a bare interpreter and ask wait4. The
-    # figure is an upper bound, as the peak includes the forked interpreter's few
-    # MiB before the exec.
-    python3 -S - "${COMMAND[@]}" <<'EOF'
-import os, sys
-pid = os.fork()
-if pid == 0:
-    try:
-        os.dup2(os.open(os.devnull, os.O_WRONLY), 1)
-        os.execv(sys.argv[1], sys.argv[1:])
-    finally:
-        os._exit(127)
-_, status, usage = os.wait4(pid, 0)
-if os.waitstatus_to_exitcode(status) != 0:
-    sys.exit(1)
-print(usage.ru_maxrss)  # KiB on Linux
-EOF
-  fi
-}
+source "$(dirname "$0")/peak-memory.sh"
 
-if ! PEAK=$(peak_kib); then
+if ! PEAK=$(peak_kib "${COMMAND[@]}"); then
   echo "$0: morvane-cli failed" >&2
   exit 1
 fi

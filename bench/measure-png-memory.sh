@@ -33,29 +33,7 @@ LIMIT_KIB=$((4 * DECODED_KIB + 16 * 1024))
 echo "decoded image: $SIDE x $SIDE samples of 2 bytes, $DECODED_KIB KiB;" \
   "limit for grey: $LIMIT_KIB KiB"
 
-# Peak resident set size of the command, in KiB; as in measure-cli-memory.sh, without GNU
-# time a bare interpreter forks, execs and asks wait4 (an upper bound by a few MiB).
-peak_kib() {
-  if [ -x /usr/bin/time ]; then
-    /usr/bin/time -v -o "$WORK/time.txt" "$@" >/dev/null || return 1
-    sed -n 's/^[[:space:]]*Maximum resident set size (kbytes): *//p' "$WORK/time.txt"
-  else
-    python3 -S - "$@" <<'PYTHON'
-import os, sys
-pid = os.fork()
-if pid == 0:
-    try:
-        os.dup2(os.open(os.devnull, os.O_WRONLY), 1)
-        os.execv(sys.argv[1], sys.argv[1:])
-    finally:
-        os._exit(127)
-_, status, usage = os.wait4(pid, 0)
-if os.waitstatus_to_exitcode(status) != 0:
-    sys.exit(1)
-print(usage.ru_maxrss)  # KiB on Linux
-PYTHON
-  fi
-}
+source "$(dirname "$0")/peak-memory.sh"
 
 status=0
 for channels in grey grey-alpha rgb rgba; do

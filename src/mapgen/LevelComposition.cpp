@@ -211,12 +211,18 @@ std::string compositionRangeProblem(const TerrainExtent& e, const LevelOptions& 
     return {};
 }
 
+std::int64_t terrainBrushCount(const GenerationSettings& s, const LevelComposition& level) {
+    if (level.simplified) return static_cast<std::int64_t>(level.simplified->mesh.triangles.size());
+    return s.fieldsX > 0 && s.fieldsY > 0 ? 2 * std::int64_t{s.fieldsX} * s.fieldsY : 0;
+}
+
 LevelComposition composeLevel(const GenerationSettings& settings, const HeightfieldImage& image,
                               const LevelOptions& options, const TerrainExtent& terrain) {
     LevelComposition level;
     level.terrain = terrain;
     const Shift64 shift = terrainShift(settings, options);
     level.shift = {narrow(shift.x), narrow(shift.y), narrow(shift.z)};
+    level.centred = options.center;
     if (options.detail) level.terrainSurface = kDetailSurface;
     if (!options.seal) return level;
 

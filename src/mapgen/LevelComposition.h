@@ -62,6 +62,7 @@ struct LevelComposition {
     // When set, the terrain is this mesh's prisms on a flat floor instead of the grid's.
     std::shared_ptr<const SimplifiedTerrain> simplified;
     MapVector shift{0, 0, 0};  // added to every terrain coordinate
+    bool centred = false;      // the shift puts the grid's middle on the origin
     std::optional<FaceSurface> terrainSurface;
     EntityKeys worldKeys;  // after the world's classname
     std::vector<BoxBrush> hull;
@@ -79,6 +80,9 @@ TerrainExtent terrainExtent(const GenerationSettings& settings, const Heightfiel
 // Empty when the whole level's coordinates fit the map's 32-bit values; otherwise the
 // message for the user.
 std::string compositionRangeProblem(const TerrainExtent& terrain, const LevelOptions& options);
+
+// The terrain's brushes: the simplified mesh's triangles, or two per cell of the grid.
+std::int64_t terrainBrushCount(const GenerationSettings& settings, const LevelComposition& level);
 
 // The level the options ask for around `terrain`. Check compositionRangeProblem() first.
 LevelComposition composeLevel(const GenerationSettings& settings, const HeightfieldImage& image,

@@ -54,7 +54,9 @@ void degenerateBrushWarnings(const GenerationSettings& s, std::vector<std::strin
     }
 }
 
-void boundsWarning(const LevelBounds& b, bool withHull, std::vector<std::string>& warnings) {
+void boundsWarning(const LevelBounds& b, const LevelComposition& level,
+                   std::vector<std::string>& warnings) {
+    const bool withHull = !level.hull.empty();
     const auto inside = [](std::int64_t low, std::int64_t high) {
         const std::int64_t world = limitOf(CompilerLimit::Coordinates);
         return low > -world && high < world;
@@ -66,7 +68,8 @@ void boundsWarning(const LevelBounds& b, bool withHull, std::vector<std::string>
                        text(b.maxZ) + (withHull ? " (hull included)" : "") +
                        ", but the compiler's world ends at " + text(kWorldLimit) +
                        " units from the origin on each axis (" + text(kWorldLimit) +
-                       " itself is out). Use --center, fewer cells or smaller units.");
+                       " itself is out). Use " + (level.centred ? "" : "--center, ") +
+                       "fewer cells or smaller units.");
 }
 
 void textureWarning(const char* option, const std::string& texture,
@@ -96,7 +99,7 @@ std::vector<std::string> geometryWarnings(const GenerationSettings& settings,
                                           const LevelComposition& level) {
     std::vector<std::string> warnings;
     degenerateBrushWarnings(settings, warnings);
-    boundsWarning(bounds, !level.hull.empty(), warnings);
+    boundsWarning(bounds, level, warnings);
     textureWarning("--texture", texture, warnings);
     if (!level.hull.empty()) textureWarning("--hull-texture", level.hullTexture, warnings);
     return warnings;
@@ -194,10 +197,7 @@ std::string countText(const LimitCount& count) {
 LimitsEstimate countLevel(const GenerationSettings& settings, const HeightfieldImage& image,
                           const LevelComposition& level) {
     const bool hasCells = settings.fieldsX > 0 && settings.fieldsY > 0;
-    const std::int64_t terrainBrushes =
-        level.simplified ? static_cast<std::int64_t>(level.simplified->mesh.triangles.size())
-        : hasCells       ? 2 * std::int64_t{settings.fieldsX} * settings.fieldsY
-                         : 0;
+    const std::int64_t terrainBrushes = terrainBrushCount(settings, level);
     const std::int64_t total = terrainBrushes + static_cast<std::int64_t>(level.hull.size());
     CompilerLimitsCounter counter(total);
     std::int64_t added = 0;

@@ -71,6 +71,11 @@ TEST_F(LimitsWarningsTest, CountsPastTheCompilersLimits) {
         {flat, "--fields-x 64 --fields-y 64",
          "brushes: the level holds 8,198, the compiler takes at most 8,192 (MAX_MAP_BRUSHES: the "
          "bsp stage stops at the 8,193rd brush). Use fewer cells."},
+        // Centred already, a level too wide for the compiler's world is offered the rest.
+        {flat, "--fields-x 40 --fields-y 40 --units-x 210 --units-y 10",
+         "the level spans X -4216..4216, Y -216..216, Z -88..208 (hull included), but the "
+         "compiler's world ends at 4096 units from the origin on each axis (4096 itself is out). "
+         "Use fewer cells or smaller units."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.options);

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "MemorySource.h"
+#include "SettingsControls.h"
 #include "mapgen/LevelComposition.h"
 #include "mapgen/LimitsCheck.h"
 #include "mapgen/MapInputs.h"
@@ -138,21 +139,6 @@ void writeWholeMap(FuzzedDataProvider& input, const HeightfieldImage& image,
     geometryWarnings(s, levelBounds(level.terrain, level), texture, level);
 }
 
-// The settings as a front end's controls would hold them, in a mode from the input.
-StoredControlValues controlsFor(const GenerationSettings& s, PreviewMode mode) {
-    StoredControlValues controls;
-    controls.setNumber(NumberField::FieldsX, s.fieldsX);
-    controls.setNumber(NumberField::FieldsY, s.fieldsY);
-    controls.setNumber(NumberField::UnitsX, s.unitsX);
-    controls.setNumber(NumberField::UnitsY, s.unitsY);
-    controls.setNumber(NumberField::UnitsZ, s.unitsZ);
-    controls.setNumber(NumberField::ZLow, s.zLow);
-    controls.setNumber(NumberField::ZHigh, s.zHigh);
-    controls.setChecked(Toggle::Interpolate, s.interpolate != 0);
-    controls.setPreviewMode(mode);
-    return controls;
-}
-
 // A small pane, sometimes placed off the surface's origin, so that clipping is met.
 // Small grids only: every cell is drawn alike, and large ones would slow the run down
 // for nothing new.
@@ -165,7 +151,9 @@ void drawThePreview(FuzzedDataProvider& input, const HeightfieldImage& image,
                            input.ConsumeIntegralInRange(1, 40)};
     RasterSurface surface(40, 32);
     GenerationSettings read;
-    drawPreview(surface, rect, controlsFor(s, mode), read, image);
+    GenerationSettings asked = s;
+    asked.previewMode = mode;
+    drawPreview(surface, rect, testing::controlsHolding(asked), read, image);
     if (surface.createdObjectsAlive() != 0) fault("the preview left pens or brushes behind");
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "SettingsControls.h"
 #include "TestImages.h"
 #include "model/GenerationSettings.h"
 #include "preview/DrawingSurface.h"
@@ -22,17 +23,12 @@ struct Grid {
 };
 
 inline StoredControlValues controlsFor(const Grid& g) {
-    StoredControlValues c;
-    c.setNumber(NumberField::FieldsX, g.fieldsX);
-    c.setNumber(NumberField::FieldsY, g.fieldsY);
-    c.setNumber(NumberField::UnitsX, g.unitsX);
-    c.setNumber(NumberField::UnitsY, g.unitsY);
-    c.setNumber(NumberField::UnitsZ, g.unitsZ);
-    c.setNumber(NumberField::ZLow, g.zLow);
-    c.setNumber(NumberField::ZHigh, g.zHigh);
-    c.setChecked(Toggle::Interpolate, g.interpolate);
-    c.setPreviewMode(g.mode);
-    return c;
+    GenerationSettings s;
+    s.fieldsX = g.fieldsX, s.fieldsY = g.fieldsY, s.unitsX = g.unitsX, s.unitsY = g.unitsY;
+    s.unitsZ = g.unitsZ, s.zLow = g.zLow, s.zHigh = g.zHigh;
+    s.interpolate = g.interpolate ? 1 : 0;
+    s.previewMode = g.mode;
+    return controlsHolding(s);
 }
 
 inline GenerationSettings settingsFor(const Grid& g) {

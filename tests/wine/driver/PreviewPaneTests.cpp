@@ -50,9 +50,7 @@ Picture differenceMap(const Picture& picture, const Picture& expected, int& diff
 }
 
 void save(const Picture& picture, const std::string& name) {
-    const std::string folder = screenshotFolder();
-    makeFolders(folder);
-    EXPECT_TRUE(savePng(picture, folder + "\\" + name)) << "could not save " << name;
+    EXPECT_TRUE(savePng(picture, screenshotPath(name))) << "could not save " << name;
 }
 
 struct Mode {
@@ -183,7 +181,7 @@ class PreviewPane : public DialogTest {
 TEST_F(PreviewPane, MatchesTheCoresRasterSurfaceInEveryMode) {
     forEachSceneAndMode([&](const std::string& prefix, const ControlValues&,
                             const HeightfieldImage&, const RasterSurface& core) {
-        EXPECT_TRUE(writeBytes(screenshotFolder() + "\\" + prefix + "-core.png", encodePng(core)));
+        EXPECT_TRUE(writeBytes(screenshotPath(prefix + "-core.png"), encodePng(core)));
         const int differing = compareAndKeep(capturePane(), pictureOf(core), prefix + "-wine");
         RecordProperty(prefix + "-differing-pixels", differing);
         EXPECT_EQ(differing, 0) << "see " << prefix << "-wine-diff.png";

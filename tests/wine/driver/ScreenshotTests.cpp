@@ -10,9 +10,7 @@ namespace {
 using Screenshots = DialogTest;
 
 std::string savedAs(const Picture& picture, const std::string& name) {
-    const std::string folder = screenshotFolder();
-    makeFolders(folder);
-    const std::string path = folder + "\\" + name;
+    const std::string path = screenshotPath(name);
     EXPECT_TRUE(savePng(picture, path)) << "could not save " << path;
     return path;
 }

@@ -61,6 +61,13 @@ std::string screenshotFolder() {
     return fromEnvironment("MORVANE_SCREENSHOTS", driverFolder() + "\\screenshots");
 }
 
+// The folder is made on first use: a clean build has none, and any test may save first.
+std::string screenshotPath(const std::string& name) {
+    const std::string folder = screenshotFolder();
+    makeFolders(folder);
+    return folder + "\\" + name;
+}
+
 ScratchFolder::ScratchFolder(const std::string& name) : path_(workRoot() + "\\" + name) {
     removeTree(path_);
     makeFolders(path_);

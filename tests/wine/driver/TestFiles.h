@@ -15,6 +15,8 @@ std::string programPath();
 std::string commandLinePath();
 std::string workRoot();
 std::string screenshotFolder();
+// Where a screenshot called `name` is saved; the folder exists once this returns.
+std::string screenshotPath(const std::string& name);
 
 // A fresh, empty folder for one test, removed with everything in it at the end.
 class ScratchFolder {
