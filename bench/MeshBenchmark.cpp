@@ -4,7 +4,9 @@
 // 4096 units a compiler takes when centred; the same with its 64-unit cells, 65,536 units
 // across, whose gentle slopes only small prisms can follow without the compiler turning
 // their tops level; the bundled sample (heights 0..512) with 4-unit cells. The two
-// baseline meshers run on the same grids. The last lines give the ratios.
+// baseline meshers run on the same grids. The last lines give the ratios. Times are real
+// times: sampling, the RTIN and the decimation's block passes run on up to eight threads,
+// and the CPU column counts the benchmark's own thread only.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 

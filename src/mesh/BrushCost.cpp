@@ -6,11 +6,6 @@
 namespace morvane::mesh {
 namespace {
 
-// Sides plus planes per prism, in half units, by the number of its edges along a grid
-// axis: two (a right angle on the axes, about 11 sides and 10 planes), one (about 14 and
-// 16) or none (about 17 and 24), as the compiler counted them on simplified sample maps.
-constexpr std::int32_t kCostByAxisEdges[3] = {82, 60, 42};
-
 // Slopes the compiler reads as written, with a tenth to spare: below 1/224 (a normal
 // within 1e-5 of an axis) it turns the plane onto the axis, so that a side no longer
 // closes the brush and a top lies level at the height it has over the map's origin.
@@ -68,11 +63,6 @@ bool topKeepsItsSlope(const HeightGrid& grid, const CellSize& cell, LatticePoint
 }
 
 }  // namespace
-
-std::int32_t brushCost(LatticePoint a, LatticePoint b, LatticePoint c) {
-    const int axisEdges = int{alongAnAxis(a, b)} + int{alongAnAxis(b, c)} + int{alongAnAxis(c, a)};
-    return kCostByAxisEdges[std::min(axisEdges, 2)];
-}
 
 bool usableAsBrush(const HeightGrid& grid, const CellSize& cell, LatticePoint a, LatticePoint b,
                    LatticePoint c) {

@@ -18,9 +18,21 @@ struct CellSize {
     std::int32_t unitsY = 1;
 };
 
+// The least brushCost of any triangle: two edges along the axes.
+constexpr std::int32_t kLeastBrushCost = 42;
+
 // Brush sides plus planes the compiler is expected to add for this triangle's prism, in
-// half units so that sums stay exact.
-std::int32_t brushCost(LatticePoint a, LatticePoint b, LatticePoint c);
+// half units so that sums stay exact: by the number of its edges along a grid axis, two (a
+// right angle on the axes, about 11 sides and 10 planes), one (about 14 and 16) or none
+// (about 17 and 24), as the compiler counted them on simplified sample maps. Inline: the
+// hole filling prices every triangle it tries.
+inline std::int32_t brushCost(LatticePoint a, LatticePoint b, LatticePoint c) {
+    constexpr std::int32_t kCostByAxisEdges[4] = {82, 60, kLeastBrushCost, kLeastBrushCost};
+    const auto alongAnAxis = [](LatticePoint p, LatticePoint q) {
+        return int{p.x == q.x || p.y == q.y};
+    };
+    return kCostByAxisEdges[alongAnAxis(a, b) + alongAnAxis(b, c) + alongAnAxis(c, a)];
+}
 
 // Whether a triangle of grid vertices (a, b, c) may become a prism: positive turn; never
 // thinner (twice its area over its longest edge) than half a cell's diagonal; and no

@@ -1,6 +1,8 @@
 // Greedy vertex removal over a conforming triangulation of grid vertices. A vertex goes
 // when the hole it leaves can be filled within the error bound by triangles that cost the
-// compiler less than the ones around it; each hole gets its cheapest filling.
+// compiler less than the ones around it; each hole gets its cheapest filling. Grids larger
+// than a block (128 cells a side) are decimated block by block on a few threads, in an
+// order fixed by the grid alone: the result never depends on the threads.
 #pragma once
 
 #include "mesh/BrushCost.h"

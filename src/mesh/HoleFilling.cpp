@@ -1,47 +1,35 @@
 #include "mesh/HoleFilling.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace morvane::mesh {
 namespace {
 
 constexpr std::int64_t kUnreachable = INT64_MAX;
 
-bool properlyCross(LatticePoint a, LatticePoint b, LatticePoint c, LatticePoint d) {
-    const std::int64_t t1 = turn(a, b, c), t2 = turn(a, b, d);
-    const std::int64_t t3 = turn(c, d, a), t4 = turn(c, d, b);
-    return ((t1 > 0 && t2 < 0) || (t1 < 0 && t2 > 0)) && ((t3 > 0 && t4 < 0) || (t3 < 0 && t4 > 0));
+bool oppositeSides(std::int64_t a, std::int64_t b) {
+    return (a > 0 && b < 0) || (a < 0 && b > 0);
 }
 
-// p strictly between a and b on their segment.
+// p, on the line through a and b, lies strictly between them.
 bool strictlyBetween(LatticePoint a, LatticePoint b, LatticePoint p) {
-    if (turn(a, b, p) != 0) return false;
     const std::int64_t dx = std::int64_t{b.x} - a.x, dy = std::int64_t{b.y} - a.y;
     const std::int64_t along = (std::int64_t{p.x} - a.x) * dx + (std::int64_t{p.y} - a.y) * dy;
     return along > 0 && along < dx * dx + dy * dy;
 }
 
-// Largest deviation over twice the area in 1/1024 units, exact, so that choices between
-// fillings are the same on every platform. For deviations within an ErrorBound.
-std::uint64_t scaledError(std::int64_t deviation, std::int64_t twiceArea) {
-    const std::uint64_t size = static_cast<std::uint64_t>(std::llabs(deviation));
-    const std::uint64_t area = static_cast<std::uint64_t>(twiceArea);
-    return ((size / area) << 10) + ((size % area) << 10) / area;
-}
-
 // Dynamic programming over the polygon: best[i][j] fills the part cut off by chord i-j.
 class HoleFiller {
   public:
-    HoleFiller(const HeightGrid& grid, const ErrorBound& bound, const CellSize& cell,
-               const LatticePoint* corner, int n)
-        : grid_(grid), bound_(bound), cell_(cell), q_(corner), n_(n) {
+    HoleFiller(TriangleJudge& judge, const LatticePoint* corner, int n)
+        : judge_(judge), q_(corner), n_(n) {
         for (int i = 0; i < n; ++i) {
-            for (int j = 0; j < n; ++j) best_[i][j] = {j == i + 1 ? 0 : kUnreachable, 0, -1};
+            for (int j = i + 1; j < n; ++j) best_[i][j] = {j == i + 1 ? 0 : kUnreachable, 0, -1};
         }
     }
 
     bool run(std::int64_t costLimit, Filling& filling) {
+        if (n_ < 3) return false;
         for (int length = 2; length < n_; ++length) {
             for (int i = 0; i + length < n_; ++i) fillPart(i, i + length, costLimit);
         }
@@ -73,40 +61,42 @@ class HoleFiller {
         }
     }
 
+    // The cheap tests first: the cost, then the shape, and only then the scan.
     void tryTriangle(int i, int k, int j, std::int64_t costLimit) {
-        if (!usableAsBrush(grid_, cell_, q_[i], q_[k], q_[j])) return;
         Part& part = best_[i][j];
         const std::int64_t cost =
             best_[i][k].cost + best_[k][j].cost + brushCost(q_[i], q_[k], q_[j]);
-        if (cost > part.cost || cost >= costLimit) return;
+        // The rest of the hole, beyond chord i-j, takes n - (j - i + 1) more triangles.
+        const std::int64_t rest = std::int64_t{kLeastBrushCost} * (n_ - (j - i + 1));
+        if (cost > part.cost || cost + rest >= costLimit) return;
         std::uint64_t error = 0;
-        if (!fits(q_[i], q_[k], q_[j], error)) return;
+        if (!judge_.accepts(q_[i], q_[k], q_[j], error)) return;
         error = std::max({error, best_[i][k].error, best_[k][j].error});
         if (cost == part.cost && error >= part.error) return;
         part = {cost, error, k};
     }
 
-    bool fits(LatticePoint a, LatticePoint b, LatticePoint c, std::uint64_t& error) const {
-        const TriangleScan scan(grid_, a, b, c);
-        const std::int64_t limit = bound_.scaledLimit(scan.twiceArea());
-        std::int64_t largest = 0;
-        const bool within = scan.forEachPoint([&](std::int32_t, std::int32_t, std::int64_t d) {
-            largest = std::max(largest, d < 0 ? -d : d);
-            return largest <= limit;
-        });
-        if (within) error = scaledError(largest, scan.twiceArea());
-        return within;
+    // Corners i and j can be joined inside the polygon: the segment leaves corner i into
+    // the polygon's inside, passes through no corner and crosses no edge. The test at
+    // corner i is the cheap one, so it goes first; each corner's side of the segment is
+    // then found once for the other two tests.
+    bool isDiagonal(int i, int j) const {
+        if (!leavesInward(i, j)) return false;
+        const LatticePoint a = q_[i], b = q_[j];
+        std::int64_t side[kMostHoleCorners];
+        for (int e = 0; e < n_; ++e) side[e] = turn(a, b, q_[e]);
+        for (int e = 0; e < n_; ++e) {
+            if (e == i || e == j) continue;
+            if (side[e] == 0 && strictlyBetween(a, b, q_[e])) return false;
+            const int f = (e + 1) % n_;
+            if (f == i || f == j || !oppositeSides(side[e], side[f])) continue;
+            if (oppositeSides(turn(q_[e], q_[f], a), turn(q_[e], q_[f], b))) return false;
+        }
+        return true;
     }
 
-    // Corners i and j can be joined inside the polygon: the segment crosses no edge,
-    // passes through no corner and leaves corner i into the polygon's inside.
-    bool isDiagonal(int i, int j) const {
-        for (int e = 0; e < n_; ++e) {
-            const int f = (e + 1) % n_;
-            if (e != i && e != j && strictlyBetween(q_[i], q_[j], q_[e])) return false;
-            if (e == i || e == j || f == i || f == j) continue;
-            if (properlyCross(q_[i], q_[j], q_[e], q_[f])) return false;
-        }
+    // The segment from corner i towards corner j starts into the polygon's inside.
+    bool leavesInward(int i, int j) const {
         const LatticePoint before = q_[(i + n_ - 1) % n_], at = q_[i], after = q_[(i + 1) % n_];
         const bool leftOfOut = turn(at, after, q_[j]) > 0;
         const bool leftOfIn = turn(before, at, q_[j]) > 0;
@@ -123,19 +113,17 @@ class HoleFiller {
         collect(k, j, filling);
     }
 
-    const HeightGrid& grid_;
-    const ErrorBound& bound_;
-    const CellSize& cell_;
+    TriangleJudge& judge_;
     const LatticePoint* q_;
     int n_;
-    Part best_[kMostHoleCorners][kMostHoleCorners] = {};
+    Part best_[kMostHoleCorners][kMostHoleCorners];  // for i < j
 };
 
 }  // namespace
 
-bool fillHole(const HeightGrid& grid, const ErrorBound& bound, const CellSize& cell,
-              const LatticePoint* corner, int n, std::int64_t costLimit, Filling& filling) {
-    return HoleFiller(grid, bound, cell, corner, n).run(costLimit, filling);
+bool fillHole(TriangleJudge& judge, const LatticePoint* corner, int n, std::int64_t costLimit,
+              Filling& filling) {
+    return HoleFiller(judge, corner, n).run(costLimit, filling);
 }
 
 }  // namespace morvane::mesh

@@ -5,9 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "mesh/BrushCost.h"
-#include "mesh/ErrorBound.h"
-#include "mesh/HeightGrid.h"
+#include "mesh/TriangleJudge.h"
 #include "mesh/TriangleScan.h"
 
 namespace morvane::mesh {
@@ -27,7 +25,7 @@ struct Filling {
 // `corner` holds the hole's n corners counter-clockwise (a simple polygon, 3 <= n <=
 // kMostHoleCorners). Among fillings cheaper than `costLimit`, finds the cheapest and,
 // between equal costs, the one of smallest error; false when there is none.
-bool fillHole(const HeightGrid& grid, const ErrorBound& bound, const CellSize& cell,
-              const LatticePoint* corner, int n, std::int64_t costLimit, Filling& filling);
+bool fillHole(TriangleJudge& judge, const LatticePoint* corner, int n, std::int64_t costLimit,
+              Filling& filling);
 
 }  // namespace morvane::mesh

@@ -12,6 +12,84 @@ int previous(int k) {
     return k == 0 ? 2 : k - 1;
 }
 
+// Face edges by their ends, open addressing with linear probing; at most half full.
+class WaitingEdges {
+  public:
+    struct Edge {
+        std::int32_t face;
+        int index;  // of the edge in the face
+    };
+
+    WaitingEdges() : slots_(kFirstSize) {}
+
+    void add(std::uint32_t from, std::uint32_t to, Edge edge) {
+        if (2 * (count_ + 1) > slots_.size()) grow();
+        put(key(from, to), edge);
+        ++count_;
+    }
+
+    // Finds the edge from `from` to `to` and takes it out of the table.
+    bool take(std::uint32_t from, std::uint32_t to, Edge& edge) {
+        const std::uint64_t wanted = key(from, to);
+        for (std::size_t s = home(wanted);; s = (s + 1) & mask()) {
+            if (slots_[s].key == kEmpty) return false;
+            if (slots_[s].key != wanted) continue;
+            edge = slots_[s].edge;
+            close(s);
+            --count_;
+            return true;
+        }
+    }
+
+  private:
+    static constexpr std::uint64_t kEmpty = UINT64_MAX;  // no edge runs from a vertex to itself
+    static constexpr std::size_t kFirstSize = 1 << 12;
+
+    struct Slot {
+        std::uint64_t key = kEmpty;
+        Edge edge{};
+    };
+
+    static std::uint64_t key(std::uint32_t from, std::uint32_t to) {
+        return (std::uint64_t{from} << 32) | to;
+    }
+    std::size_t mask() const { return slots_.size() - 1; }
+    std::size_t home(std::uint64_t k) const {
+        return static_cast<std::size_t>((k * 0x9E3779B97F4A7C15u) >> 20) & mask();
+    }
+
+    void put(std::uint64_t k, Edge edge) {
+        std::size_t s = home(k);
+        while (slots_[s].key != kEmpty) s = (s + 1) & mask();
+        slots_[s] = {k, edge};
+    }
+
+    // Empties slot s, moving back any later entry of the run that would no longer be found.
+    void close(std::size_t s) {
+        for (std::size_t next = (s + 1) & mask(); slots_[next].key != kEmpty;
+             next = (next + 1) & mask()) {
+            const std::size_t wanted = home(slots_[next].key);
+            // next's entry may fill s when its home does not lie in (s, next].
+            if (((next - wanted) & mask()) >= ((next - s) & mask())) {
+                slots_[s] = slots_[next];
+                s = next;
+            }
+        }
+        slots_[s].key = kEmpty;
+    }
+
+    void grow() {
+        std::vector<Slot> old(slots_.size() * 2);
+        old.swap(slots_);
+        for (const Slot& slot : old) {
+            if (slot.key != kEmpty) put(slot.key, slot.edge);
+        }
+    }
+
+    std::vector<Slot> slots_;
+    std::size_t count_ = 0;
+};
+
 }  // namespace
 
 LinkedFaces::LinkedFaces(const TriangleMesh& mesh) {
@@ -25,31 +103,25 @@ LinkedFaces::LinkedFaces(const TriangleMesh& mesh) {
     linkAll();
 }
 
-// Matches every face edge with its reverse; edges without one lie on the grid's rim.
+// Matches every face edge with its reverse; edges without one lie on the grid's rim. The
+// faces are taken in the order given, each edge kept in a table until its reverse comes:
+// meshers list neighbouring faces close together, so few edges wait at a time and the
+// table stays small enough for the processor's cache.
 void LinkedFaces::linkAll() {
-    struct HalfEdge {
-        std::uint64_t key;
-        std::int32_t face;
-        int edge;
-    };
-    std::vector<HalfEdge> edges;
-    edges.reserve(faces_.size() * 3);
-    for (std::size_t f = 0; f < faces_.size(); ++f) {
+    WaitingEdges waiting;
+    for (std::size_t i = 0; i < faces_.size(); ++i) {
+        const auto f = static_cast<std::int32_t>(i);
         for (int k = 0; k < 3; ++k) {
             const std::uint32_t from = faces_[f].corner[k], to = faces_[f].corner[next(k)];
-            const std::uint64_t key =
-                (std::uint64_t{std::min(from, to)} << 32) | std::max(from, to);
-            edges.push_back({key, static_cast<std::int32_t>(f), k});
-            vertexFace_[from] = static_cast<std::int32_t>(f);
+            vertexFace_[from] = f;
+            WaitingEdges::Edge reverse;
+            if (!waiting.take(to, from, reverse)) {
+                waiting.add(from, to, {f, k});
+                continue;
+            }
+            faces_[f].across[k] = reverse.face;
+            faces_[reverse.face].across[reverse.index] = f;
         }
-    }
-    std::sort(edges.begin(), edges.end(),
-              [](const HalfEdge& a, const HalfEdge& b) { return a.key < b.key; });
-    for (std::size_t i = 0; i + 1 < edges.size(); ++i) {
-        if (edges[i].key != edges[i + 1].key) continue;
-        faces_[edges[i].face].across[edges[i].edge] = edges[i + 1].face;
-        faces_[edges[i + 1].face].across[edges[i + 1].edge] = edges[i].face;
-        ++i;
     }
 }
 
@@ -87,16 +159,12 @@ bool LinkedFaces::ring(std::uint32_t v, Ring& ring) const {
     return true;
 }
 
-std::int32_t LinkedFaces::newFace(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
-    const Face face{{a, b, c}, {kNone, kNone, kNone}};
-    if (!free_.empty()) {
-        const std::int32_t f = free_.back();
-        free_.pop_back();
-        faces_[f] = face;
-        return f;
-    }
-    faces_.push_back(face);
-    return static_cast<std::int32_t>(faces_.size() - 1);
+std::int32_t LinkedFaces::reuseFace(std::vector<std::int32_t>& retired, std::uint32_t a,
+                                    std::uint32_t b, std::uint32_t c) {
+    const std::int32_t f = retired.back();
+    retired.pop_back();
+    faces_[f] = {{a, b, c}, {kNone, kNone, kNone}};
+    return f;
 }
 
 // Joins edge k of face f to `other` (kNone on the rim), both ways.
@@ -110,15 +178,16 @@ void LinkedFaces::link(std::int32_t f, int k, std::int32_t other) {
     }
 }
 
-void LinkedFaces::fill(std::uint32_t v, const Ring& ring, const Filling& filling) {
+void LinkedFaces::fill(std::uint32_t v, const Ring& ring, const Filling& filling,
+                       std::vector<std::int32_t>& retired) {
     for (int i = 0; i < ring.faceCount; ++i) {
         faces_[ring.face[i]].across[0] = kRetired;
-        free_.push_back(ring.face[i]);
+        retired.push_back(ring.face[i]);
     }
     std::int32_t made[kMostHoleCorners];
     for (int t = 0; t < filling.count; ++t) {
         const auto& c = filling.triangle[t];
-        made[t] = newFace(ring.corner[c[0]], ring.corner[c[1]], ring.corner[c[2]]);
+        made[t] = reuseFace(retired, ring.corner[c[0]], ring.corner[c[1]], ring.corner[c[2]]);
     }
     for (int t = 0; t < filling.count; ++t) {
         const auto& c = filling.triangle[t];

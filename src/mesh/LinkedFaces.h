@@ -38,10 +38,15 @@ class LinkedFaces {
     // a corner of the grid (its rim neighbours do not lie on one line through it).
     bool ring(std::uint32_t v, Ring& ring) const;
 
-    // Replaces v's ring by triangles over its corners; v is no longer in the mesh.
-    void fill(std::uint32_t v, const Ring& ring, const Filling& filling);
+    // Replaces v's ring by triangles over its corners; v is no longer in the mesh. The
+    // ring's faces join `retired`, and the new ones are taken from it, the last first: a
+    // filling has fewer faces than its ring, so the faces never grow, and a caller that
+    // keeps a list of its own changes no face but the ring's and its neighbours'.
+    void fill(std::uint32_t v, const Ring& ring, const Filling& filling,
+              std::vector<std::int32_t>& retired);
 
     const Face& face(std::int32_t f) const { return faces_[f]; }
+    bool hasVertex(std::uint32_t v) const { return vertexFace_[v] != kNone; }
     TriangleMesh mesh() const;
 
   private:
@@ -49,13 +54,13 @@ class LinkedFaces {
 
     void linkAll();
     int cornerIndex(std::int32_t f, std::uint32_t v) const;
-    std::int32_t newFace(std::uint32_t a, std::uint32_t b, std::uint32_t c);
+    std::int32_t reuseFace(std::vector<std::int32_t>& retired, std::uint32_t a, std::uint32_t b,
+                           std::uint32_t c);
     void link(std::int32_t f, int k, std::int32_t other);
     LatticePoint point(std::uint32_t v) const { return {grid_.x(v), grid_.y(v)}; }
 
     HeightGrid grid_;  // its shape only, for vertex coordinates
     std::vector<Face> faces_;
-    std::vector<std::int32_t> free_;        // retired faces, reused first
     std::vector<std::int32_t> vertexFace_;  // per grid vertex: a face it is a corner of
 };
 

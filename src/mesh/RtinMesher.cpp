@@ -4,6 +4,7 @@
 #include <array>
 #include <cassert>
 
+#include "mesh/Parallel.h"
 #include "mesh/TriangleScan.h"
 
 namespace morvane::mesh {
@@ -110,12 +111,28 @@ class Rtin {
     // with their right angle in the middle of a square on either side.
     void markSides(std::int32_t size) {
         const std::int32_t half = size / 2, quarter = half / 2;
-        for (std::int32_t y = 0; y <= height_; y += size) {
-            for (std::int32_t x = 0; x <= width_; x += size) {
-                if (y + size <= height_) markSide(x, y, half, quarter, true);
-                if (x + size <= width_) markSide(x, y, half, quarter, false);
+        forEachCorner(size, width_ / size + 1, height_ / size + 1,
+                      [&](std::int32_t x, std::int32_t y) {
+                          if (y + size <= height_) markSide(x, y, half, quarter, true);
+                          if (x + size <= width_) markSide(x, y, half, quarter, false);
+                      });
+    }
+
+    // visit(x, y) at the first `columns` x `rows` multiples of `size`, in parallel: each
+    // marks the middles of its own sides or square and reads only the marks made before.
+    // A step takes about as many grid vertices at every level.
+    template <typename Visit>
+    void forEachCorner(std::int32_t size, std::int32_t columns, std::int32_t rows, Visit&& visit) {
+        constexpr std::int64_t kVerticesPerStep = 1 << 14;
+        const std::int64_t corners = std::int64_t{columns} * rows;
+        const std::int64_t perStep = std::max<std::int64_t>(1, kVerticesPerStep / size / size);
+        forEachInParallel(std::size_t((corners + perStep - 1) / perStep), [&](std::size_t step) {
+            const std::int64_t first = std::int64_t(step) * perStep;
+            for (std::int64_t c = first; c < std::min(first + perStep, corners); ++c) {
+                visit(static_cast<std::int32_t>(c % columns) * size,
+                      static_cast<std::int32_t>(c / columns) * size);
             }
-        }
+        });
     }
 
     void markSide(std::int32_t x, std::int32_t y, std::int32_t half, std::int32_t quarter,
@@ -143,16 +160,15 @@ class Rtin {
         if (mustSplit(triangles, count, halvesSplit)) split(middle) = 1;
     }
 
+    // After markSides: the squares' halves read the marks on their sides.
     void markSquares(std::int32_t size) {
         const std::int32_t half = size / 2;
-        for (std::int32_t y = 0; y < height_; y += size) {
-            for (std::int32_t x = 0; x < width_; x += size) {
-                const bool halvesSplit = splits({x + half, y}) || splits({x + half, y + size}) ||
-                                         splits({x, y + half}) || splits({x + size, y + half});
-                const std::array<RightTriangle, 2> halves = squareHalves(x, y, size);
-                if (mustSplit(halves.data(), 2, halvesSplit)) split({x + half, y + half}) = 1;
-            }
-        }
+        forEachCorner(size, width_ / size, height_ / size, [&](std::int32_t x, std::int32_t y) {
+            const bool halvesSplit = splits({x + half, y}) || splits({x + half, y + size}) ||
+                                     splits({x, y + half}) || splits({x + size, y + half});
+            const std::array<RightTriangle, 2> halves = squareHalves(x, y, size);
+            if (mustSplit(halves.data(), 2, halvesSplit)) split({x + half, y + half}) = 1;
+        });
     }
 
     void emit(const RightTriangle& t, TriangleMesh& mesh) const {

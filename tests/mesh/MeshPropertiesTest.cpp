@@ -31,6 +31,8 @@ std::vector<Terrain> terrains() {
         {"noise-40x17", testing::noiseGrid(40, 17)},
         {"sample-128x128", testing::sampleGrid(128, 128)},
         {"sample-90x50", testing::sampleGrid(90, 50)},
+        // Several of the simplifier's blocks each way, where passes meet and run side by side.
+        {"sample-300x270", testing::sampleGrid(300, 270)},
     };
 }
 

@@ -1,0 +1,115 @@
+#include "mesh/Parallel.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <queue>
+#include <system_error>
+#include <thread>
+
+namespace morvane::mesh {
+namespace {
+
+// More gain little: a colour of a 1024-cell grid's blocks has 16 of them.
+constexpr unsigned kMostThreads = 8;
+
+// Runs work() on `threads` threads, this one among them; fewer when no more can be made.
+void runOnThreads(std::size_t threads, const std::function<void()>& work) {
+    std::vector<std::thread> helpers;
+    try {
+        for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(work);
+    } catch (const std::system_error&) {
+        // The helpers made, and this thread, do the work.
+    }
+    work();
+    for (std::thread& helper : helpers) helper.join();
+}
+
+std::size_t threadsFor(std::size_t steps) {
+    const unsigned available = std::clamp(std::thread::hardware_concurrency(), 1u, kMostThreads);
+    return std::min<std::size_t>(steps, available);
+}
+
+// The steps of forEachInParallelAfter: which may start, and the first failure.
+class StepQueue {
+  public:
+    explicit StepQueue(const std::vector<std::vector<std::size_t>>& after)
+        : waiting_(after.size()), next_(after.size()) {
+        for (std::size_t i = 0; i < after.size(); ++i) {
+            waiting_[i] = after[i].size();
+            for (const std::size_t before : after[i]) next_[before].push_back(i);
+            if (after[i].empty()) free_.push(i);
+        }
+    }
+
+    // Steps until none is left or one failed.
+    void work(const std::function<void(std::size_t)>& step) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            changed_.wait(lock, [&] { return !free_.empty() || done() || failure_; });
+            if (done() || failure_) return;
+            const std::size_t i = free_.top();
+            free_.pop();
+            ++running_;
+            lock.unlock();
+            std::exception_ptr failure;
+            try {
+                step(i);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            lock.lock();
+            --running_;
+            ++ended_;
+            if (failure && !failure_) failure_ = failure;
+            for (const std::size_t later : next_[i]) {
+                if (--waiting_[later] == 0) free_.push(later);
+            }
+            changed_.notify_all();
+        }
+    }
+
+    void rethrowFailure() const {
+        if (failure_) std::rethrow_exception(failure_);
+    }
+
+  private:
+    bool done() const { return ended_ == waiting_.size() || (free_.empty() && running_ == 0); }
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<std::size_t> waiting_;            // per step, the steps it still waits for
+    std::vector<std::vector<std::size_t>> next_;  // per step, the steps waiting for it
+    std::priority_queue<std::size_t, std::vector<std::size_t>, std::greater<>> free_;
+    std::size_t running_ = 0, ended_ = 0;
+    std::exception_ptr failure_;
+};
+
+}  // namespace
+
+void forEachInParallel(std::size_t count, const std::function<void(std::size_t)>& step) {
+    std::atomic<std::size_t> next{0};
+    std::exception_ptr failure;
+    std::mutex failureLock;
+    runOnThreads(threadsFor(count), [&] {
+        try {
+            for (std::size_t i = next++; i < count; i = next++) step(i);
+        } catch (...) {
+            const std::lock_guard<std::mutex> lock(failureLock);
+            if (!failure) failure = std::current_exception();
+            next = count;
+        }
+    });
+    if (failure) std::rethrow_exception(failure);
+}
+
+void forEachInParallelAfter(const std::vector<std::vector<std::size_t>>& after,
+                            const std::function<void(std::size_t)>& step) {
+    StepQueue steps(after);
+    runOnThreads(threadsFor(after.size()), [&] { steps.work(step); });
+    steps.rethrowFailure();
+}
+
+}  // namespace morvane::mesh
