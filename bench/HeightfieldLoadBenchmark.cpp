@@ -2,7 +2,6 @@
 // by stb_image of the same file, and sampling it to a 512 x 512-cell map. The last line
 // of the run gives the ratio of the load to the bare decode.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +13,7 @@
 #define STBI_ONLY_PNG
 #include <stb/stb_image.h>
 
+#include "BenchSetup.h"
 #include "ImageWriters.h"
 #include "RealTimeReporter.h"
 #include "mapgen/ByteSink.h"
@@ -29,15 +29,8 @@ namespace {
 constexpr int kImageSide = 4097;
 constexpr int kCells = 512;
 
-[[noreturn]] void fatal(const std::string& what) {
-    std::fprintf(stderr, "HeightfieldLoadBenchmark: %s\n", what.c_str());
-    std::abort();
-}
-
-class FatalMessages : public MessageSink {
-  public:
-    void showMessage(const std::string& text) override { fatal("image: " + text); }
-};
+using bench::fatal;
+using bench::FatalMessages;
 
 class DiscardingSink : public ByteSink {
   public:
@@ -54,9 +47,7 @@ struct Scene {
     std::string png;
 
     Scene() {
-        std::string pattern = (fs::temp_directory_path() / "morvane-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) fatal("can't create a temporary folder");
-        folder = pattern;
+        folder = bench::makeScratchFolder();
         png = (folder / "hills-4097.png").string();
         tools::DeepHeightmap map;
         tools::makeDeepPattern("hills", kImageSide, kImageSide, 1, map);

@@ -4,7 +4,6 @@
 // centred), whose longer text must come at the plain writer's bytes per second. The
 // last lines of the run give the ratios between them.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSetup.h"
 #include "RealTimeReporter.h"
 #include "TargaWriter.h"
 #include "mapgen/AtomicFileOutput.h"
@@ -32,15 +32,8 @@ constexpr int kImageSize = 511;  // the largest square image the loader accepts
 constexpr int kFields = 500;
 const char* const kTexture = "e1u1/c_met11_2";
 
-[[noreturn]] void fatal(const std::string& what) {
-    std::fprintf(stderr, "MapWriterBenchmark: %s\n", what.c_str());
-    std::abort();
-}
-
-class StderrMessages : public MessageSink {
-  public:
-    void showMessage(const std::string& text) override { fatal("image: " + text); }
-};
+using bench::fatal;
+using bench::FatalMessages;
 
 // What every benchmark shares: a folder of its own, the loaded image and the settings.
 struct Scene {
@@ -49,15 +42,13 @@ struct Scene {
     GenerationSettings settings;
 
     Scene() {
-        std::string pattern = (fs::temp_directory_path() / "morvane-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) fatal("can't create a temporary folder");
-        folder = pattern;
+        folder = bench::makeScratchFolder();
         const std::string imagePath = (folder / "hills.tga").string();
         if (!tools::writeFile(imagePath,
                               tools::encodeTarga(tools::makeHills(kImageSize, kImageSize)))) {
             fatal("can't write " + imagePath);
         }
-        StderrMessages messages;
+        FatalMessages messages;
         if (!image.allocateBuffer()) fatal("out of memory");
         loadHeightfieldFile(image, imagePath.c_str(), messages);
         settings = initialSettings();  // units 64/64/8, z -64..64, smoothing on

@@ -8,13 +8,13 @@
 // times: sampling, the RTIN and the decimation's block passes run on up to eight threads,
 // and the CPU column counts the benchmark's own thread only.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "BenchSetup.h"
 #include "RealTimeReporter.h"
 #include "TargaWriter.h"
 #include "mapgen/AtomicFileOutput.h"
@@ -34,15 +34,8 @@ constexpr int kCells = 1024;
 constexpr double kMaxError = 4;
 const char* const kTexture = "e1u1/c_met11_2";
 
-[[noreturn]] void fatal(const std::string& what) {
-    std::fprintf(stderr, "MeshBenchmark: %s\n", what.c_str());
-    std::abort();
-}
-
-class StderrMessages : public MessageSink {
-  public:
-    void showMessage(const std::string& text) override { fatal("image: " + text); }
-};
+using bench::fatal;
+using bench::FatalMessages;
 
 // A heightfield at 1024 x 1024 cells in a folder of its own, where its full map is written.
 struct Terrain {
@@ -52,13 +45,11 @@ struct Terrain {
 
     Terrain(const tools::Heightmap& pixels, std::int32_t zLow, std::int32_t zHigh,
             std::int32_t units) {
-        std::string pattern = (fs::temp_directory_path() / "morvane-mesh-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) fatal("can't create a temporary folder");
-        folder = pattern;
+        folder = bench::makeScratchFolder();
         const std::string imagePath = (folder / "terrain.tga").string();
         if (!tools::writeFile(imagePath, tools::encodeTarga(pixels)))
             fatal("can't write " + imagePath);
-        StderrMessages messages;
+        FatalMessages messages;
         if (!image.allocateBuffer()) fatal("out of memory");
         loadHeightfieldFile(image, imagePath.c_str(), messages);
         settings.fieldsX = settings.fieldsY = kCells;
@@ -77,7 +68,7 @@ struct Terrain {
 tools::Heightmap samplePixels() {
     const char* path = MORVANE_SAMPLE_IMAGE;
     HeightfieldImage image;
-    StderrMessages messages;
+    FatalMessages messages;
     if (!image.allocateBuffer() || !loadHeightfieldFile(image, path, messages)) fatal(path);
     tools::Heightmap map;
     map.width = image.width;
