@@ -1,5 +1,6 @@
 // What the benchmark programs need before anything is timed: a stop with a reason when
-// their setting up fails, image messages that stop them, a folder of their own.
+// their setting up fails, image messages that stop them, a folder of their own, images
+// loaded as the programs load them.
 #pragma once
 
 #include <errno.h>
@@ -10,6 +11,8 @@
 #include <filesystem>
 #include <string>
 
+#include "TargaWriter.h"
+#include "model/HeightfieldImage.h"
 #include "model/MessageSink.h"
 
 namespace morvane::bench {
@@ -25,12 +28,35 @@ class FatalMessages : public MessageSink {
     void showMessage(const std::string& text) override { fatal("image: " + text); }
 };
 
-// A new empty folder under the system's temporary folder.
-inline std::filesystem::path makeScratchFolder() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "morvane-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) fatal("can't create a temporary folder");
-    return pattern;
+// A new empty folder under the system's temporary folder, removed with what it holds.
+class ScratchFolder {
+  public:
+    ScratchFolder() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "morvane-bench-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) fatal("can't create a temporary folder");
+        folder_ = pattern;
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    std::string path(const std::string& name) const { return (folder_ / name).string(); }
+
+  private:
+    std::filesystem::path folder_;
+};
+
+// `pixels` written as a Targa at `path` and read back by the loader the programs use.
+inline void loadThroughTarga(const tools::Heightmap& pixels, const std::string& path,
+                             HeightfieldImage& image) {
+    if (!tools::writeFile(path, tools::encodeTarga(pixels))) fatal("can't write " + path);
+    FatalMessages messages;
+    if (!image.allocateBuffer()) fatal("out of memory");
+    loadHeightfieldFile(image, path.c_str(), messages);
 }
 
 }  // namespace morvane::bench

@@ -43,22 +43,16 @@ class DiscardingSink : public ByteSink {
 
 // The picture is made and compressed once, before anything is timed.
 struct Scene {
-    fs::path folder;
-    std::string png;
+    bench::ScratchFolder folder;
+    std::string png = folder.path("hills-4097.png");
 
     Scene() {
-        folder = bench::makeScratchFolder();
-        png = (folder / "hills-4097.png").string();
         tools::DeepHeightmap map;
         tools::makeDeepPattern("hills", kImageSide, kImageSide, 1, map);
         if (!tools::writeFile(png,
                               tools::encodePng(tools::pngPictureOf(map, tools::PngColour::Grey)))) {
             fatal("can't write " + png);
         }
-    }
-    ~Scene() {
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
     }
 };
 

@@ -33,35 +33,23 @@ constexpr int kFields = 500;
 const char* const kTexture = "e1u1/c_met11_2";
 
 using bench::fatal;
-using bench::FatalMessages;
 
 // What every benchmark shares: a folder of its own, the loaded image and the settings.
 struct Scene {
-    fs::path folder;
+    bench::ScratchFolder folder;
     HeightfieldImage image;
     GenerationSettings settings;
 
     Scene() {
-        folder = bench::makeScratchFolder();
-        const std::string imagePath = (folder / "hills.tga").string();
-        if (!tools::writeFile(imagePath,
-                              tools::encodeTarga(tools::makeHills(kImageSize, kImageSize)))) {
-            fatal("can't write " + imagePath);
-        }
-        FatalMessages messages;
-        if (!image.allocateBuffer()) fatal("out of memory");
-        loadHeightfieldFile(image, imagePath.c_str(), messages);
+        bench::loadThroughTarga(tools::makeHills(kImageSize, kImageSize), folder.path("hills.tga"),
+                                image);
         settings = initialSettings();  // units 64/64/8, z -64..64, smoothing on
         settings.fieldsX = kFields;
         settings.fieldsY = kFields;
         const std::string problem = mapInputProblem(settings, image, kTexture);
         if (!problem.empty()) fatal("settings refused: " + problem);
     }
-    ~Scene() {
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
-    }
-    std::string path(const char* name) const { return (folder / name).string(); }
+    std::string path(const char* name) const { return folder.path(name); }
 };
 
 bool writeWithAtomicFileOutput(const Scene& scene, const std::string& path) {

@@ -39,29 +39,19 @@ using bench::FatalMessages;
 
 // A heightfield at 1024 x 1024 cells in a folder of its own, where its full map is written.
 struct Terrain {
-    fs::path folder;
+    bench::ScratchFolder folder;
     HeightfieldImage image;
     GenerationSettings settings = initialSettings();  // units 64/64/8, smoothing on
 
     Terrain(const tools::Heightmap& pixels, std::int32_t zLow, std::int32_t zHigh,
             std::int32_t units) {
-        folder = bench::makeScratchFolder();
-        const std::string imagePath = (folder / "terrain.tga").string();
-        if (!tools::writeFile(imagePath, tools::encodeTarga(pixels)))
-            fatal("can't write " + imagePath);
-        FatalMessages messages;
-        if (!image.allocateBuffer()) fatal("out of memory");
-        loadHeightfieldFile(image, imagePath.c_str(), messages);
+        bench::loadThroughTarga(pixels, folder.path("terrain.tga"), image);
         settings.fieldsX = settings.fieldsY = kCells;
         settings.unitsX = settings.unitsY = units;
         settings.zLow = zLow;
         settings.zHigh = zHigh;
         const std::string problem = mapInputProblem(settings, image, kTexture);
         if (!problem.empty()) fatal("settings refused: " + problem);
-    }
-    ~Terrain() {
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
     }
 };
 
@@ -100,7 +90,7 @@ Terrain& sample4096() {
 
 void BM_writeFullMap(benchmark::State& state, Terrain& (*terrain)()) {
     const Terrain& t = terrain();
-    const std::string path = (t.folder / "full.map").string();
+    const std::string path = t.folder.path("full.map");
     for (auto _ : state) {
         state.PauseTiming();
         fs::remove(path);
