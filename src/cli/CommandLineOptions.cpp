@@ -9,6 +9,7 @@
 #include "cli/OutputTarget.h"
 #include "cli/PreviewPicture.h"
 #include "cli/PrintableText.h"
+#include "mapgen/GameReady.h"
 
 namespace morvane {
 namespace {
@@ -187,7 +188,7 @@ void applyFlags(Options& options) {
         if (options.targetName == targetLimits(target).name) options.target = target;
     }
     LevelOptions& level = options.level;
-    if (options.gameReady) level.seal = level.detail = level.center = true;
+    if (options.gameReady) makeGameReady(level);
     if (options.offset.size() == 3) {
         level.offsetX = options.offset[0];
         level.offsetY = options.offset[1];
