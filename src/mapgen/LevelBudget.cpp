@@ -74,6 +74,7 @@ std::vector<LimitUse> limitUses(const Level& level) {
 std::optional<LimitUse> tightestLimit(const Level& level) {
     std::optional<LimitUse> tightest;
     for (const LimitUse& use : limitUses(level)) {
+        if (use.limit == CompilerLimit::TextureName) continue;
         if (!tightest || use.share > tightest->share) tightest = use;
     }
     return tightest;

@@ -25,7 +25,9 @@ struct LimitUse {
 // left out; so is everything while the level has no terrain.
 std::vector<LimitUse> limitUses(const Level& level);
 
-// The limit with the largest share, the first of equal ones; none without terrain.
+// The limit with the largest share, the first of equal ones; none without terrain. The
+// texture name's length is left out: it is no matter of the level's size, and a name fits
+// or does not whatever the terrain.
 std::optional<LimitUse> tightestLimit(const Level& level);
 
 // "65,536": thousands grouped by commas, as counts are read.

@@ -31,7 +31,8 @@ TEST(LevelBudget, TheTightestLimitIsTheLargestShareOfItsCap) {
         LevelOptions options;
         CompilerLimit tightest;
     } cases[] = {
-        // Small: the corner furthest out comes closest, at 640 of 4,096 units.
+        // Small: the corner furthest out comes closest, at 640 of 4,096 units (the texture
+        // name "t" is no matter of size, and a longer one would be left out too).
         {10, {}, CompilerLimit::Coordinates},
         // Sealed sloped cells: the tree's leaf brushes, estimated from the sides, fill up
         // before the sides themselves and long before the brushes.
@@ -44,7 +45,11 @@ TEST(LevelBudget, TheTightestLimitIsTheLargestShareOfItsCap) {
         ASSERT_TRUE(tightest.has_value());
         EXPECT_EQ(tightest->limit, c.tightest);
         EXPECT_DOUBLE_EQ(tightest->share, double(tightest->used) / double(tightest->cap));
-        for (const LimitUse& use : limitUses(level)) EXPECT_LE(use.share, tightest->share);
+        for (const LimitUse& use : limitUses(level)) {
+            if (use.limit != CompilerLimit::TextureName) {
+                EXPECT_LE(use.share, tightest->share);
+            }
+        }
     }
     EXPECT_EQ(tightestLimit(noiseLevel(image, 10, {}))->used, 640);
 }
