@@ -24,21 +24,15 @@ std::string tightestText(const LimitUse& use, const TargetLimits& limits) {
            (estimated ? " (estimated)" : "") + ", the tightest";
 }
 
+// Short, as the line has room for several: "brushes 9,800 of 8,192", "coordinates 4,480 of
+// 4,096" (the distance from the origin of the point furthest out).
 std::string breachText(const LimitBreach& breach, const TargetLimits& limits) {
-    switch (breach.limit) {
-        case CompilerLimit::Coordinates:
-            return "coordinates out to " + groupedNumber(std::llabs(breach.found)) +
-                   " (the compiler's world ends at " + groupedNumber(breach.cap) + ")";
-        case CompilerLimit::TextureName:
-            return "a texture name of " + std::to_string(breach.found) + " characters (at most " +
-                   std::to_string(breach.cap) + ")";
-        default:
-            break;
-    }
-    const std::string found = breach.estimated  ? estimatedNumber(breach.found)
-                              : breach.moreThan ? "more than " + groupedNumber(breach.found)
-                                                : groupedNumber(breach.found);
-    return std::string(limits[breach.limit].name) + " " + found + " of " +
+    const std::int64_t found =
+        breach.limit == CompilerLimit::Coordinates ? std::llabs(breach.found) : breach.found;
+    const std::string words = breach.estimated  ? estimatedNumber(found)
+                              : breach.moreThan ? "more than " + groupedNumber(found)
+                                                : groupedNumber(found);
+    return std::string(limits[breach.limit].name) + " " + words + " of " +
            groupedNumber(breach.cap);
 }
 
@@ -157,7 +151,7 @@ std::string budgetLine(const PlanResult& plan) {
     }
     const Level& level = *plan.level;
     if (!level.terrain) return "Budget: a grid without cells, an empty world";
-    if (!level.compiles()) return "Budget: over the compiler's limits: " + refusalList(level);
+    if (!level.compiles()) return "Budget: over the limits: " + refusalList(level);
     const std::optional<LimitUse> tightest = tightestLimit(level);
     return "Budget: " + (tightest ? tightestText(*tightest, level.limits()) : std::string()) +
            "; all within the limits";

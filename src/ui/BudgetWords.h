@@ -11,7 +11,7 @@
 namespace morvane {
 
 // "Budget: brush sides 99% of 65,536, the tightest; all within the limits", or over a limit
-// "Budget: over the compiler's limits: brushes 9,800 of 8,192".
+// "Budget: over the limits: brushes 9,800 of 8,192".
 std::string budgetLine(const PlanResult& plan);
 
 // "took 1.5" once Fit to the limits found its error; "none fits" when none does.

@@ -53,10 +53,9 @@ TEST(BudgetWords, TheLineNamesTheTightestLimitOrEveryOneBroken) {
         {{"small", 10, 64, 8, {}},
          "Budget: coordinates 15% of 4,096, the tightest; all within the limits"},
         {{"too many brushes", 70, 64, 8, {}},
-         "Budget: over the compiler's limits: coordinates out to 4,480 (the compiler's world "
-         "ends at 4,096); brushes 9,800 of 8,192"},
+         "Budget: over the limits: coordinates 4,480 of 4,096; brushes 9,800 of 8,192"},
         {{"flat brushes", 10, 64, 0, {}},
-         "Budget: over the compiler's limits: Units Z 0 gives brushes without thickness"},
+         "Budget: over the limits: Units Z 0 gives brushes without thickness"},
         {{"nothing fits", 10, 64, 0, fitted()},
          "Budget: no Max error fits the limits; Units Z 0 gives brushes without thickness"},
     };
@@ -85,8 +84,8 @@ TEST(BudgetWords, TheQuestionNamesWhatIsBrokenAndTheRemedy) {
     const PlanResult tooMany = planOf(image, {"too many", 70, 64, 8, {}});
     ASSERT_TRUE(tooMany.level);
     EXPECT_EQ(refusalQuestion(*tooMany.level, {}),
-              "The compiler will refuse this level: coordinates out to 4,480 (the compiler's "
-              "world ends at 4,096); brushes 9,800 of 8,192.\n\nTurn on Fit to the limits or "
+              "The compiler will refuse this level: coordinates 4,480 of 4,096; brushes 9,800 of "
+              "8,192.\n\nTurn on Fit to the limits or "
               "give a Max error to simplify the terrain, or use fewer cells. Turn on Game-ready "
               "level, which centres the level, or use fewer cells or smaller units. Or choose "
               "the extended format as the engine.\n\nWrite it anyway?");
@@ -106,7 +105,7 @@ TEST(BudgetWords, AFitThatFindsNoneWritesNothing) {
     const std::string message = planProblemMessage(*plan.problem, fitted());
     EXPECT_TRUE(startsWith(message,
                            "No Max error brings the level within the compiler's limits (at 0 it "
-                           "still breaks them): coordinates out to 4,480"))
+                           "still breaks them): coordinates 4,480 of 4,096; brushes "))
         << message;
     EXPECT_NE(message.find("\n\nUse fewer cells. Turn on Game-ready level"), std::string::npos)
         << message;
