@@ -69,8 +69,12 @@ void paintPreviewAndBudget(HWND dialog, MainDialogState& state, HDC context, con
 
 void showBudgetDetails(HWND dialog, const MainDialogState& state) {
     const PlanResult* plan = state.plans.last();
+    // A fit that found nothing shows the level it tried last.
+    const Level* level = nullptr;
+    if (plan && plan->level) level = &*plan->level;
+    if (plan && plan->problem && plan->problem->attempt) level = &*plan->problem->attempt;
     std::string table;
-    if (plan && plan->level) table = budgetTable(*plan->level);
+    if (level) table = budgetTable(*level);
     if (table.empty()) table = dialogText(dialog, IDC_BUDGET) + "\n";
     table.pop_back();  // the last line's end
     showMessageBox(dialog, table);

@@ -222,10 +222,10 @@ int measureLevelTimes(int samples) {
     std::string took;
     for (int i = 0; i < samples; ++i) {
         const auto wireframe = timeNewPreview(dialog, kCells);
-        const auto mesh = timeClick(dialog, IDC_MODE_MESH) ? timeNewPreview(dialog, kCells)
-                                                           : std::nullopt;
-        const bool ready = timeClick(dialog, IDC_MODE_WIREFRAME) &&
-                           timeClick(dialog, IDC_GAME_READY).has_value();
+        const auto mesh =
+            timeClick(dialog, IDC_MODE_MESH) ? timeNewPreview(dialog, kCells) : std::nullopt;
+        const bool ready =
+            timeClick(dialog, IDC_MODE_WIREFRAME) && timeClick(dialog, IDC_GAME_READY).has_value();
         const auto gameReady = ready ? timeNewPreview(dialog, kCells) : std::nullopt;
         const auto fit = timeClick(dialog, IDC_FIT);
         took = controlText(dialog, IDC_FIT_FOUND);
@@ -240,9 +240,10 @@ int measureLevelTimes(int samples) {
             step->times.push_back(time);
         }
     }
-    std::printf("Level paints of %s, a 1025 x 1025 16-bit PNG at %d x %d cells of 48 units, "
-                "heights 0 to 512, max error 8, median of %d, in ms:\n",
-                programPath().c_str(), kCells, kCells, samples);
+    std::printf(
+        "Level paints of %s, a 1025 x 1025 16-bit PNG at %d x %d cells of 48 units, "
+        "heights 0 to 512, max error 8, median of %d, in ms:\n",
+        programPath().c_str(), kCells, kCells, samples);
     for (const LevelStep& step : steps) {
         std::printf("%-40s %10.1f\n", step.what, median(step.times));
     }

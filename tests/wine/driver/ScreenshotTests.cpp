@@ -83,6 +83,8 @@ TEST_F(Screenshots, ShadedModesRepaintAtOnce) {
 // The grown dialog as it opens, and with a terrain tool's 1025 x 1025 PNG at 128 x 128
 // cells of 48 units simplified within 8, as the wireframe and as the simplified mesh.
 TEST_F(Screenshots, LevelOptionsWithALargePng) {
+    letItPaint(dialog());
+    EXPECT_EQ(controlText(dialog(), IDC_BUDGET), "Budget: no heightfield loaded");
     RecordProperty("screenshot", savedAs(captureWindow(dialog()), "level-opened.png"));
     browseTo(writeFile("terrain.png", hillsPng16(1025, 1025)));
     setControlText(dialog(), IDC_FIELDS_X, "128");

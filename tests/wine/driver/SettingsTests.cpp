@@ -132,6 +132,23 @@ TEST_F(Settings, ADamagedFileGivesTheDefaultsSilently) {
     }
 }
 
+// Decimals are typed; the arrows (here the keyboard's, which the up-down takes from its
+// field) step whole units, and not below 0.
+TEST_F(Settings, MaxErrorTakesDecimalsAndItsArrowsStepWholeUnits) {
+    HWND field = GetDlgItem(dialog(), IDC_MAX_ERROR);
+    setControlText(dialog(), IDC_MAX_ERROR, "2.5");
+    const struct {
+        UINT key;
+        const char* shown;
+    } steps[] = {{VK_UP, "3"},   {VK_UP, "4"},   {VK_DOWN, "3"}, {VK_DOWN, "2"},
+                 {VK_DOWN, "1"}, {VK_DOWN, "0"}, {VK_DOWN, "0"}};
+    for (const auto& step : steps) {
+        pressKey(field, step.key);
+        settle();
+        EXPECT_EQ(controlText(dialog(), IDC_MAX_ERROR), step.shown);
+    }
+}
+
 TEST_F(Settings, DefaultsBringsBackTheSeedsValues) {
     change(dialog());
     settle();
