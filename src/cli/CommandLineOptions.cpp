@@ -9,6 +9,7 @@
 #include "cli/OutputTarget.h"
 #include "cli/PreviewPicture.h"
 #include "cli/PrintableText.h"
+#include "mapgen/GameReady.h"
 
 namespace morvane {
 namespace {
@@ -291,7 +292,7 @@ void applyFlags(Options& options) {
     }
     level.light.sun = !options.noSun;
     level.light.skyLight = options.skyLight;
-    if (options.gameReady) level.seal = level.detail = level.center = true;
+    if (options.gameReady) makeGameReady(level);
     if (options.offset.size() == 3) {
         level.offsetX = options.offset[0];
         level.offsetY = options.offset[1];

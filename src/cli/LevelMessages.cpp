@@ -5,19 +5,13 @@
 #include <cstdio>
 
 #include "cli/PrintableText.h"
+#include "mapgen/LevelBudget.h"
 
 namespace morvane {
 namespace {
 
 std::string text(std::int64_t value) {
     return std::to_string(value);
-}
-
-// With thousands grouped by commas, as counts are read.
-std::string grouped(std::int64_t value) {
-    std::string digits = std::to_string(value < 0 ? -value : value);
-    for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
-    return value < 0 ? "-" + digits : digits;
 }
 
 std::string boundText(double bound) {
@@ -99,18 +93,15 @@ std::string countRemedy(const Options& options, const Level& level) {
     return "Use --max-error or --fit to simplify the terrain, or fewer cells" + larger + ".";
 }
 
-// An estimate, rounded up to hundreds, as it is read.
-std::string estimatedText(std::int64_t value) {
-    return "about " + grouped((value + 99) / 100 * 100);
-}
-
 std::string countText(const Options& options, const Level& level, const LimitBreach& breach) {
     const CompilerLimitEntry& limit = level.limits()[breach.limit];
     const std::string found =
-        breach.estimated ? estimatedText(breach.found) + " (estimated)"
-                         : std::string(breach.moreThan ? "more than " : "") + grouped(breach.found);
+        breach.estimated
+            ? estimatedNumber(breach.found) + " (estimated)"
+            : std::string(breach.moreThan ? "more than " : "") + groupedNumber(breach.found);
     return std::string(limit.name) + ": the level holds " + found +
-           ", the compiler takes at most " + grouped(breach.cap) + " (" + limit.source + "). " +
+           ", the compiler takes at most " + groupedNumber(breach.cap) + " (" + limit.source +
+           "). " +
            (breach.limit == CompilerLimit::Entities ? "Use fewer cells."
                                                     : countRemedy(options, level));
 }
@@ -137,20 +128,6 @@ std::vector<std::string> breachTexts(const Options& options, const Level& level,
         }
     }
     return lines;
-}
-
-std::string countBudget(const LimitCount& count) {
-    switch (count.known) {
-        case LimitCount::Known::Counted:
-            return grouped(count.value);
-        case LimitCount::Known::MoreThan:
-            return "more than " + grouped(count.value);
-        case LimitCount::Known::NotCounted:
-            return "not counted (too many brushes)";
-        case LimitCount::Known::Estimated:
-            return estimatedText(count.value);
-    }
-    return {};
 }
 
 // What no simplification changes comes first: the brushes' shape, the bounds, the names.
@@ -200,43 +177,6 @@ std::string planProblemText(const PlanProblem& problem) {
            (tried ? " (at --max-error " + boundText(tried->maxError) + " it still breaks them)"
                   : std::string()) +
            "; nothing was written.";
-}
-
-std::string limitsBudget(const Level& level) {
-    const LimitsEstimate& e = level.counts;
-    const TargetLimits& limits = level.limits();
-    const auto cap = [&](CompilerLimit limit) { return grouped(limits[limit].value); };
-    const BrushExtent b = levelBounds(level.composition);
-    return "brushes " + grouped(e.brushes) + " of " + cap(CompilerLimit::Brushes) +
-           "; brush sides " + countBudget(e.brushSides) + " of " + cap(CompilerLimit::BrushSides) +
-           "; planes " + countBudget(e.planes) + " of " + cap(CompilerLimit::Planes) +
-           "; entities " + grouped(e.entities) + " of " + cap(CompilerLimit::Entities) + "; X " +
-           text(b.lowest.x) + ".." + text(b.highest.x) + ", Y " + text(b.lowest.y) + ".." +
-           text(b.highest.y) + ", Z " + text(b.lowest.z) + ".." + text(b.highest.z) + " (" +
-           (level.composition.hull.empty() ? "" : "hull included; ") + "limit +-" +
-           text(limits[CompilerLimit::Coordinates].value) + ")";
-}
-
-std::string lightBudget(const Level& level) {
-    const TargetLimits& limits = level.limits();
-    return std::string(limits[CompilerLimit::Patches].name) + " " +
-           countBudget(level.counts.patches) + " of " +
-           grouped(limits[CompilerLimit::Patches].value) + "; " +
-           limits[CompilerLimit::LightData].name + " " + countBudget(level.counts.lightData) +
-           " of " + grouped(limits[CompilerLimit::LightData].value);
-}
-
-std::string treeBudget(const Level& level) {
-    const TargetLimits& limits = level.limits();
-    std::string text;
-    for (std::size_t k = 0; k < kTreeLimitCount; ++k) {
-        const CompilerLimitEntry& limit = limits.limits[kFirstTreeLimit + k];
-        if (!limit.applies()) continue;
-        if (!text.empty()) text += "; ";
-        text += std::string(limit.name) + " " + countBudget(level.counts.tree[k]) + " of " +
-                grouped(limit.value);
-    }
-    return text;
 }
 
 }  // namespace morvane

@@ -1,7 +1,7 @@
 #include "cli/Summary.h"
 
-#include "cli/LevelMessages.h"
 #include "cli/PreviewPicture.h"
+#include "mapgen/LevelBudget.h"
 
 namespace morvane {
 namespace {
@@ -31,14 +31,7 @@ void printSummary(std::FILE* to, const std::string& output, const HeightfieldIma
         std::fprintf(to, ", with %zu point entities", composition.entities.size());
     }
     std::fprintf(to, "; %llu bytes written.\n", bytes);
-    if (level.terrain) {
-        std::fprintf(to, "Compiler budget for %s: %s.\n", level.limits().title,
-                     limitsBudget(level).c_str());
-        std::fprintf(to, "The compiler's tree, estimated: %s.\n", treeBudget(level).c_str());
-        if (level.counts.patches.known == LimitCount::Known::Estimated) {
-            std::fprintf(to, "The light stage, estimated: %s.\n", lightBudget(level).c_str());
-        }
-    }
+    std::fputs(budgetTable(level).c_str(), to);
 }
 
 void printSimplifiedSummary(std::FILE* to, const Level& level) {

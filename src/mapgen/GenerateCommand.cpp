@@ -7,6 +7,16 @@
 
 namespace morvane {
 
+PlanResult GenerateHost::planLevelFor(const HeightfieldImage& image,
+                                      const GenerationSettings& settings,
+                                      const std::string& texture) {
+    return planLevel(image, levelRequest(settings, texture));
+}
+
+void GenerateHost::showPlanProblem(const PlanProblem&) {
+    showMessage("Settings out of range.");
+}
+
 int progressForRow(std::int32_t row, std::int32_t fieldsY) {
     return static_cast<int>((static_cast<double>(row) + 1.0) * 100.0 / fieldsY);
 }
@@ -21,9 +31,7 @@ std::string failureMessage(const AtomicFileOutput& output, const std::string& ou
     return std::string(lead) + "\n\n" + outputName + "\n\n" + output.errorText();
 }
 
-bool writeMapFile(GenerateHost& host, const GenerationSettings& settings,
-                  const HeightfieldImage& image, const std::string& texture,
-                  const std::string& outputName) {
+bool writeMapFile(GenerateHost& host, const Level& level, const std::string& outputName) {
     AtomicFileOutput output(outputName);
     if (!output.open()) {
         host.showMessage(failureMessage(output, outputName));
@@ -31,11 +39,9 @@ bool writeMapFile(GenerateHost& host, const GenerationSettings& settings,
     }
     host.showWaitCursor(true);
     const auto rowStarted = [&](std::int32_t row) {
-        host.setProgress(progressForRow(row, settings.fieldsY));
+        host.setProgress(progressForRow(row, level.settings.fieldsY));
     };
-    // The dialog's map is the plain terrain: no option of the plan is set.
-    const PlanResult plan = planLevel(image, levelRequest(settings, texture));
-    const bool written = plan.level && writeLevel(output.sink(), *plan.level, rowStarted);
+    const bool written = writeLevel(output.sink(), level, rowStarted);
     const bool committed = written && output.commit();
     if (!committed) output.discard();  // gone before the message, which waits for the user
     host.setProgress(0);
@@ -63,14 +69,20 @@ bool generateMap(GenerateHost& host, GenerationSettings& settings, const Heightf
         host.showMessage("No texture name specified.");
         return false;
     }
-    const std::string problem = mapInputProblem(settings, image, texture);
+    const std::string problem = mapInputProblem(settings, image, texture, host.game());
     if (!problem.empty()) {
         host.showMessage(problem);
         return false;
     }
+    const PlanResult plan = host.planLevelFor(image, settings, texture);
+    if (!plan.level) {
+        host.showPlanProblem(*plan.problem);
+        return false;
+    }
+    if (!plan.level->compiles() && !host.writeRefusedLevel(*plan.level)) return false;
     std::string outputName = "untitled.map";
     if (!host.chooseOutputFile(outputName)) return false;
-    return writeMapFile(host, settings, image, texture, outputName);
+    return writeMapFile(host, *plan.level, outputName);
 }
 
 }  // namespace morvane

@@ -104,9 +104,10 @@ Quake1Contents quake1Contents(std::string_view texture) {
 }
 
 std::string mapInputProblem(const GenerationSettings& settings, const HeightfieldImage& image,
-                            std::string_view textureName) {
+                            std::string_view textureName, Game game) {
     if (!image.loaded) return "No heightfield image loaded.";
-    std::string problem = textureNameProblem(textureName);
+    std::string problem = game == Game::Quake1 ? quake1TextureNameProblem(textureName)
+                                               : textureNameProblem(textureName);
     return problem.empty() ? settingsRangeProblem(settings, image) : problem;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "mapgen/CompilerLimits.h"
 #include "model/GenerationSettings.h"
 #include "model/HeightfieldImage.h"
 #include "model/TextCapacity.h"
@@ -32,6 +33,6 @@ Quake1Contents quake1Contents(std::string_view texture);
 
 // Empty when a map can be written; otherwise the message for the user.
 std::string mapInputProblem(const GenerationSettings& settings, const HeightfieldImage& image,
-                            std::string_view textureName);
+                            std::string_view textureName, Game game = Game::Quake2);
 
 }  // namespace morvane

@@ -4,7 +4,9 @@
 
 #include "model/TextCapacity.h"
 #include "resource.h"
+#include "ui/BudgetWords.h"
 #include "ui/FileChoice.h"
+#include "ui/LevelControls.h"
 #include "ui/MessageBoxSink.h"
 
 namespace morvane {
@@ -33,13 +35,35 @@ void DialogGenerateHost::showMessage(const std::string& text) {
 bool DialogGenerateHost::chooseOutputFile(std::string& name) {
     char path[kTextCapacity];
     lstrcpynA(path, name.c_str(), kTextCapacity);
-    if (!chooseFile(dialog_, path, kTextCapacity, kSaveMode)) return false;
+    if (!chooseFile(dialog_, path, kTextCapacity, kSaveMode, mapFolder_)) return false;
     name = path;
+    mapFolder_ = folderOf(name);
     return true;
 }
 
 void DialogGenerateHost::showWaitCursor(bool waiting) {
     SetCursor(LoadCursorA(nullptr, waiting ? IDC_WAIT : IDC_ARROW));
+}
+
+PlanResult DialogGenerateHost::planLevelFor(const HeightfieldImage& image,
+                                            const GenerationSettings& settings,
+                                            const std::string& texture) {
+    return plans_.planFor(image, settings, texture, readLevelChoices(dialog_));
+}
+
+// These come from the level options: boxes owned by the dialog, which waits for them.
+void DialogGenerateHost::showPlanProblem(const PlanProblem& problem) {
+    showMessageBox(dialog_, planProblemMessage(problem, readLevelChoices(dialog_)));
+}
+
+bool DialogGenerateHost::writeRefusedLevel(const Level& level) {
+    const std::string question = refusalQuestion(level, readLevelChoices(dialog_));
+    return MessageBoxA(dialog_, question.c_str(), kMessageCaption,
+                       MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
+}
+
+Game DialogGenerateHost::game() {
+    return targetLimits(readLevelChoices(dialog_).target).game;
 }
 
 std::string DialogGenerateHost::controlText(int controlId) const {

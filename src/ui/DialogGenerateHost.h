@@ -1,17 +1,24 @@
 // The Generate command's view of the main dialog: the progress bar, the path and
-// texture fields, the save dialog, message boxes and the wait cursor.
+// texture fields, the save dialog (opening where the last map was saved), message
+// boxes and the wait cursor; the level planned with the dialog's options, the one its
+// preview was drawn from while nothing changed, and the question before a level the
+// compiler would refuse.
 #pragma once
 
 #include <windows.h>
 
+#include <string>
+
 #include "mapgen/GenerateCommand.h"
 #include "ui/DialogControls.h"
+#include "ui/DialogPlans.h"
 
 namespace morvane {
 
 class DialogGenerateHost : public GenerateHost {
   public:
-    explicit DialogGenerateHost(HWND dialog) : dialog_(dialog), controls_(dialog) {}
+    DialogGenerateHost(HWND dialog, DialogPlans& plans, std::string& mapFolder)
+        : dialog_(dialog), controls_(dialog), plans_(plans), mapFolder_(mapFolder) {}
     void setProgress(int position) override;
     void resetProgressRange() override;
     std::string heightfieldPath() override;
@@ -20,12 +27,19 @@ class DialogGenerateHost : public GenerateHost {
     void showMessage(const std::string& text) override;
     bool chooseOutputFile(std::string& name) override;
     void showWaitCursor(bool waiting) override;
+    PlanResult planLevelFor(const HeightfieldImage& image, const GenerationSettings& settings,
+                            const std::string& texture) override;
+    void showPlanProblem(const PlanProblem& problem) override;
+    bool writeRefusedLevel(const Level& level) override;
+    Game game() override;
 
   private:
     std::string controlText(int controlId) const;
 
     HWND dialog_;
     DialogControls controls_;
+    DialogPlans& plans_;
+    std::string& mapFolder_;
 };
 
 }  // namespace morvane

@@ -16,21 +16,22 @@ constexpr DWORD kCommonFlags =
 constexpr DWORD kOpenFlags = kCommonFlags | OFN_FILEMUSTEXIST;
 constexpr DWORD kSaveFlags = kCommonFlags | OFN_OVERWRITEPROMPT;
 
-constexpr char kOpenFilter[] = "Targa Files (*.tga)\0*.tga\0All Files\0*.*\0";
+// Every heightfield the readers take, then each format on its own.
+constexpr char kOpenFilter[] =
+    "Heightfields (*.tga;*.png;*.raw;*.r16)\0*.tga;*.png;*.raw;*.r16\0"
+    "Targa Files (*.tga)\0*.tga\0PNG Files (*.png)\0*.png\0"
+    "RAW Files (*.raw;*.r16)\0*.raw;*.r16\0All Files\0*.*\0";
 constexpr char kSaveFilter[] = "Quake2 Map Files (*.map)\0*.map\0All Files\0*.*\0";
-
-// Empty, so the platform picks the starting folder.
-constexpr char kInitialDirectory[kTextCapacity] = "";
 
 }  // namespace
 
-bool chooseFile(HWND owner, char* path, DWORD capacity, unsigned mode) {
+bool chooseFile(HWND owner, char* path, DWORD capacity, unsigned mode, const std::string& folder) {
     OPENFILENAMEA request{};
     request.lStructSize = kFileNameRecordSize;
     request.hwndOwner = owner;
     request.lpstrFile = path;
     request.nMaxFile = capacity;
-    request.lpstrInitialDir = kInitialDirectory;
+    request.lpstrInitialDir = folder.c_str();
     if (mode & kSaveMode) {
         request.lpstrFilter = kSaveFilter;
         request.lpstrTitle = "Save";
@@ -43,11 +44,17 @@ bool chooseFile(HWND owner, char* path, DWORD capacity, unsigned mode) {
     return GetOpenFileNameA(&request) != FALSE;
 }
 
-bool browseForFile(HWND dialog, int controlId, unsigned mode, char* path) {
+bool browseForFile(HWND dialog, int controlId, unsigned mode, char* path,
+                   const std::string& folder) {
     GetDlgItemTextA(dialog, controlId, path, kTextCapacity);
-    if (!chooseFile(dialog, path, kTextCapacity, mode)) return false;
+    if (!chooseFile(dialog, path, kTextCapacity, mode, folder)) return false;
     SetDlgItemTextA(dialog, controlId, path);
     return true;
+}
+
+std::string folderOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of("\\/");
+    return slash == std::string::npos ? "" : path.substr(0, slash);
 }
 
 }  // namespace morvane

@@ -4,18 +4,26 @@
 
 #include <windows.h>
 
+#include <string>
+
 namespace morvane {
 
 constexpr unsigned kOpenMode = 0;  // the heightfield image
 constexpr unsigned kSaveMode = 1;  // the map; only bit 0 of the mode counts
 
 // `path` holds the initial file name on entry and, on a nonzero result, the chosen
-// full path. False when the user cancelled or the dialog failed.
-bool chooseFile(HWND owner, char* path, DWORD capacity, unsigned mode);
+// full path. The dialog opens in `folder` unless the name says where (empty: where the
+// platform's rule puts it). False when the user cancelled or the dialog failed.
+bool chooseFile(HWND owner, char* path, DWORD capacity, unsigned mode,
+                const std::string& folder = "");
 
 // Offers the control's text as the initial name and writes the chosen path back
 // into the control. `path` must hold kTextCapacity characters. True when a name was
 // chosen.
-bool browseForFile(HWND dialog, int controlId, unsigned mode, char* path);
+bool browseForFile(HWND dialog, int controlId, unsigned mode, char* path,
+                   const std::string& folder = "");
+
+// The folder part of a full path: "C:\maps" of "C:\maps\hills.tga".
+std::string folderOf(const std::string& path);
 
 }  // namespace morvane

@@ -1,5 +1,6 @@
 #include "ui/MainDialog.h"
 
+#include <commctrl.h>
 #include <shellapi.h>
 
 #include <string>
@@ -8,12 +9,15 @@
 #include "model/TextCapacity.h"
 #include "resource.h"
 #include "ui/AboutBox.h"
-#include "ui/DialogControls.h"
 #include "ui/DialogGenerateHost.h"
+#include "ui/DialogSettingsControls.h"
 #include "ui/DroppedFile.h"
 #include "ui/FileChoice.h"
 #include "ui/HeightfieldLoad.h"
+#include "ui/LevelControls.h"
 #include "ui/MainDialogInit.h"
+#include "ui/PreviewAndBudget.h"
+#include "ui/SettingsStore.h"
 #include "ui/WindowPlacement.h"
 
 namespace morvane {
@@ -29,9 +33,30 @@ void invalidatePreview(HWND dialog) {
     InvalidateRect(GetDlgItem(dialog, IDC_PREVIEW_PANE), nullptr, TRUE);
 }
 
+// A texture of the other game's gives way to this game's default.
+void suitTextureToGame(HWND dialog) {
+    const std::string texture = dialogText(dialog, IDC_TEXTURE);
+    const std::string suited =
+        textureForGame(texture, targetLimits(readLevelChoices(dialog).target).game);
+    if (suited != texture) SetDlgItemTextA(dialog, IDC_TEXTURE, suited.c_str());
+}
+
 HICON replaceClassIcon(HWND dialog, HICON icon) {
     return reinterpret_cast<HICON>(
         SetClassLongPtrA(dialog, GCLP_HICON, reinterpret_cast<LONG_PTR>(icon)));
+}
+
+void showSettings(HWND dialog, MainDialogState& state, const DialogSettings& settings) {
+    showDialogSettings(dialog, settings);
+    state.heightfieldFolder = settings.heightfieldFolder;
+    state.mapFolder = settings.mapFolder;
+}
+
+DialogSettings settingsToKeep(HWND dialog, const MainDialogState& state) {
+    DialogSettings settings = readDialogSettings(dialog);
+    settings.heightfieldFolder = state.heightfieldFolder;
+    settings.mapFolder = state.mapFolder;
+    return settings;
 }
 
 INT_PTR onInitDialog(HWND dialog, MainDialogState& state) {
@@ -39,27 +64,68 @@ INT_PTR onInitDialog(HWND dialog, MainDialogState& state) {
         replaceClassIcon(dialog, LoadIconA(state.instance, MAKEINTRESOURCEA(IDI_MORVANE)));
     centerWindow(GetDesktopWindow(), dialog);
     initialiseMainControls(dialog);
+    initialiseLevelControls(dialog);
+    showSettings(dialog, state, loadRememberedSettings().value_or(defaultDialogSettings()));
     DragAcceptFiles(dialog, TRUE);
     return TRUE;  // focus goes to the first tab stop
 }
 
-void browseAndLoad(HWND dialog, MainDialogState& state) {
-    char path[kTextCapacity];
-    if (!browseForFile(dialog, IDC_HEIGHTFIELD_PATH, kOpenMode, path)) return;
-    const bool loaded = loadHeightfieldReporting(dialog, state.image, path);
+// The plan read the image that is about to change; the line below the path says what the
+// load brought, or nothing when it failed.
+LoadResult loadChosenFile(HWND dialog, MainDialogState& state, const std::string& path) {
+    state.heightfieldFolder = folderOf(path);
+    state.plans.forget();
     state.panePicture.imageChanged();
-    if (loaded) invalidatePreview(dialog);
+    std::string description;
+    const LoadResult result =
+        loadHeightfieldReporting(dialog, state.image, path.c_str(), description);
+    if (result != LoadResult::Cancelled) {
+        SetDlgItemTextA(dialog, IDC_IMAGE_READ, description.c_str());
+    }
+    return result;
 }
 
-void onCommand(HWND dialog, MainDialogState& state, WORD command) {
+// A RAW file whose layout was not given leaves everything as it was, the path too.
+void browseAndLoad(HWND dialog, MainDialogState& state) {
+    const std::string previous = dialogText(dialog, IDC_HEIGHTFIELD_PATH);
+    char path[kTextCapacity];
+    if (!browseForFile(dialog, IDC_HEIGHTFIELD_PATH, kOpenMode, path, state.heightfieldFolder)) {
+        return;
+    }
+    switch (loadChosenFile(dialog, state, path)) {
+        case LoadResult::Loaded:
+            invalidatePreview(dialog);
+            break;
+        case LoadResult::Cancelled:
+            SetDlgItemTextA(dialog, IDC_HEIGHTFIELD_PATH, previous.c_str());
+            break;
+        case LoadResult::Failed:
+            break;
+    }
+}
+
+void closeDialog(HWND dialog, const MainDialogState& state) {
+    rememberSettings(settingsToKeep(dialog, state));
+    EndDialog(dialog, 0);
+}
+
+void restoreDefaults(HWND dialog, MainDialogState& state) {
+    DialogSettings defaults = defaultDialogSettings();
+    defaults.heightfieldFolder = state.heightfieldFolder;
+    defaults.mapFolder = state.mapFolder;
+    showSettings(dialog, state, defaults);
+    invalidatePreview(dialog);
+}
+
+void onCommand(HWND dialog, MainDialogState& state, WORD command, WORD notification) {
     switch (command) {
         case IDC_GENERATE: {
-            DialogGenerateHost host(dialog);
+            DialogGenerateHost host(dialog, state.plans, state.mapFolder);
             generateMap(host, state.settings, state.image);
             break;
         }
         case IDC_CLOSE:
-            EndDialog(dialog, 0);
+            closeDialog(dialog, state);
             break;
         case IDC_BROWSE:
             browseAndLoad(dialog, state);
@@ -67,12 +133,33 @@ void onCommand(HWND dialog, MainDialogState& state, WORD command) {
         case IDC_ABOUT:
             showAboutBox(state.instance, dialog);
             break;
-        case IDC_INTERPOLATE:
-        case IDC_PREVIEW_BUTTON:
         case IDC_MODE_WIREFRAME:
         case IDC_MODE_TRIANGLE:
         case IDC_MODE_QUAD:
+        case IDC_MODE_MESH:
+            keepPaneModesExclusive(dialog, command);
             invalidatePreview(dialog);
+            break;
+        case IDC_INTERPOLATE:
+        case IDC_PREVIEW_BUTTON:
+            invalidatePreview(dialog);
+            break;
+        case IDC_GAME_READY:
+        case IDC_FIT:
+            enableLevelControls(dialog);
+            invalidatePreview(dialog);
+            break;
+        case IDC_TARGET:
+            if (notification == CBN_SELCHANGE) {
+                suitTextureToGame(dialog);
+                invalidatePreview(dialog);
+            }
+            break;
+        case IDC_BUDGET_DETAILS:
+            showBudgetDetails(dialog, state);
+            break;
+        case IDC_DEFAULTS:
+            restoreDefaults(dialog, state);
             break;
         default:
             break;
@@ -86,11 +173,14 @@ void onDropFiles(HWND dialog, MainDialogState& state, HDROP drop) {
     DragAcceptFiles(dialog, FALSE);
     std::string path;
     switch (firstDroppedName(drop, kTextCapacity, path)) {
-        case DroppedName::Fits:
+        case DroppedName::Fits: {
+            const std::string previous = dialogText(dialog, IDC_HEIGHTFIELD_PATH);
             SetDlgItemTextA(dialog, IDC_HEIGHTFIELD_PATH, path.c_str());
-            loadHeightfieldReporting(dialog, state.image, path.c_str());
-            state.panePicture.imageChanged();
+            if (loadChosenFile(dialog, state, path) == LoadResult::Cancelled) {
+                SetDlgItemTextA(dialog, IDC_HEIGHTFIELD_PATH, previous.c_str());
+            }
             break;
+        }
         case DroppedName::TooLong:
             showLoadError(dialog, path);
             break;
@@ -105,8 +195,15 @@ INT_PTR onDrawItem(HWND dialog, MainDialogState& state, WPARAM controlId,
                    const DRAWITEMSTRUCT& item) {
     if (controlId != IDC_PREVIEW_PANE) return FALSE;
     // The settings come from the dialog's controls, not from the pane.
-    state.panePicture.paint(item.hDC, item.rcItem, DialogControls(dialog), state.settings,
-                            state.image);
+    paintPreviewAndBudget(dialog, state, item.hDC, item.rcItem);
+    return TRUE;
+}
+
+// The decimal fields' arrows step their text; the control's own position is left alone.
+INT_PTR onNotify(HWND dialog, const NMHDR& header) {
+    if (header.code != UDN_DELTAPOS) return FALSE;
+    if (!stepDecimalField(dialog, reinterpret_cast<const NMUPDOWN&>(header))) return FALSE;
+    SetWindowLongPtrA(dialog, DWLP_MSGRESULT, TRUE);
     return TRUE;
 }
 
@@ -131,7 +228,7 @@ INT_PTR CALLBACK mainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
     if (state == nullptr) return FALSE;  // messages that come before WM_INITDIALOG
     switch (message) {
         case WM_COMMAND:
-            onCommand(dialog, *state, LOWORD(wParam));
+            onCommand(dialog, *state, LOWORD(wParam), HIWORD(wParam));
             return FALSE;
         case WM_DROPFILES:
             onDropFiles(dialog, *state, reinterpret_cast<HDROP>(wParam));
@@ -139,6 +236,8 @@ INT_PTR CALLBACK mainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
         case WM_DRAWITEM:
             return onDrawItem(dialog, *state, wParam,
                               *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+        case WM_NOTIFY:
+            return onNotify(dialog, *reinterpret_cast<const NMHDR*>(lParam));
         case WM_DESTROY:
             onDestroy(dialog, *state);
             return TRUE;

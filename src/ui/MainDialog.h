@@ -1,12 +1,16 @@
 // The main dialog (template 101) and the front end's process-wide state. WinMain
 // fills the state, runs the dialog with runMainDialog and frees the state after it;
-// mainDialogProc dispatches each message to the unit that does the work.
+// mainDialogProc dispatches each message to the unit that does the work. The dialog
+// opens with the settings its last run closed with, and keeps them when it closes.
 #pragma once
 
 #include <windows.h>
 
+#include <string>
+
 #include "model/GenerationSettings.h"
 #include "model/HeightfieldImage.h"
+#include "ui/DialogPlans.h"
 #include "ui/PanePicture.h"
 
 namespace morvane {
@@ -14,9 +18,14 @@ namespace morvane {
 struct MainDialogState {
     HINSTANCE instance = nullptr;
     GenerationSettings settings;
-    HeightfieldImage image;          // buffer allocated before the dialog runs
+    HeightfieldImage image;          // each load brings a store of its picture's size
     HICON savedClassIcon = nullptr;  // the class icon from before the dialog opened
     PanePicture panePicture;         // the preview's last picture
+    DialogPlans plans;               // the level the pane, the budget and Generate show
+    // Where the open and save dialogs start: the folders of the last heightfield chosen and
+    // the last map saved, kept between runs with the settings.
+    std::string heightfieldFolder;
+    std::string mapFolder;
 };
 
 // Runs the dialog modally with no owner; the state's address goes to the dialog as

@@ -1,7 +1,5 @@
 #include "ui/PanePicture.h"
 
-#include <optional>
-
 #include "preview/Preview.h"
 #include "preview/RasterSurface.h"
 
@@ -21,33 +19,37 @@ std::vector<std::uint32_t> dibPixels(const RasterSurface& surface) {
 
 }  // namespace
 
-void PanePicture::paint(HDC context, const RECT& item, const ControlValues& controls,
-                        GenerationSettings& settings, const HeightfieldImage& image) {
-    if (image.loaded) {
-        readSettings(controls, settings);
-        readPreviewMode(controls, settings);
-    }
-    const bool same =
-        reusable_ && image.loaded && EqualRect(&item, &item_) && settings == settings_;
-    if (!same) draw(item, settings, image);
+void PanePicture::paint(HDC context, const RECT& item, const PaneContent& content) {
+    if (!shows(item, content)) draw(item, content);
     blit(context, item);
+}
+
+bool PanePicture::shows(const RECT& item, const PaneContent& content) const {
+    return reusable_ && content.terrain != nullptr && EqualRect(&item, &item_) &&
+           content.settings == settings_ && content.meshEdges == meshEdges_ &&
+           content.terrainVersion == terrainVersion_;
 }
 
 // The picture starts at the context's origin, where the pane's item rectangle (its
 // client area) starts, so the core's coordinates are the context's.
-void PanePicture::draw(const RECT& item, const GenerationSettings& settings,
-                       const HeightfieldImage& image) {
+void PanePicture::draw(const RECT& item, const PaneContent& content) {
     RasterSurface surface(item.right, item.bottom);
     const SurfaceRect rect{item.left, item.top, item.right, item.bottom};
-    const std::optional<Terrain> terrain = previewTerrain(image, settings);
-    drawPreview(surface, rect, settings, terrain ? &*terrain : nullptr);
+    if (content.meshEdges && content.terrain != nullptr) {
+        drawEdgesPreview(surface, rect, content.settings, content.terrain,
+                         terrainEdges(*content.terrain));
+    } else {
+        drawPreview(surface, rect, content.settings, content.terrain);
+    }
     width_ = surface.width();
     height_ = surface.height();
     pixels_ = dibPixels(surface);
     item_ = item;
-    // Without an image nothing is read: the white pane is drawn anew each time.
-    reusable_ = image.loaded;
-    settings_ = settings;
+    // Without a terrain nothing is read: the white pane is drawn anew each time.
+    reusable_ = content.terrain != nullptr;
+    settings_ = content.settings;
+    meshEdges_ = content.meshEdges;
+    terrainVersion_ = content.terrainVersion;
 }
 
 void PanePicture::blit(HDC context, const RECT& item) const {

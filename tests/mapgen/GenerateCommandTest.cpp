@@ -46,10 +46,15 @@ class FakeHost : public GenerateHost {
     void showWaitCursor(bool waiting) override {
         events.push_back(waiting ? "cursor wait" : "cursor arrow");
     }
+    bool writeRefusedLevel(const Level& level) override {
+        events.push_back("ask: " + std::to_string(level.breaches.size()) + " limits broken");
+        return writeAnyway;
+    }
 
     std::string path = "hills.tga";
     std::string texture = "e1u1/grass1_8";
     std::string chosen;  // empty: the user cancels
+    bool writeAnyway = true;
     StoredControlValues controlValues;
     std::vector<std::string> events;
     std::function<void()> whileMessageShows;
@@ -119,6 +124,24 @@ TEST_F(GenerateCommandTest, WritesTheMapWithProgressOneRowAhead) {
     ASSERT_TRUE(testing::writePlainMap(expected, settings, image, host.texture, nullptr));
     EXPECT_EQ(testing::readFile(host.chosen), expected.text);
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+}
+
+// Brushes past the compiler's 8,192 in a full grid of 70 x 70 cells: the user is asked first,
+// and a No ends the command before the save dialog.
+TEST_F(GenerateCommandTest, ALevelTheCompilerRefusesIsWrittenOnlyWhenTheUserAgrees) {
+    host.controlValues.setNumber(NumberField::FieldsX, 70);
+    host.controlValues.setNumber(NumberField::FieldsY, 70);
+    host.chosen = (folder / "terrain.map").string();
+    for (const bool agrees : {false, true}) {
+        SCOPED_TRACE(agrees ? "yes" : "no");
+        host.events.clear();
+        host.writeAnyway = agrees;
+        EXPECT_EQ(generateMap(host, settings, image), agrees);
+        ASSERT_GE(host.events.size(), 3u);
+        EXPECT_EQ(host.events[2].substr(0, 5), "ask: ");
+        EXPECT_EQ(host.events.size() > 3 && host.events[3] == "choose untitled.map", agrees);
+        EXPECT_EQ(fs::exists(host.chosen), agrees);
+    }
 }
 
 TEST(ProgressForRow, TruncatesTheShareOfRowsStarted) {

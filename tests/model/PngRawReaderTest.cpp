@@ -463,7 +463,9 @@ TEST(RawReader, OtherSizesAndReadErrorsAreRefused) {
         RecordingMessages messages;
         EXPECT_FALSE(readRaw(image, source, RawLayout{3, 2, false}, messages));
         EXPECT_EQ(messages.messages, std::vector<std::string>{c.message});
-        if (c.size == endless) EXPECT_EQ(forEver.given, 13u);
+        if (c.size == endless) {
+            EXPECT_EQ(forEver.given, 13u);
+        }
     }
 }
 

@@ -1,8 +1,10 @@
 #!/bin/bash
-# measure-paint.sh WINDOWS_BUILD [CELLS] [SAMPLES]
+# measure-paint.sh WINDOWS_BUILD [CELLS|level] [SAMPLES]
 # Times the preview pane's paints of morvane.exe under Wine: for each grid size of
 # CELLS (default 100,500,999) and each mode, from a click on "Preview" to the end of
 # the paint, with a 511 x 511 heightfield loaded; SAMPLES (default 3) gives the median.
+# With "level": a 1025 x 1025 16-bit PNG at 128 x 128 cells simplified within 8 units,
+# previewed plain, as the mesh and game-ready, and "Fit to the limits" checked.
 # Runs in the session of MORVANE_WINE_SESSION when that folder holds one, else in a
 # session of its own, started and stopped here.
 set -euo pipefail
@@ -39,4 +41,8 @@ fi
 source "${session:-$work/session}/wine-env.sh"
 
 export MORVANE_EXE=$program MORVANE_WINE_WORK=$work/scratch
-wine "$driver" "--measure-paint=$cells" "--samples=$samples" | tr -d '\r'
+if [[ $cells == level ]]; then
+    wine "$driver" --measure-level "--samples=$samples" | tr -d '\r'
+else
+    wine "$driver" "--measure-paint=$cells" "--samples=$samples" | tr -d '\r'
+fi

@@ -56,12 +56,20 @@ bool namesRawSamples(const std::string& path) {
 }
 
 bool readHeightfield(HeightfieldImage& image, ByteSource& source, const std::string& name,
-                     const std::optional<RawLayout>& raw, MessageSink& messages) {
-    if (raw) return readRaw(image, source, *raw, messages);
+                     const std::optional<RawLayout>& raw, MessageSink& messages,
+                     HeightfieldFormat* format) {
+    HeightfieldFormat unused;
+    HeightfieldFormat& chosen = format ? *format : unused;
+    if (raw) {
+        chosen = HeightfieldFormat::Raw;
+        return readRaw(image, source, *raw, messages);
+    }
     PeekedSource peeked(source);
     if (hasPngSignature(peeked.first(), peeked.held()) || endsWithIgnoringCase(name, ".png")) {
+        chosen = HeightfieldFormat::Png;
         return readPng(image, peeked, messages);
     }
+    chosen = HeightfieldFormat::Targa;
     return readTarga(image, peeked, messages);
 }
 

@@ -15,8 +15,12 @@ namespace morvane {
 // Whether the name is that of headerless samples (.raw, .r16), which need their layout.
 bool namesRawSamples(const std::string& path);
 
+enum class HeightfieldFormat { Targa, Png, Raw };
+
+// `format`, when given, is set to the reader the file went to, loaded or not.
 bool readHeightfield(HeightfieldImage& image, ByteSource& source, const std::string& name,
-                     const std::optional<RawLayout>& raw, MessageSink& messages);
+                     const std::optional<RawLayout>& raw, MessageSink& messages,
+                     HeightfieldFormat* format = nullptr);
 
 // The dialog's loader: a Targa from an open source, or "Can't open file." when `source`
 // is null.

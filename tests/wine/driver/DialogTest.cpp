@@ -12,10 +12,21 @@ void DialogTest::SetUp() {
         std::make_unique<ScratchFolder>(std::string(info->test_suite_name()) + "." + info->name());
     ASSERT_TRUE(fileExists(programPath()))
         << programPath() << " is missing: build target morvane in the Windows build";
-    program_ = std::make_unique<RunningProgram>(quoted(programPath()), scratch_->path());
+    ASSERT_TRUE(makeFolders(appData()));
+    startProgram();
+}
+
+void DialogTest::startProgram() {
+    program_.reset();
+    program_ = std::make_unique<RunningProgram>(quoted(programPath()), scratch_->path(), appData());
     ASSERT_TRUE(program_->started()) << "could not start " << programPath();
     dialog_ = program_->waitForWindow(kMainCaption);
     ASSERT_NE(dialog_, nullptr) << "no dialog \"" << kMainCaption << "\" appeared";
+}
+
+void DialogTest::closeProgram() {
+    click(dialog_, IDC_CLOSE);
+    ASSERT_TRUE(program_->waitForExit().has_value()) << "\"Close\" did not end the program";
 }
 
 void DialogTest::TearDown() {
@@ -53,6 +64,34 @@ FileDialog DialogTest::openSaveDialog() const {
     FileDialog save = FileDialog::waitFor(*program_, "Save");
     EXPECT_TRUE(save.exists()) << "\"Generate\" showed no \"Save\" dialog";
     return save;
+}
+
+void DialogTest::generateTo(const std::string& path) const {
+    const FileDialog save = openSaveDialog();
+    ASSERT_TRUE(save.exists());
+    save.choose(path);
+    ASSERT_TRUE(save.waitUntilClosed());
+    // The file appears under its name only once it is whole.
+    ASSERT_TRUE(waitUntil([&] { return fileExists(path); }, 30000)) << path << " was not written";
+    settle();
+}
+
+void DialogTest::answerRawLayout(bool bigEndian) const {
+    HWND layout = program_->waitForWindow(kRawLayoutCaption);
+    ASSERT_NE(layout, nullptr) << "no \"" << kRawLayoutCaption << "\" dialog";
+    if (bigEndian) click(layout, IDC_RAW_BIG_ENDIAN);
+    ASSERT_TRUE(waitUntil([&] { return isChecked(layout, IDC_RAW_BIG_ENDIAN) == bigEndian; }));
+    ASSERT_TRUE(pressAndWaitForClose(layout, IDOK));
+}
+
+void DialogTest::previewAndWait() const {
+    click(dialog_, IDC_PREVIEW_BUTTON);
+    settle();
+    HWND pane = GetDlgItem(dialog_, IDC_PREVIEW_PANE);
+    // The paint has begun once nothing of the pane waits for it, and ended once the
+    // dialog answers a message again.
+    EXPECT_TRUE(waitUntil([&] { return !GetUpdateRect(pane, nullptr, FALSE); }, 30000));
+    EXPECT_TRUE(wine::settle(dialog_, IDC_FIELDS_X));
 }
 
 void DialogTest::settle() const {

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "DialogTest.h"
+#include "Screenshot.h"
 #include "TargaWriter.h"
 #include "resource.h"
 
@@ -133,6 +134,50 @@ TEST_F(Loading, DroppingTwoFilesLoadsOnlyTheFirst) {
     EXPECT_TRUE(waitUntil([&] { return controlText(dialog(), IDC_HEIGHTFIELD_PATH) == good; }))
         << "field 1003 shows \"" << controlText(dialog(), IDC_HEIGHTFIELD_PATH) << "\"";
     expectNoMessageBox();
+}
+
+TEST_F(Loading, DroppingARawFileAsksItsSizeAndByteOrder) {
+    const std::string image = writeFile("terrain.r16", hillsRaw16(33, 33, false));
+    dropFiles(program(), dialog(), {image});
+    HWND layout = program().waitForWindow(kRawLayoutCaption);
+    ASSERT_NE(layout, nullptr) << "the drop asked nothing";
+    // The square that 2,178 bytes of 16-bit samples make, little-endian.
+    EXPECT_EQ(controlText(layout, IDC_RAW_FILE), "terrain.r16: 2,178 bytes");
+    EXPECT_EQ(controlText(layout, IDC_RAW_WIDTH), "33");
+    EXPECT_EQ(controlText(layout, IDC_RAW_HEIGHT), "33");
+    EXPECT_TRUE(isChecked(layout, IDC_RAW_LITTLE_ENDIAN));
+    EXPECT_TRUE(savePng(captureWindow(layout), screenshotPath("raw-layout-dialog.png")));
+    ASSERT_TRUE(pressAndWaitForClose(layout, IDOK));
+    EXPECT_TRUE(waitUntil([&] { return controlText(dialog(), IDC_IMAGE_READ) != ""; }));
+    EXPECT_EQ(controlText(dialog(), IDC_IMAGE_READ), "33 x 33, 16-bit RAW");
+    EXPECT_EQ(controlText(dialog(), IDC_HEIGHTFIELD_PATH), image);
+    expectNoMessageBox();
+
+    // Cancelled, a second file leaves the first one loaded and its path shown.
+    dropFiles(program(), dialog(), {writeFile("other.raw", hillsRaw16(20, 10, false))});
+    layout = program().waitForWindow(kRawLayoutCaption);
+    ASSERT_NE(layout, nullptr);
+    ASSERT_TRUE(pressAndWaitForClose(layout, IDCANCEL));
+    settle();
+    expectNoMessageBox();
+    EXPECT_EQ(controlText(dialog(), IDC_HEIGHTFIELD_PATH), image);
+    EXPECT_EQ(controlText(dialog(), IDC_IMAGE_READ), "33 x 33, 16-bit RAW");
+}
+
+// A 1025 x 1025 PNG of 16 bits, as terrain tools export them; and a header that claims more
+// than 8192 x 8192 pixels, refused with the dialog's messages before anything is read.
+TEST_F(Loading, BrowseReadsLargePngsAndRefusesLargerThanTheLimit) {
+    browseTo(writeFile("terrain.png", hillsPng16(1025, 1025)));
+    expectNoMessageBox();
+    EXPECT_EQ(controlText(dialog(), IDC_IMAGE_READ), "1025 x 1025, 16-bit PNG");
+
+    const std::string image = writeFile("huge.png", png16Claiming(8193, 8193));
+    browseTo(image);
+    EXPECT_EQ(program().answerMessageBox().value_or("(no message box)"),
+              "Image too large.\n\n8193 x 8193 pixels; at most 67108864 pixels fit.");
+    EXPECT_EQ(program().answerMessageBox().value_or("(no message box)"), loadErrorText(image));
+    expectNoMessageBox();
+    EXPECT_EQ(controlText(dialog(), IDC_IMAGE_READ), "");
 }
 
 TEST_F(Loading, DroppingAMissingFileReportsItCannotBeOpened) {

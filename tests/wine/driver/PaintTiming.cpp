@@ -171,7 +171,85 @@ bool selectMode(HWND dialog, const Mode& mode) {
            isChecked(dialog, mode.radioId);
 }
 
+// The program keeps its settings here, so that no earlier run's are measured.
+std::string emptySettingsFolder(const ScratchFolder& scratch) {
+    const std::string folder = scratch.file("appdata");
+    makeFolders(folder);
+    return folder;
+}
+
+// A click on a check box, sent so that it has been handled when the send returns.
+std::optional<double> timeClick(HWND dialog, int id) {
+    return timePaint(dialog, [&] { return sendAndWait(GetDlgItem(dialog, id), BM_CLICK); });
+}
+
+// Each paint follows one of a 2 x 2 grid, so that its plan and its picture are new.
+std::optional<double> timeNewPreview(HWND dialog, int cells) {
+    setCells(dialog, 2);
+    if (!timePreviewClick(dialog)) return {};
+    setCells(dialog, cells);
+    return timePreviewClick(dialog);
+}
+
+struct LevelStep {
+    const char* what;
+    std::vector<double> times;
+};
+
 }  // namespace
+
+int measureLevelTimes(int samples) {
+    constexpr int kCells = 128;
+    ScratchFolder scratch("LevelTiming");
+    const std::string imagePath = scratch.file("terrain.png");
+    RunningProgram program(quoted(programPath()), scratch.path(), emptySettingsFolder(scratch));
+    HWND dialog = program.started() ? program.waitForWindow(kMainCaption) : nullptr;
+    if (!writeBytes(imagePath, hillsPng16(1025, 1025)) || dialog == nullptr ||
+        !loadImage(program, dialog, imagePath)) {
+        std::fprintf(stderr, "could not start %s with %s loaded\n", programPath().c_str(),
+                     imagePath.c_str());
+        return 1;
+    }
+    setControlText(dialog, IDC_UNITS_X, "48");
+    setControlText(dialog, IDC_UNITS_Y, "48");
+    setControlText(dialog, IDC_Z_LOW, "0");
+    setControlText(dialog, IDC_Z_HIGH, "512");
+    setControlText(dialog, IDC_MAX_ERROR, "8");
+    LevelStep steps[] = {{"Preview, wireframe", {}},
+                         {"Preview, mesh", {}},
+                         {"Preview, game-ready, wireframe", {}},
+                         {"Fit to the limits checked, game-ready", {}}};
+    std::string took;
+    for (int i = 0; i < samples; ++i) {
+        const auto wireframe = timeNewPreview(dialog, kCells);
+        const auto mesh =
+            timeClick(dialog, IDC_MODE_MESH) ? timeNewPreview(dialog, kCells) : std::nullopt;
+        const bool ready =
+            timeClick(dialog, IDC_MODE_WIREFRAME) && timeClick(dialog, IDC_GAME_READY).has_value();
+        const auto gameReady = ready ? timeNewPreview(dialog, kCells) : std::nullopt;
+        const auto fit = timeClick(dialog, IDC_FIT);
+        took = controlText(dialog, IDC_FIT_FOUND);
+        // Back as it was: neither game-ready nor fitted.
+        if (!wireframe || !mesh || !gameReady || !fit || !timeClick(dialog, IDC_FIT) ||
+            !timeClick(dialog, IDC_GAME_READY)) {
+            std::fprintf(stderr, "a paint did not come to an end\n");
+            return 1;
+        }
+        for (auto [step, time] : {std::pair{&steps[0], *wireframe}, std::pair{&steps[1], *mesh},
+                                  std::pair{&steps[2], *gameReady}, std::pair{&steps[3], *fit}}) {
+            step->times.push_back(time);
+        }
+    }
+    std::printf(
+        "Level paints of %s, a 1025 x 1025 16-bit PNG at %d x %d cells of 48 units, "
+        "heights 0 to 512, max error 8, median of %d, in ms:\n",
+        programPath().c_str(), kCells, kCells, samples);
+    for (const LevelStep& step : steps) {
+        std::printf("%-40s %10.1f\n", step.what, median(step.times));
+    }
+    std::printf("Fit to the limits: %s\n", took.c_str());
+    return 0;
+}
 
 std::vector<int> parseCellCounts(const char* text) {
     std::vector<int> counts;
@@ -189,7 +267,7 @@ int measurePaintTimes(const std::vector<int>& cellCounts, int samples) {
     ScratchFolder scratch("PaintTiming");
     const std::vector<std::uint8_t> bytes = hillsImage(kImageSide, kImageSide);
     const std::string imagePath = scratch.file("hills.tga");
-    RunningProgram program(quoted(programPath()), scratch.path());
+    RunningProgram program(quoted(programPath()), scratch.path(), emptySettingsFolder(scratch));
     HWND dialog = program.started() ? program.waitForWindow(kMainCaption) : nullptr;
     if (!writeBytes(imagePath, bytes) || dialog == nullptr ||
         !loadImage(program, dialog, imagePath)) {

@@ -13,4 +13,10 @@ std::vector<int> parseCellCounts(const char* text);
 // Prints one line per grid size and mode; 0 when every paint was timed, else 1.
 int measurePaintTimes(const std::vector<int>& cellCounts, int samples);
 
+// `--measure-level`: a 1025 x 1025 16-bit PNG at 128 x 128 cells of 48 units, heights 0 to
+// 512, simplified within 8 units: the paint after "Preview" (the plan and the picture), plain and
+// game-ready, as the wireframe and as the mesh; then the paint after "Fit to the limits" is
+// checked.
+int measureLevelTimes(int samples);
+
 }  // namespace morvane::wine

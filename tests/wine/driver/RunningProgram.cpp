@@ -2,6 +2,7 @@
 
 #include <dlgs.h>
 
+#include <cstring>
 #include <vector>
 
 namespace morvane::wine {
@@ -24,6 +25,22 @@ HWND firstChildOfClass(HWND parent, const char* windowClass) {
     return nullptr;
 }
 
+// This process's environment with APPDATA set to `appData`, as CreateProcess takes it:
+// NAME=value strings one after the other, and one more NUL.
+std::vector<char> environmentWith(const std::string& appData) {
+    std::vector<char> block;
+    const char* const strings = GetEnvironmentStringsA();
+    for (const char* entry = strings; *entry != '\0'; entry += std::strlen(entry) + 1) {
+        if (_strnicmp(entry, "APPDATA=", 8) == 0) continue;
+        block.insert(block.end(), entry, entry + std::strlen(entry) + 1);
+    }
+    FreeEnvironmentStringsA(const_cast<char*>(strings));
+    const std::string own = "APPDATA=" + appData;
+    block.insert(block.end(), own.c_str(), own.c_str() + own.size() + 1);
+    block.push_back('\0');
+    return block;
+}
+
 }  // namespace
 
 std::string quoted(const std::string& argument) {
@@ -31,13 +48,17 @@ std::string quoted(const std::string& argument) {
     return "\"" + argument + "\"";
 }
 
-RunningProgram::RunningProgram(const std::string& commandLine, const std::string& folder) {
+RunningProgram::RunningProgram(const std::string& commandLine, const std::string& folder,
+                               const std::string& appData) {
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};
     std::vector<char> line(commandLine.begin(), commandLine.end());
     line.push_back('\0');
-    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+    std::vector<char> environment;
+    if (!appData.empty()) environment = environmentWith(appData);
+    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0,
+                        environment.empty() ? nullptr : environment.data(),
                         folder.empty() ? nullptr : folder.c_str(), &startup, &info))
         return;
     CloseHandle(info.hThread);
@@ -67,12 +88,16 @@ std::optional<DWORD> RunningProgram::waitForExit(DWORD timeoutMs) const {
 }
 
 std::optional<std::string> RunningProgram::answerMessageBox(DWORD timeoutMs) const {
+    return answerMessageBoxWith(IDOK, timeoutMs);
+}
+
+std::optional<std::string> RunningProgram::answerMessageBoxWith(int button, DWORD timeoutMs) const {
     HWND box = waitForWindow(kMessageCaption, timeoutMs);
     if (!box) return {};
     // The text may be set a moment after the window shows.
     std::string text;
     waitUntil([&] { return !(text = messageBoxText(box)).empty(); }, 2000);
-    if (!pressAndWaitForClose(box, IDOK)) return {};
+    if (!pressAndWaitForClose(box, button)) return {};
     return text;
 }
 

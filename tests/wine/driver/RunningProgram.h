@@ -15,11 +15,15 @@ namespace morvane::wine {
 inline const char* const kMainCaption = "Morvane Generator";
 inline const char* const kMessageCaption = "TARSK Morvane";
 inline const char* const kAboutCaption = "Morvane";
+inline const char* const kRawLayoutCaption = "RAW Heightfield";
 
 class RunningProgram {
   public:
-    // Starts `commandLine` (program path first, quoted as needed) in `folder`.
-    RunningProgram(const std::string& commandLine, const std::string& folder);
+    // Starts `commandLine` (program path first, quoted as needed) in `folder`; with
+    // `appData`, the program's %APPDATA% names that folder instead, where it keeps its
+    // settings between runs.
+    RunningProgram(const std::string& commandLine, const std::string& folder,
+                   const std::string& appData = "");
     ~RunningProgram();
     RunningProgram(const RunningProgram&) = delete;
     RunningProgram& operator=(const RunningProgram&) = delete;
@@ -33,6 +37,8 @@ class RunningProgram {
     // Waits for a message box of the program, reads its text and presses OK; nothing
     // when no box came in time.
     std::optional<std::string> answerMessageBox(DWORD timeoutMs = kWaitMs) const;
+    // The same with another of its buttons (IDYES, IDNO).
+    std::optional<std::string> answerMessageBoxWith(int button, DWORD timeoutMs = kWaitMs) const;
     bool hasMessageBox() const { return findTopLevel(processId_, kMessageCaption) != nullptr; }
 
   private:

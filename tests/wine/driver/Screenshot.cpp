@@ -4,6 +4,9 @@
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
 
 namespace morvane::wine {
 
@@ -68,6 +71,15 @@ bool savePng(const Picture& picture, const std::string& path) {
     if (picture.rgb.empty()) return false;
     return stbi_write_png(path.c_str(), picture.width, picture.height, 3, picture.rgb.data(),
                           picture.width * 3) != 0;
+}
+
+Picture loadPng(const std::string& path) {
+    int width = 0, height = 0, channels = 0;
+    stbi_uc* pixels = stbi_load(path.c_str(), &width, &height, &channels, 3);
+    if (pixels == nullptr) return {};
+    Picture picture{width, height, {pixels, pixels + std::size_t(width) * height * 3}};
+    stbi_image_free(pixels);
+    return picture;
 }
 
 }  // namespace morvane::wine

@@ -26,5 +26,7 @@ Picture captureWindow(HWND window);
 Picture captureClient(HWND window);
 
 bool savePng(const Picture& picture, const std::string& path);
+// A PNG file's picture as RGB; empty when it cannot be read.
+Picture loadPng(const std::string& path);
 
 }  // namespace morvane::wine

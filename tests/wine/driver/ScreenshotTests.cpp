@@ -80,6 +80,31 @@ TEST_F(Screenshots, ShadedModesRepaintAtOnce) {
     EXPECT_GT(countNotWhite(wireframe, 2), 200);
 }
 
+// The grown dialog as it opens, and with a terrain tool's 1025 x 1025 PNG at 128 x 128
+// cells of 48 units simplified within 8, as the wireframe and as the simplified mesh.
+TEST_F(Screenshots, LevelOptionsWithALargePng) {
+    letItPaint(dialog());
+    EXPECT_EQ(controlText(dialog(), IDC_BUDGET), "Budget: no heightfield loaded");
+    RecordProperty("screenshot", savedAs(captureWindow(dialog()), "level-opened.png"));
+    browseTo(writeFile("terrain.png", hillsPng16(1025, 1025)));
+    setControlText(dialog(), IDC_FIELDS_X, "128");
+    setControlText(dialog(), IDC_FIELDS_Y, "128");
+    setControlText(dialog(), IDC_UNITS_X, "48");
+    setControlText(dialog(), IDC_UNITS_Y, "48");
+    setControlText(dialog(), IDC_MAX_ERROR, "8");
+    click(dialog(), IDC_GAME_READY);
+    click(dialog(), IDC_PREVIEW_BUTTON);
+    letItPaint(dialog());
+    EXPECT_EQ(controlText(dialog(), IDC_IMAGE_READ), "1025 x 1025, 16-bit PNG");
+    const std::string budget = controlText(dialog(), IDC_BUDGET);
+    EXPECT_NE(budget.find("; all within the limits"), std::string::npos) << budget;
+    savedAs(captureWindow(dialog()), "level-png-simplified.png");
+    click(dialog(), IDC_MODE_MESH);
+    letItPaint(dialog());
+    savedAs(captureWindow(dialog()), "level-png-mesh.png");
+    EXPECT_GT(countNotWhite(captureClient(GetDlgItem(dialog(), IDC_PREVIEW_PANE)), 2), 200);
+}
+
 TEST_F(Screenshots, AboutBox) {
     click(dialog(), IDC_ABOUT);
     HWND about = program().waitForWindow(kAboutCaption);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "PngCrafting.h"
 #include "TargaWriter.h"
 #include "WindowControl.h"
 
@@ -128,13 +129,27 @@ std::vector<std::uint8_t> withPixelDepth(std::vector<std::uint8_t> image,
     return image;
 }
 
-int runToEnd(const std::string& commandLine, const std::string& folder) {
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
+namespace {
+
+tools::DeepHeightmap deepHills(int width, int height) {
+    tools::DeepHeightmap map;
+    tools::makeDeepPattern("hills", width, height, 1, map);
+    return map;
+}
+
+// A file handle a child process inherits, for its standard output or error.
+HANDLE inheritableFile(const std::string& path) {
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    return CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+int runWith(const std::string& commandLine, const std::string& folder, STARTUPINFOA& startup,
+            BOOL inherit) {
     PROCESS_INFORMATION info{};
     std::vector<char> line(commandLine.begin(), commandLine.end());
     line.push_back('\0');
-    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(),
+    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, inherit, 0, nullptr, folder.c_str(),
                         &startup, &info))
         return -1;
     CloseHandle(info.hThread);
@@ -145,6 +160,77 @@ int runToEnd(const std::string& commandLine, const std::string& folder) {
         TerminateProcess(info.hProcess, 99);
     CloseHandle(info.hProcess);
     return static_cast<int>(code);
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> hillsPng16(int width, int height) {
+    const tools::DeepHeightmap map = deepHills(width, height);
+    testing::Bytes rows;
+    for (int y = 0; y < height; ++y) {
+        rows.push_back(0);  // no filter
+        for (int x = 0; x < width; ++x) {
+            const std::uint16_t value = map.pixels[std::size_t(y) * width + x];
+            rows.push_back(std::uint8_t(value >> 8));
+            rows.push_back(std::uint8_t(value));
+        }
+    }
+    testing::PngLayout layout;
+    layout.width = std::uint32_t(width);
+    layout.height = std::uint32_t(height);
+    layout.depth = 16;
+    return testing::pngOfRows(layout, rows);
+}
+
+std::vector<std::uint8_t> png16Claiming(std::uint32_t width, std::uint32_t height) {
+    testing::PngLayout layout;
+    layout.width = width;
+    layout.height = height;
+    layout.depth = 16;
+    return testing::pngOfRows(layout, {0});
+}
+
+std::vector<std::uint8_t> hillsRaw16(int width, int height, bool bigEndian) {
+    const tools::DeepHeightmap map = deepHills(width, height);
+    std::vector<std::uint8_t> bytes;
+    for (const std::uint16_t value : map.pixels) {
+        const std::uint8_t high = std::uint8_t(value >> 8), low = std::uint8_t(value);
+        bytes.push_back(bigEndian ? high : low);
+        bytes.push_back(bigEndian ? low : high);
+    }
+    return bytes;
+}
+
+int runToEnd(const std::string& commandLine, const std::string& folder) {
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    return runWith(commandLine, folder, startup, FALSE);
+}
+
+int runToEnd(const std::string& commandLine, const std::string& folder, const std::string& out,
+             const std::string& err) {
+    HANDLE output = inheritableFile(out);
+    HANDLE error = inheritableFile(err);
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = output;
+    startup.hStdError = error;
+    const int code = runWith(commandLine, folder, startup, TRUE);
+    CloseHandle(output);
+    CloseHandle(error);
+    return code;
+}
+
+std::string textOf(const std::string& path) {
+    const std::vector<std::uint8_t> bytes = readBytes(path);
+    std::string text;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
+        text += char(bytes[i]);
+    }
+    return text;
 }
 
 }  // namespace morvane::wine

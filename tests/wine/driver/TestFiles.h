@@ -46,7 +46,20 @@ std::vector<std::uint8_t> hillsImage(int width, int height);
 std::vector<std::uint8_t> withPixelDepth(std::vector<std::uint8_t> image,
                                          std::uint8_t bitsPerPixel);
 
+// A 16-bit grey PNG of gentle hills, and the same samples as headerless 16-bit RAW.
+std::vector<std::uint8_t> hillsPng16(int width, int height);
+std::vector<std::uint8_t> hillsRaw16(int width, int height, bool bigEndian);
+// A 16-bit PNG whose header claims `width` x `height` pixels, with one byte of image data.
+std::vector<std::uint8_t> png16Claiming(std::uint32_t width, std::uint32_t height);
+
 // Runs a console program to its end (bounded) and returns its exit code, or -1.
 int runToEnd(const std::string& commandLine, const std::string& folder);
+
+// The same, with its standard output and standard error going to files.
+int runToEnd(const std::string& commandLine, const std::string& folder, const std::string& out,
+             const std::string& err);
+
+// A file's text with CR LF read as LF, as a console program's lines end on this platform.
+std::string textOf(const std::string& path);
 
 }  // namespace morvane::wine

@@ -1,8 +1,9 @@
 // The dialog tests' entry: says which programs it drives, then runs GoogleTest.
 // With --measure-paint=100,500,999 [--samples=N] it times the preview pane's paints
-// instead of testing.
+// instead of testing; with --measure-level [--samples=N], the level options' paints.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -35,6 +36,10 @@ int measure(const char* cells, const char* samples) {
 int main(int argc, char** argv) {
     if (const char* cells = optionValue(argc, argv, "--measure-paint="))
         return measure(cells, optionValue(argc, argv, "--samples="));
+    if (optionValue(argc, argv, "--measure-level")) {
+        const char* samples = optionValue(argc, argv, "--samples=");
+        return morvane::wine::measureLevelTimes(samples ? std::max(1, std::atoi(samples)) : 3);
+    }
     ::testing::InitGoogleTest(&argc, argv);
     std::printf("program:      %s\ncommand line: %s\nwork folder:  %s\n",
                 morvane::wine::programPath().c_str(), morvane::wine::commandLinePath().c_str(),

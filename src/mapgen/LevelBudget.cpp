@@ -1,0 +1,167 @@
+#include "mapgen/LevelBudget.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
+namespace morvane {
+namespace {
+
+using Known = LimitCount::Known;
+
+std::string text(std::int64_t value) {
+    return std::to_string(value);
+}
+
+std::string countBudget(const LimitCount& count) {
+    switch (count.known) {
+        case Known::Counted:
+            return groupedNumber(count.value);
+        case Known::MoreThan:
+            return "more than " + groupedNumber(count.value);
+        case Known::NotCounted:
+            return "not counted (too many brushes)";
+        case Known::Estimated:
+            return estimatedNumber(count.value);
+    }
+    return {};
+}
+
+// The distance from the origin of the coordinate furthest out, as the limits check reads it.
+std::int64_t furthestOut(const LimitsEstimate& e) {
+    std::int64_t furthest = 0;
+    for (const std::int64_t c :
+         {e.lowest.x, e.lowest.y, e.lowest.z, e.highest.x, e.highest.y, e.highest.z}) {
+        furthest = std::max<std::int64_t>(furthest, std::llabs(c));
+    }
+    return furthest;
+}
+
+class Uses {
+  public:
+    explicit Uses(const TargetLimits& limits) : limits_(limits) {}
+
+    void add(CompilerLimit limit, const LimitCount& count) {
+        if (count.known == Known::NotCounted || !limits_[limit].applies()) return;
+        const std::int64_t cap = limits_[limit].value;
+        found.push_back({limit, count.value, cap, count.known, double(count.value) / double(cap)});
+    }
+    void add(CompilerLimit limit, std::int64_t used) { add(limit, {Known::Counted, used}); }
+
+    std::vector<LimitUse> found;
+
+  private:
+    const TargetLimits& limits_;
+};
+
+}  // namespace
+
+std::vector<LimitUse> limitUses(const Level& level) {
+    if (!level.terrain) return {};
+    const LimitsEstimate& e = level.counts;
+    Uses uses(level.limits());
+    uses.add(CompilerLimit::Brushes, e.brushes);
+    uses.add(CompilerLimit::BrushSides, e.brushSides);
+    uses.add(CompilerLimit::Planes, e.planes);
+    uses.add(CompilerLimit::Entities, e.entities);
+    if (e.anyPoint) uses.add(CompilerLimit::Coordinates, furthestOut(e));
+    uses.add(CompilerLimit::TextureName, std::int64_t(e.longestTextureName));
+    for (std::size_t k = 0; k < kTreeLimitCount; ++k) {
+        uses.add(CompilerLimit(kFirstTreeLimit + k), e.tree[k]);
+    }
+    uses.add(CompilerLimit::Patches, e.patches);
+    uses.add(CompilerLimit::LightData, e.lightData);
+    return uses.found;
+}
+
+std::optional<LimitUse> tightestLimit(const Level& level) {
+    std::optional<LimitUse> tightest;
+    for (const LimitUse& use : limitUses(level)) {
+        if (use.limit == CompilerLimit::TextureName) continue;
+        if (!tightest || use.share > tightest->share) tightest = use;
+    }
+    return tightest;
+}
+
+std::string groupedNumber(std::int64_t value) {
+    std::string digits = std::to_string(value < 0 ? -value : value);
+    for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+    return value < 0 ? "-" + digits : digits;
+}
+
+std::string estimatedNumber(std::int64_t value) {
+    return "about " + groupedNumber((value + 99) / 100 * 100);
+}
+
+namespace {
+
+// "name COUNT of CAP", or "name COUNT (no limit)" where the target sets none.
+std::string budgetItem(const CompilerLimitEntry& limit, const std::string& count) {
+    return std::string(limit.name) + " " + count +
+           (limit.applies() ? " of " + groupedNumber(limit.value) : " (no limit)");
+}
+
+// The items of the limits the target sets, joined by semicolons.
+std::string appliedItems(const TargetLimits& limits,
+                         const std::vector<std::pair<CompilerLimit, LimitCount>>& counts) {
+    std::string words;
+    for (const auto& [limit, count] : counts) {
+        if (!limits[limit].applies()) continue;
+        if (!words.empty()) words += "; ";
+        words += budgetItem(limits[limit], countBudget(count));
+    }
+    return words;
+}
+
+}  // namespace
+
+std::string limitsBudget(const Level& level) {
+    const LimitsEstimate& e = level.counts;
+    const TargetLimits& limits = level.limits();
+    const BrushExtent b = levelBounds(level.composition);
+    std::string words;
+    const std::pair<CompilerLimit, LimitCount> counts[] = {
+        {CompilerLimit::Brushes, {Known::Counted, e.brushes}},
+        {CompilerLimit::BrushSides, e.brushSides},
+        {CompilerLimit::Planes, e.planes},
+        {CompilerLimit::Entities, {Known::Counted, e.entities}},
+    };
+    for (const auto& [limit, count] : counts) {
+        // A count the target does not limit, and does not count either, is left out.
+        if (!limits[limit].applies() && count.known == Known::NotCounted) continue;
+        words += budgetItem(limits[limit], countBudget(count)) + "; ";
+    }
+    return words + "X " + text(b.lowest.x) + ".." + text(b.highest.x) + ", Y " +
+           text(b.lowest.y) + ".." + text(b.highest.y) + ", Z " + text(b.lowest.z) + ".." +
+           text(b.highest.z) + " (" + (level.composition.hull.empty() ? "" : "hull included; ") +
+           "limit +-" + text(limits[CompilerLimit::Coordinates].value) + ")";
+}
+
+std::string treeBudget(const Level& level) {
+    std::vector<std::pair<CompilerLimit, LimitCount>> counts;
+    for (std::size_t k = 0; k < kTreeLimitCount; ++k) {
+        counts.push_back({CompilerLimit(kFirstTreeLimit + k), level.counts.tree[k]});
+    }
+    return appliedItems(level.limits(), counts);
+}
+
+std::string lightBudget(const Level& level) {
+    const LimitsEstimate& e = level.counts;
+    if (e.patches.known != Known::Estimated) return {};
+    return appliedItems(level.limits(),
+                        {{CompilerLimit::Patches, e.patches}, {CompilerLimit::LightData, e.lightData}});
+}
+
+std::string budgetTable(const Level& level) {
+    if (!level.terrain) return {};
+    std::string table = "Compiler budget for " + std::string(level.limits().title) + ": " +
+                        limitsBudget(level) + ".\n";
+    const std::string tree = treeBudget(level);
+    if (!tree.empty()) table += "The compiler's tree, estimated: " + tree + ".\n";
+    const std::string light = lightBudget(level);
+    if (!light.empty()) table += "The light stage, estimated: " + light + ".\n";
+    return table;
+}
+
+}  // namespace morvane

@@ -1,0 +1,57 @@
+// The compiler's budget of a planned level, for every front end: what the level uses of
+// each limit in its target's table, the limit it comes closest to, and the budget's full
+// words, which the command line's --summary prints and the dialog shows on request.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "mapgen/LevelPlan.h"
+
+namespace morvane {
+
+struct LimitUse {
+    CompilerLimit limit;
+    std::int64_t used;  // the count, the furthest coordinate's distance, the longest name
+    std::int64_t cap;   // the limit's value
+    LimitCount::Known known;
+    double share;  // used / cap
+};
+
+// What the level uses of every limit its counts say something of, in table order. Counts
+// that were not taken (the sides and planes of more brushes than the compiler reads) are
+// left out; so is everything while the level has no terrain.
+std::vector<LimitUse> limitUses(const Level& level);
+
+// The limit with the largest share, the first of equal ones; none without terrain. The
+// texture name's length is left out: it is no matter of the level's size, and a name fits
+// or does not whatever the terrain.
+std::optional<LimitUse> tightestLimit(const Level& level);
+
+// "65,536": thousands grouped by commas, as counts are read.
+std::string groupedNumber(std::int64_t value);
+// "about 17,400": an estimate rounded up to hundreds.
+std::string estimatedNumber(std::int64_t value);
+
+// "brushes 4,238 of 8,192; brush sides 63,517 of 65,536; ...; X -1488..1488, Y ... (hull
+// included; limit +-4096)"; a count the target sets no limit to is "brushes 4,238 (no
+// limit)".
+std::string limitsBudget(const Level& level);
+
+// "faces about 17,400 of 65,536; leaf brushes about 50,500 of 65,535; ...": the lumps of the
+// compiler's tree the target limits, estimated; empty when it limits none.
+std::string treeBudget(const Level& level);
+
+// "light patches about 12,400 of 65,535; bytes of light data about 1,700,000 of
+// 2,097,152": what the light stage will need of a sealed level, estimated; empty when it
+// is not estimated or the target limits neither.
+std::string lightBudget(const Level& level);
+
+// The budget in full, a line for each part, each ending in a newline: "Compiler budget for
+// <target>: <limitsBudget>.", "The compiler's tree, estimated: <treeBudget>." and "The light
+// stage, estimated: <lightBudget>.", those without words left out. Empty without terrain.
+std::string budgetTable(const Level& level);
+
+}  // namespace morvane

@@ -1,0 +1,194 @@
+#include "ui/BudgetWords.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "mapgen/LevelBudget.h"
+#include "ui/DecimalText.h"
+
+namespace morvane {
+namespace {
+
+std::string percentText(double share) {
+    // Down, so that a level just inside a limit never reads as taking all of it.
+    return std::to_string(static_cast<long long>(std::floor(share * 100))) + "%";
+}
+
+std::string tightestText(const LimitUse& use, const TargetLimits& limits) {
+    const bool estimated = use.known == LimitCount::Known::Estimated;
+    return std::string(limits[use.limit].name) + (estimated ? " about " : " ") +
+           percentText(use.share) + " of " + groupedNumber(use.cap) +
+           (estimated ? " (estimated)" : "") + ", the tightest";
+}
+
+// Short, as the line has room for several: "brushes 9,800 of 8,192", "coordinates 4,480 of
+// 4,096" (the distance from the origin of the point furthest out).
+std::string breachText(const LimitBreach& breach, const TargetLimits& limits) {
+    const std::int64_t found =
+        breach.limit == CompilerLimit::Coordinates ? std::llabs(breach.found) : breach.found;
+    const std::string words = breach.estimated  ? estimatedNumber(found)
+                              : breach.moreThan ? "more than " + groupedNumber(found)
+                                                : groupedNumber(found);
+    return std::string(limits[breach.limit].name) + " " + words + " of " +
+           groupedNumber(breach.cap);
+}
+
+std::string faultText(BrushFault fault) {
+    switch (fault) {
+        case BrushFault::NoThickness:
+            return "Units Z 0 gives brushes without thickness";
+        case BrushFault::InsideOut:
+            return "Units Z below 0 turns every brush inside out";
+        case BrushFault::NoWidthX:
+            return "Units X 0 gives brushes without width";
+        case BrushFault::NoWidthY:
+            return "Units Y 0 gives brushes without width";
+        case BrushFault::MirroredX:
+            return "Units X alone negative turns every brush inside out";
+        case BrushFault::MirroredY:
+            return "Units Y alone negative turns every brush inside out";
+    }
+    return {};
+}
+
+std::string faultRemedy(BrushFault fault) {
+    switch (fault) {
+        case BrushFault::NoThickness:
+        case BrushFault::InsideOut:
+            return "give Units Z 1 or more";
+        case BrushFault::NoWidthX:
+        case BrushFault::NoWidthY:
+            return "give cells a size other than 0";
+        case BrushFault::MirroredX:
+        case BrushFault::MirroredY:
+            return "make both Units X and Units Y negative, or neither";
+    }
+    return {};
+}
+
+// What no simplification changes comes first: the bounds and the names.
+bool settledByOptions(const LimitBreach& breach) {
+    return breach.limit == CompilerLimit::Coordinates || breach.limit == CompilerLimit::TextureName;
+}
+
+// Everything the compiler would refuse, in a line: "brushes 9,800 of 8,192; ...".
+std::string refusalList(const Level& level) {
+    std::vector<std::string> parts;
+    for (const BrushFault fault : level.brushFaults) parts.push_back(faultText(fault));
+    std::vector<LimitBreach> breaches = level.breaches;
+    std::stable_partition(breaches.begin(), breaches.end(), settledByOptions);
+    for (const LimitBreach& breach : breaches) parts.push_back(breachText(breach, level.limits()));
+    std::string list;
+    for (const std::string& part : parts) list += (list.empty() ? "" : "; ") + part;
+    return list;
+}
+
+// Limits the extended format's engines raise: all but the texture name's length.
+bool largerEngineHelps(const Level& level) {
+    return level.target == Target::Quake2 &&
+           std::any_of(level.breaches.begin(), level.breaches.end(),
+                       [](const LimitBreach& b) { return b.limit != CompilerLimit::TextureName; });
+}
+
+std::string breachRemedy(const LimitBreach& breach, const Level& level,
+                         const LevelChoices& choices) {
+    switch (breach.limit) {
+        case CompilerLimit::Entities:
+            return "use fewer cells";
+        case CompilerLimit::TextureName:
+            return "use a shorter texture name";
+        case CompilerLimit::Coordinates:
+            return std::string(level.composition.centred
+                                   ? ""
+                                   : "turn on Game-ready level, which centres the level, or ") +
+                   "use fewer cells or smaller units";
+        default:
+            break;
+    }
+    if (choices.fit) return "use fewer cells";
+    if (choices.maxError > 0) {
+        return "give a larger Max error, turn on Fit to the limits or use fewer cells";
+    }
+    return "turn on Fit to the limits or give a Max error to simplify the terrain, or use fewer "
+           "cells";
+}
+
+// One sentence per remedy, each said once.
+std::string remedies(const Level& level, const LevelChoices& choices) {
+    std::vector<std::string> found;
+    const auto add = [&](std::string remedy) {
+        if (std::find(found.begin(), found.end(), remedy) == found.end()) found.push_back(remedy);
+    };
+    for (const BrushFault fault : level.brushFaults) add(faultRemedy(fault));
+    for (const LimitBreach& breach : level.breaches) add(breachRemedy(breach, level, choices));
+    if (largerEngineHelps(level)) add("or choose the extended format as the engine");
+    std::string text;
+    for (std::string& sentence : found) {
+        sentence[0] = char(std::toupper(static_cast<unsigned char>(sentence[0])));
+        text += (text.empty() ? "" : " ") + sentence + ".";
+    }
+    return text;
+}
+
+// The last paragraph of a message: what the dialog's budget line says of it.
+std::string lastParagraph(const std::string& message) {
+    const std::size_t at = message.rfind("\n\n");
+    return at == std::string::npos ? message : message.substr(at + 2);
+}
+
+}  // namespace
+
+std::string budgetLine(const PlanResult& plan) {
+    if (plan.problem) {
+        const PlanProblem& problem = *plan.problem;
+        if (problem.failure == PlanFailure::NothingFits && problem.attempt) {
+            return "Budget: no Max error fits the limits; " + refusalList(*problem.attempt);
+        }
+        return "Budget: " + lastParagraph(planProblemMessage(problem, LevelChoices{}));
+    }
+    const Level& level = *plan.level;
+    if (!level.terrain) return "Budget: a grid without cells, an empty world";
+    if (!level.compiles()) return "Budget: over the limits: " + refusalList(level);
+    const std::optional<LimitUse> tightest = tightestLimit(level);
+    return "Budget: " + (tightest ? tightestText(*tightest, level.limits()) : std::string()) +
+           "; all within the limits";
+}
+
+std::string fitFoundText(const PlanResult& plan) {
+    if (plan.level && plan.level->fit) return "took " + decimalText(plan.level->fit->maxError);
+    if (plan.problem && plan.problem->failure == PlanFailure::NothingFits) return "none fits";
+    return "";
+}
+
+std::string refusalQuestion(const Level& level, const LevelChoices& choices) {
+    return "The compiler will refuse this level: " + refusalList(level) + ".\n\n" +
+           remedies(level, choices) + "\n\nWrite it anyway?";
+}
+
+std::string planProblemMessage(const PlanProblem& problem, const LevelChoices& choices) {
+    switch (problem.failure) {
+        case PlanFailure::LeavesThirtyTwoBits:
+            return "Settings out of range.\n\nThe shifted terrain or its hull would leave the "
+                   "32-bit range of map values.";
+        case PlanFailure::HeadroomTooSmall:
+            return "Settings out of range.\n\nThe room above the terrain must be at least " +
+                   std::to_string(problem.limit) + " units: the player stands 56 units tall.";
+        case PlanFailure::NothingFits:
+            break;
+    }
+    std::string text = "No Max error brings the level within the compiler's limits";
+    if (problem.attempt) {
+        const Level& attempt = *problem.attempt;
+        const SimplifiedMesh* tried = attempt.terrain ? attempt.terrain->simplified() : nullptr;
+        text += tried ? " (at " + decimalText(tried->maxError) + " it still breaks them)" : "";
+        text += ": " + refusalList(attempt) + ".\n\n" + remedies(attempt, choices);
+    } else {
+        text += ".";
+    }
+    return text + "\n\nNothing was written.";
+}
+
+}  // namespace morvane

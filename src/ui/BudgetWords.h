@@ -1,0 +1,26 @@
+// How the dialog words a plan: the budget line below the level options, what "Fit to the
+// limits" took, the question before writing a level the compiler would refuse (naming the
+// remedy in the dialog's controls), and why a plan gave no level.
+#pragma once
+
+#include <string>
+
+#include "mapgen/LevelPlan.h"
+#include "ui/LevelChoices.h"
+
+namespace morvane {
+
+// "Budget: brush sides 99% of 65,536, the tightest; all within the limits", or over a limit
+// "Budget: over the limits: brushes 9,800 of 8,192".
+std::string budgetLine(const PlanResult& plan);
+
+// "took 1.5" once Fit to the limits found its error; "none fits" when none does.
+std::string fitFoundText(const PlanResult& plan);
+
+// "The compiler will refuse this level: ...\n\n<remedy>\n\nWrite it anyway?"
+std::string refusalQuestion(const Level& level, const LevelChoices& choices);
+
+// Why Generate writes nothing for this plan.
+std::string planProblemMessage(const PlanProblem& problem, const LevelChoices& choices);
+
+}  // namespace morvane

@@ -1,0 +1,131 @@
+#include "ui/LevelControls.h"
+
+#include <algorithm>
+#include <array>
+
+#include "model/GenerationSettings.h"
+#include "model/TextCapacity.h"
+#include "resource.h"
+#include "ui/DecimalText.h"
+
+namespace morvane {
+namespace {
+
+struct DecimalControl {
+    DecimalField field;
+    int editId;
+    int upDownId;
+};
+
+constexpr std::array<DecimalControl, 4> kDecimalControls = {{
+    {DecimalField::SunAzimuth, IDC_SUN_AZIMUTH, IDC_SUN_AZIMUTH_SPIN},
+    {DecimalField::SunElevation, IDC_SUN_ELEVATION, IDC_SUN_ELEVATION_SPIN},
+    {DecimalField::MaxError, IDC_MAX_ERROR, IDC_MAX_ERROR_SPIN},
+    {DecimalField::SteepAngle, IDC_STEEP_ANGLE, IDC_STEEP_ANGLE_SPIN},
+}};
+
+constexpr std::array<std::pair<PaneMode, int>, 4> kModeButtons = {{
+    {PaneMode::Wireframe, IDC_MODE_WIREFRAME},
+    {PaneMode::Triangle, IDC_MODE_TRIANGLE},
+    {PaneMode::Quad, IDC_MODE_QUAD},
+    {PaneMode::Mesh, IDC_MODE_MESH},
+}};
+
+double readDecimal(HWND dialog, DecimalField field) {
+    for (const DecimalControl& control : kDecimalControls) {
+        if (control.field == field)
+            return readDecimalField(field, dialogText(dialog, control.editId));
+    }
+    return 0;
+}
+
+bool checked(HWND dialog, int id) {
+    return IsDlgButtonChecked(dialog, id) == BST_CHECKED;
+}
+
+}  // namespace
+
+std::string dialogText(HWND dialog, int controlId) {
+    char text[kTextCapacity];
+    GetDlgItemTextA(dialog, controlId, text, kTextCapacity);
+    return text;
+}
+
+void initialiseLevelControls(HWND dialog) {
+    for (const Target target : kTargets) {
+        SendDlgItemMessageA(dialog, IDC_TARGET, CB_ADDSTRING, 0,
+                            reinterpret_cast<LPARAM>(targetChoiceText(target)));
+    }
+    // The entries are longer than the closed box is wide.
+    SendDlgItemMessageA(dialog, IDC_TARGET, CB_SETDROPPEDWIDTH, 260, 0);
+    for (const char* name : kTextureNames) {
+        SendDlgItemMessageA(dialog, IDC_STEEP_TEXTURE, CB_ADDSTRING, 0,
+                            reinterpret_cast<LPARAM>(name));
+    }
+    // The arrows step the text themselves; the positions only need room both ways.
+    for (const DecimalControl& control : kDecimalControls) {
+        SendDlgItemMessageA(dialog, control.upDownId, UDM_SETRANGE32, 0, 100);
+        SendDlgItemMessageA(dialog, control.upDownId, UDM_SETPOS32, 0, 50);
+    }
+}
+
+LevelChoices readLevelChoices(HWND dialog) {
+    LevelChoices choices;
+    choices.gameReady = checked(dialog, IDC_GAME_READY);
+    choices.sunAzimuth = readDecimal(dialog, DecimalField::SunAzimuth);
+    choices.sunElevation = readDecimal(dialog, DecimalField::SunElevation);
+    const LRESULT target = SendDlgItemMessageA(dialog, IDC_TARGET, CB_GETCURSEL, 0, 0);
+    if (target >= 0 && std::size_t(target) < kTargets.size()) choices.target = kTargets[target];
+    choices.maxError = readDecimal(dialog, DecimalField::MaxError);
+    choices.fit = checked(dialog, IDC_FIT);
+    choices.steepTexture = dialogText(dialog, IDC_STEEP_TEXTURE);
+    choices.steepAngle = readDecimal(dialog, DecimalField::SteepAngle);
+    return choices;
+}
+
+PaneMode readPaneMode(HWND dialog) {
+    for (const auto& [mode, id] : kModeButtons) {
+        if (checked(dialog, id)) return mode;
+    }
+    return PaneMode::Quad;  // as the seed reads three unchecked buttons
+}
+
+void showPaneMode(HWND dialog, PaneMode mode) {
+    for (const auto& [value, id] : kModeButtons) {
+        CheckDlgButton(dialog, id, value == mode ? BST_CHECKED : BST_UNCHECKED);
+    }
+}
+
+void keepPaneModesExclusive(HWND dialog, int clickedId) {
+    for (const auto& [mode, id] : kModeButtons) {
+        if (id == clickedId && checked(dialog, id)) showPaneMode(dialog, mode);
+    }
+}
+
+void enableLevelControls(HWND dialog) {
+    const bool sun = checked(dialog, IDC_GAME_READY);
+    for (const int id :
+         {IDC_SUN_AZIMUTH, IDC_SUN_AZIMUTH_SPIN, IDC_SUN_ELEVATION, IDC_SUN_ELEVATION_SPIN}) {
+        EnableWindow(GetDlgItem(dialog, id), sun);
+    }
+    const bool maxError = !checked(dialog, IDC_FIT);
+    for (const int id : {IDC_MAX_ERROR, IDC_MAX_ERROR_SPIN}) {
+        EnableWindow(GetDlgItem(dialog, id), maxError);
+    }
+}
+
+bool stepDecimalField(HWND dialog, const NMUPDOWN& change) {
+    for (const DecimalControl& control : kDecimalControls) {
+        if (static_cast<int>(change.hdr.idFrom) != control.upDownId) continue;
+        const DecimalRange range = decimalRange(control.field);
+        // The range runs from low to high, so the arrow pointing up gives a positive delta.
+        const double value = std::clamp(
+            stepWholeUnits(parseDecimalText(dialogText(dialog, control.editId)), change.iDelta),
+            range.low, range.high);
+        SetDlgItemTextA(dialog, control.editId, decimalText(value).c_str());
+        return true;
+    }
+    return false;
+}
+
+}  // namespace morvane

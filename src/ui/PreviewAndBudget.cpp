@@ -1,0 +1,83 @@
+#include "ui/PreviewAndBudget.h"
+
+#include <optional>
+
+#include "mapgen/LevelBudget.h"
+#include "model/SettingsLimits.h"
+#include "preview/Preview.h"
+#include "resource.h"
+#include "ui/BudgetWords.h"
+#include "ui/DialogControls.h"
+#include "ui/LevelControls.h"
+#include "ui/MessageBoxSink.h"
+
+namespace morvane {
+namespace {
+
+// The last paragraph of a message, as a line says it.
+std::string lastParagraph(const std::string& message) {
+    const std::size_t at = message.rfind("\n\n");
+    return at == std::string::npos ? message : message.substr(at + 2);
+}
+
+// Only a changed text is set, so that a repaint of the pane does not make the lines flicker.
+void showText(HWND dialog, int id, const std::string& text) {
+    if (dialogText(dialog, id) != text) SetDlgItemTextA(dialog, id, text.c_str());
+}
+
+// The terrain the plan holds: the level's, or that of the fit's last attempt.
+const Terrain* plannedTerrain(const PlanResult& plan) {
+    if (plan.level) return plan.level->terrain ? &*plan.level->terrain : nullptr;
+    if (plan.problem && plan.problem->attempt && plan.problem->attempt->terrain) {
+        return &*plan.problem->attempt->terrain;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void paintPreviewAndBudget(HWND dialog, MainDialogState& state, HDC context, const RECT& item) {
+    const HeightfieldImage& image = state.image;
+    GenerationSettings& settings = state.settings;
+    const PaneMode mode = readPaneMode(dialog);
+    const PlanResult* plan = nullptr;
+    std::string budget = "Budget: no heightfield loaded";
+    if (image.loaded) {
+        const DialogControls controls(dialog);
+        readSettings(controls, settings);
+        readPreviewMode(controls, settings);
+        // The mesh is drawn as lines, in the wireframe's pen.
+        if (mode == PaneMode::Mesh) settings.previewMode = PreviewMode::Wireframe;
+        const std::string problem = settingsRangeProblem(settings, image);
+        if (problem.empty()) {
+            plan = &state.plans.planFor(image, settings, dialogText(dialog, IDC_TEXTURE),
+                                        readLevelChoices(dialog));
+            budget = budgetLine(*plan);
+        } else {
+            budget = "Budget: " + lastParagraph(problem);
+        }
+    }
+    // A plan without terrain still leaves the seed's modes the terrain they draw.
+    std::optional<Terrain> sampled;
+    const Terrain* terrain = plan ? plannedTerrain(*plan) : nullptr;
+    if (terrain == nullptr && (sampled = previewTerrain(image, settings))) terrain = &*sampled;
+    state.panePicture.paint(context, item,
+                            {settings, terrain, mode == PaneMode::Mesh, state.plans.version()});
+    showText(dialog, IDC_BUDGET, budget);
+    showText(dialog, IDC_FIT_FOUND, plan ? fitFoundText(*plan) : "");
+}
+
+void showBudgetDetails(HWND dialog, const MainDialogState& state) {
+    const PlanResult* plan = state.plans.last();
+    // A fit that found nothing shows the level it tried last.
+    const Level* level = nullptr;
+    if (plan && plan->level) level = &*plan->level;
+    if (plan && plan->problem && plan->problem->attempt) level = &*plan->problem->attempt;
+    std::string table;
+    if (level) table = budgetTable(*level);
+    if (table.empty()) table = dialogText(dialog, IDC_BUDGET) + "\n";
+    table.pop_back();  // the last line's end
+    showMessageBox(dialog, table);
+}
+
+}  // namespace morvane

@@ -1,0 +1,116 @@
+// The dialog's words for a plan: the budget line, the question before writing a level the
+// compiler refuses with the remedy in the dialog's own controls, and a fit that finds none.
+#include <gtest/gtest.h>
+
+#include "TestImages.h"
+#include "ui/BudgetWords.h"
+#include "ui/DecimalText.h"
+
+namespace morvane {
+namespace {
+
+HeightfieldImage noiseImage() {
+    const tools::Heightmap noise = tools::makeNoise(64, 64, 7);
+    return testing::loadedImage(noise.width, noise.height, noise.pixels);
+}
+
+struct Case {
+    const char* name;
+    std::int32_t cells, units, unitsZ;
+    LevelChoices choices;
+};
+
+PlanResult planOf(const HeightfieldImage& image, const Case& c) {
+    GenerationSettings s = initialSettings();
+    s.fieldsX = s.fieldsY = c.cells;
+    s.unitsX = s.unitsY = c.units;
+    s.unitsZ = c.unitsZ;
+    s.zHigh = 200;
+    return planLevel(image, levelRequestFor(s, "e1u1/c_met11_2", c.choices, 1));
+}
+
+LevelChoices fitted() {
+    LevelChoices choices;
+    choices.fit = true;
+    return choices;
+}
+
+bool startsWith(const std::string& text, const std::string& start) {
+    return text.compare(0, start.size(), start) == 0;
+}
+
+bool endsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+TEST(BudgetWords, TheLineNamesTheTightestLimitOrEveryOneBroken) {
+    const HeightfieldImage image = noiseImage();
+    const struct {
+        Case plan;
+        const char* line;  // the line begins so
+    } cases[] = {
+        {{"small", 10, 64, 8, {}},
+         "Budget: coordinates 15% of 4,096, the tightest; all within the limits"},
+        {{"too many brushes", 70, 64, 8, {}},
+         "Budget: over the limits: coordinates 4,480 of 4,096; brushes 9,800 of 8,192"},
+        {{"flat brushes", 10, 64, 0, {}},
+         "Budget: over the limits: Units Z 0 gives brushes without thickness"},
+        {{"nothing fits", 10, 64, 0, fitted()},
+         "Budget: no Max error fits the limits; Units Z 0 gives brushes without thickness"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.plan.name);
+        EXPECT_TRUE(startsWith(budgetLine(planOf(image, c.plan)), c.line))
+            << budgetLine(planOf(image, c.plan));
+    }
+}
+
+TEST(BudgetWords, FitToTheLimitsShowsTheErrorItTook) {
+    const HeightfieldImage image = noiseImage();
+    const PlanResult plan = planOf(image, {"fitted", 64, 48, 8, fitted()});
+    ASSERT_TRUE(plan.level && plan.level->fit);
+    EXPECT_GT(plan.level->fit->maxError, 0);
+    EXPECT_EQ(fitFoundText(plan), "took " + decimalText(plan.level->fit->maxError));
+    const std::string line = budgetLine(plan);
+    EXPECT_TRUE(endsWith(line, "; all within the limits")) << line;
+    EXPECT_EQ(fitFoundText(planOf(image, {"nothing fits", 10, 64, 0, fitted()})), "none fits");
+    EXPECT_EQ(fitFoundText(planOf(image, {"not fitted", 10, 64, 8, {}})), "");
+}
+
+// Each remedy in the dialog's controls, said once, whichever limits call for it.
+TEST(BudgetWords, TheQuestionNamesWhatIsBrokenAndTheRemedy) {
+    const HeightfieldImage image = noiseImage();
+    const PlanResult tooMany = planOf(image, {"too many", 70, 64, 8, {}});
+    ASSERT_TRUE(tooMany.level);
+    EXPECT_EQ(refusalQuestion(*tooMany.level, {}),
+              "The compiler will refuse this level: coordinates 4,480 of 4,096; brushes 9,800 of "
+              "8,192.\n\nTurn on Fit to the limits or "
+              "give a Max error to simplify the terrain, or use fewer cells. Turn on Game-ready "
+              "level, which centres the level, or use fewer cells or smaller units. Or choose "
+              "the extended format as the engine.\n\nWrite it anyway?");
+    LevelChoices simplified;
+    simplified.maxError = 8;
+    const PlanResult flat = planOf(image, {"flat", 10, 64, 0, simplified});
+    ASSERT_TRUE(flat.level);
+    EXPECT_EQ(refusalQuestion(*flat.level, simplified),
+              "The compiler will refuse this level: Units Z 0 gives brushes without "
+              "thickness.\n\nGive Units Z 1 or more.\n\nWrite it anyway?");
+}
+
+TEST(BudgetWords, AFitThatFindsNoneWritesNothing) {
+    const HeightfieldImage image = noiseImage();
+    const PlanResult plan = planOf(image, {"too many fitted", 70, 64, 8, fitted()});
+    ASSERT_TRUE(plan.problem);
+    const std::string message = planProblemMessage(*plan.problem, fitted());
+    EXPECT_TRUE(startsWith(message,
+                           "No Max error brings the level within the compiler's limits (at 0 it "
+                           "still breaks them): coordinates 4,480 of 4,096; brushes "))
+        << message;
+    EXPECT_NE(message.find("\n\nUse fewer cells. Turn on Game-ready level"), std::string::npos)
+        << message;
+    EXPECT_TRUE(endsWith(message, "\n\nNothing was written.")) << message;
+}
+
+}  // namespace
+}  // namespace morvane
