@@ -95,10 +95,9 @@ std::string countRemedy(const Options& options, const Level& level) {
 
 std::string countText(const Options& options, const Level& level, const LimitBreach& breach) {
     const CompilerLimitEntry& limit = level.limits()[breach.limit];
-    const std::string found =
-        breach.estimated
-            ? estimatedNumber(breach.found) + " (estimated)"
-            : std::string(breach.moreThan ? "more than " : "") + groupedNumber(breach.found);
+    const std::string found = breach.estimated ? estimatedNumber(breach.found) + " (estimated)"
+                                               : std::string(breach.moreThan ? "more than " : "") +
+                                                     groupedNumber(breach.found);
     return std::string(limit.name) + ": the level holds " + found +
            ", the compiler takes at most " + groupedNumber(breach.cap) + " (" + limit.source +
            "). " +

@@ -132,10 +132,10 @@ std::string limitsBudget(const Level& level) {
         if (!limits[limit].applies() && count.known == Known::NotCounted) continue;
         words += budgetItem(limits[limit], countBudget(count)) + "; ";
     }
-    return words + "X " + text(b.lowest.x) + ".." + text(b.highest.x) + ", Y " +
-           text(b.lowest.y) + ".." + text(b.highest.y) + ", Z " + text(b.lowest.z) + ".." +
-           text(b.highest.z) + " (" + (level.composition.hull.empty() ? "" : "hull included; ") +
-           "limit +-" + text(limits[CompilerLimit::Coordinates].value) + ")";
+    return words + "X " + text(b.lowest.x) + ".." + text(b.highest.x) + ", Y " + text(b.lowest.y) +
+           ".." + text(b.highest.y) + ", Z " + text(b.lowest.z) + ".." + text(b.highest.z) + " (" +
+           (level.composition.hull.empty() ? "" : "hull included; ") + "limit +-" +
+           text(limits[CompilerLimit::Coordinates].value) + ")";
 }
 
 std::string treeBudget(const Level& level) {
@@ -149,8 +149,8 @@ std::string treeBudget(const Level& level) {
 std::string lightBudget(const Level& level) {
     const LimitsEstimate& e = level.counts;
     if (e.patches.known != Known::Estimated) return {};
-    return appliedItems(level.limits(),
-                        {{CompilerLimit::Patches, e.patches}, {CompilerLimit::LightData, e.lightData}});
+    return appliedItems(level.limits(), {{CompilerLimit::Patches, e.patches},
+                                         {CompilerLimit::LightData, e.lightData}});
 }
 
 std::string budgetTable(const Level& level) {

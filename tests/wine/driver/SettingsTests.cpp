@@ -19,13 +19,13 @@ struct ShownText {
 
 // What the dialog shows with the seed's defaults and the later options' own.
 const ShownText kDefaultTexts[] = {
-    {IDC_FIELDS_X, "10"},     {IDC_FIELDS_Y, "10"},
-    {IDC_UNITS_X, "64"},      {IDC_UNITS_Y, "64"},
-    {IDC_UNITS_Z, "8"},       {IDC_Z_HIGH, "64"},
-    {IDC_Z_LOW, "-64"},       {IDC_TEXTURE, "e1u1/c_met11_2"},
+    {IDC_FIELDS_X, "10"},    {IDC_FIELDS_Y, "10"},
+    {IDC_UNITS_X, "64"},     {IDC_UNITS_Y, "64"},
+    {IDC_UNITS_Z, "8"},      {IDC_Z_HIGH, "64"},
+    {IDC_Z_LOW, "-64"},      {IDC_TEXTURE, "e1u1/c_met11_2"},
     {IDC_SUN_AZIMUTH, "60"}, {IDC_SUN_ELEVATION, "35"},
-    {IDC_TARGET, "Quake 2"},  {IDC_MAX_ERROR, "0"},
-    {IDC_STEEP_TEXTURE, ""},  {IDC_STEEP_ANGLE, "40"},
+    {IDC_TARGET, "Quake 2"}, {IDC_MAX_ERROR, "0"},
+    {IDC_STEEP_TEXTURE, ""}, {IDC_STEEP_ANGLE, "40"},
 };
 
 // Every setting other than its default, as a user types and clicks it.
