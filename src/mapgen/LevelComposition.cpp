@@ -194,9 +194,16 @@ MapVector levelShift(const GenerationSettings& settings, const LevelOptions& opt
     return {narrow(shift.x), narrow(shift.y), narrow(shift.z)};
 }
 
+const std::vector<const char*>& textureChoices(Game game) {
+    static const std::vector<const char*> kQuake2Choices(kTextureNames.begin(),
+                                                         kTextureNames.end());
+    static const std::vector<const char*> kQuake1Choices{"wgrass1_1", "ground1_6", "rock5_2"};
+    return game == Game::Quake1 ? kQuake1Choices : kQuake2Choices;
+}
+
 const GameTextures& gameTextures(Game game) {
-    static const GameTextures kQuake2Textures{kTextureNames[0], kSkyTexture};
-    static const GameTextures kQuake1Textures{"wgrass1_1", "sky1"};
+    static const GameTextures kQuake2Textures{textureChoices(Game::Quake2).front(), kSkyTexture};
+    static const GameTextures kQuake1Textures{textureChoices(Game::Quake1).front(), "sky1"};
     return game == Game::Quake1 ? kQuake1Textures : kQuake2Textures;
 }
 

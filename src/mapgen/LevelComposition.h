@@ -74,6 +74,9 @@ struct GameTextures {
     const char* sky;
 };
 const GameTextures& gameTextures(Game game);
+// The names a texture list offers for a game, its terrain default first: Quake 2's original
+// textures; Quake 1's grass, earth and rock, which the common WADs hold.
+const std::vector<const char*>& textureChoices(Game game);
 constexpr std::int32_t kHullThickness = 16;
 constexpr std::int32_t kMinimumHeadroom = 64;  // the player stands 56 units tall
 

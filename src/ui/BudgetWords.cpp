@@ -158,7 +158,7 @@ std::string budgetLine(const PlanResult& plan) {
 }
 
 std::string fitFoundText(const PlanResult& plan) {
-    if (plan.level && plan.level->fit) return "took " + decimalText(plan.level->fit->maxError);
+    if (plan.level && plan.level->fit) return "found " + decimalText(plan.level->fit->maxError);
     if (plan.problem && plan.problem->failure == PlanFailure::NothingFits) return "none fits";
     return "";
 }

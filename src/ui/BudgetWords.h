@@ -14,7 +14,7 @@ namespace morvane {
 // "Budget: over the limits: brushes 9,800 of 8,192".
 std::string budgetLine(const PlanResult& plan);
 
-// "took 1.5" once Fit to the limits found its error; "none fits" when none does.
+// "found 1.5" once Fit to the limits found its error; "none fits" when none does.
 std::string fitFoundText(const PlanResult& plan);
 
 // "The compiler will refuse this level: ...\n\n<remedy>\n\nWrite it anyway?"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "mapgen/LevelComposition.h"
 #include "model/GenerationSettings.h"
 #include "model/TextCapacity.h"
 #include "resource.h"
@@ -43,6 +44,25 @@ bool checked(HWND dialog, int id) {
     return IsDlgButtonChecked(dialog, id) == BST_CHECKED;
 }
 
+void addTextureChoices(HWND dialog, int comboId, Game game) {
+    for (const char* name : textureChoices(game)) {
+        SendDlgItemMessageA(dialog, comboId, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
+    }
+}
+
+bool listHolds(HWND dialog, int comboId, const char* name) {
+    return SendDlgItemMessageA(dialog, comboId, CB_FINDSTRINGEXACT, WPARAM(-1),
+                               reinterpret_cast<LPARAM>(name)) != CB_ERR;
+}
+
+// Emptying a list empties its box too; the box keeps what it showed.
+void replaceTextureChoices(HWND dialog, int comboId, Game game) {
+    const std::string shown = dialogText(dialog, comboId);
+    SendDlgItemMessageA(dialog, comboId, CB_RESETCONTENT, 0, 0);
+    addTextureChoices(dialog, comboId, game);
+    SetDlgItemTextA(dialog, comboId, shown.c_str());
+}
+
 }  // namespace
 
 std::string dialogText(HWND dialog, int controlId) {
@@ -58,10 +78,7 @@ void initialiseLevelControls(HWND dialog) {
     }
     // The entries are longer than the closed box is wide.
     SendDlgItemMessageA(dialog, IDC_TARGET, CB_SETDROPPEDWIDTH, 260, 0);
-    for (const char* name : kTextureNames) {
-        SendDlgItemMessageA(dialog, IDC_STEEP_TEXTURE, CB_ADDSTRING, 0,
-                            reinterpret_cast<LPARAM>(name));
-    }
+    addTextureChoices(dialog, IDC_STEEP_TEXTURE, Game::Quake2);
     // The arrows step the text themselves; the positions only need room both ways.
     for (const DecimalControl& control : kDecimalControls) {
         SendDlgItemMessageA(dialog, control.upDownId, UDM_SETRANGE32, 0, 100);
@@ -81,6 +98,14 @@ LevelChoices readLevelChoices(HWND dialog) {
     choices.steepTexture = dialogText(dialog, IDC_STEEP_TEXTURE);
     choices.steepAngle = readDecimal(dialog, DecimalField::SteepAngle);
     return choices;
+}
+
+void offerTexturesOf(HWND dialog, Game game) {
+    for (const int comboId : {IDC_TEXTURE, IDC_STEEP_TEXTURE}) {
+        if (!listHolds(dialog, comboId, textureChoices(game).front())) {
+            replaceTextureChoices(dialog, comboId, game);
+        }
+    }
 }
 
 PaneMode readPaneMode(HWND dialog) {

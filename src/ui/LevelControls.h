@@ -17,6 +17,10 @@ namespace morvane {
 void initialiseLevelControls(HWND dialog);
 
 LevelChoices readLevelChoices(HWND dialog);
+
+// The texture and steep-texture lists offer `game`'s names; what their boxes show stays.
+void offerTexturesOf(HWND dialog, Game game);
+
 PaneMode readPaneMode(HWND dialog);
 void showPaneMode(HWND dialog, PaneMode mode);
 

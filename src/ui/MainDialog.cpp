@@ -33,11 +33,17 @@ void invalidatePreview(HWND dialog) {
     InvalidateRect(GetDlgItem(dialog, IDC_PREVIEW_PANE), nullptr, TRUE);
 }
 
-// A texture of the other game's gives way to this game's default.
-void suitTextureToGame(HWND dialog) {
+Game chosenGame(HWND dialog) {
+    return targetLimits(readLevelChoices(dialog).target).game;
+}
+
+// The lists offer this game's textures, and one of the other game's gives way to this
+// game's default.
+void suitTexturesToGame(HWND dialog) {
+    const Game game = chosenGame(dialog);
+    offerTexturesOf(dialog, game);
     const std::string texture = dialogText(dialog, IDC_TEXTURE);
-    const std::string suited =
-        textureForGame(texture, targetLimits(readLevelChoices(dialog).target).game);
+    const std::string suited = textureForGame(texture, game);
     if (suited != texture) SetDlgItemTextA(dialog, IDC_TEXTURE, suited.c_str());
 }
 
@@ -48,6 +54,7 @@ HICON replaceClassIcon(HWND dialog, HICON icon) {
 
 void showSettings(HWND dialog, MainDialogState& state, const DialogSettings& settings) {
     showDialogSettings(dialog, settings);
+    offerTexturesOf(dialog, chosenGame(dialog));
     state.heightfieldFolder = settings.heightfieldFolder;
     state.mapFolder = settings.mapFolder;
 }
@@ -151,7 +158,7 @@ void onCommand(HWND dialog, MainDialogState& state, WORD command, WORD notificat
             break;
         case IDC_TARGET:
             if (notification == CBN_SELCHANGE) {
-                suitTextureToGame(dialog);
+                suitTexturesToGame(dialog);
                 invalidatePreview(dialog);
             }
             break;

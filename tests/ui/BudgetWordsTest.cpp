@@ -71,7 +71,7 @@ TEST(BudgetWords, FitToTheLimitsShowsTheErrorItTook) {
     const PlanResult plan = planOf(image, {"fitted", 64, 48, 8, fitted()});
     ASSERT_TRUE(plan.level && plan.level->fit);
     EXPECT_GT(plan.level->fit->maxError, 0);
-    EXPECT_EQ(fitFoundText(plan), "took " + decimalText(plan.level->fit->maxError));
+    EXPECT_EQ(fitFoundText(plan), "found " + decimalText(plan.level->fit->maxError));
     const std::string line = budgetLine(plan);
     EXPECT_TRUE(endsWith(line, "; all within the limits")) << line;
     EXPECT_EQ(fitFoundText(planOf(image, {"nothing fits", 10, 64, 0, fitted()})), "none fits");

@@ -118,8 +118,8 @@ TEST_F(LevelOptions, GenerateWritesTheCommandLinesMapFromAPng) {
     }
 }
 
-// Choosing Quake 1 in the engine list gives the terrain Quake 1's own texture, and
-// Generate writes the command line's Quake 1 map.
+// Choosing Quake 1 in the engine list gives the terrain Quake 1's own texture and both
+// lists Quake 1's names, and Generate writes the command line's Quake 1 map.
 TEST_F(LevelOptions, Quake1IsTheCommandLinesQuake1Map) {
     const std::string image = writePng();
     browseTo(image);
@@ -134,7 +134,21 @@ TEST_F(LevelOptions, Quake1IsTheCommandLinesQuake1Map) {
            reinterpret_cast<LPARAM>(GetDlgItem(dialog(), IDC_TARGET)));
     settle();
     EXPECT_EQ(controlText(dialog(), IDC_TEXTURE), "wgrass1_1");
+    const std::vector<std::string> quake1Names{"ground1_6", "rock5_2", "wgrass1_1"};  // sorted
+    for (const int id : {IDC_TEXTURE, IDC_STEEP_TEXTURE}) {
+        EXPECT_EQ(comboItems(GetDlgItem(dialog(), id)), quake1Names) << id;
+    }
+    previewAndWait();
+    keep(captureWindow(dialog()), "level-quake1.png");
     expectTheCommandLinesMap(c, image);
+
+    // Back to Quake 2: its list and its default texture.
+    sendTo(GetDlgItem(dialog(), IDC_TARGET), CB_SETCURSEL, 0);
+    sendTo(dialog(), WM_COMMAND, MAKEWPARAM(IDC_TARGET, CBN_SELCHANGE),
+           reinterpret_cast<LPARAM>(GetDlgItem(dialog(), IDC_TARGET)));
+    settle();
+    EXPECT_EQ(controlText(dialog(), IDC_TEXTURE), "e1u1/c_met11_2");
+    EXPECT_EQ(comboItems(GetDlgItem(dialog(), IDC_TEXTURE)).size(), 13u);
 }
 
 TEST_F(LevelOptions, GenerateWritesTheCommandLinesMapFromRawSamples) {
@@ -195,8 +209,8 @@ TEST_F(LevelOptions, TheBudgetsDetailsAreTheSummarysBudget) {
     const std::string line = controlText(dialog(), IDC_BUDGET);
     EXPECT_TRUE(startsWith(line, "Budget: ")) << line;
     EXPECT_NE(line.find(", the tightest; all within the limits"), std::string::npos) << line;
-    const std::string took = controlText(dialog(), IDC_FIT_FOUND);
-    ASSERT_TRUE(startsWith(took, "took ")) << took;
+    const std::string found = controlText(dialog(), IDC_FIT_FOUND);
+    ASSERT_TRUE(startsWith(found, "found ")) << found;
     keep(captureWindow(dialog()), "level-game-ready-fit.png");
 
     click(dialog(), IDC_BUDGET_DETAILS);
@@ -212,8 +226,9 @@ TEST_F(LevelOptions, TheBudgetsDetailsAreTheSummarysBudget) {
                                             "--summary");
     ASSERT_EQ(runToEnd(command, scratch().path(), out, err), 0) << command;
     EXPECT_EQ(table, summaryBudget(textOf(out)));
-    // What the fit took is the error the command line's fit settles on.
-    EXPECT_NE(textOf(err).find("--fit: --max-error " + took.substr(5) + " fits"), std::string::npos)
+    // The error the fit found is the one the command line's fit settles on.
+    EXPECT_NE(textOf(err).find("--fit: --max-error " + found.substr(6) + " fits"),
+              std::string::npos)
         << textOf(err);
 }
 

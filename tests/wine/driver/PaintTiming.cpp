@@ -219,7 +219,7 @@ int measureLevelTimes(int samples) {
                          {"Preview, mesh", {}},
                          {"Preview, game-ready, wireframe", {}},
                          {"Fit to the limits checked, game-ready", {}}};
-    std::string took;
+    std::string found;
     for (int i = 0; i < samples; ++i) {
         const auto wireframe = timeNewPreview(dialog, kCells);
         const auto mesh =
@@ -228,7 +228,7 @@ int measureLevelTimes(int samples) {
             timeClick(dialog, IDC_MODE_WIREFRAME) && timeClick(dialog, IDC_GAME_READY).has_value();
         const auto gameReady = ready ? timeNewPreview(dialog, kCells) : std::nullopt;
         const auto fit = timeClick(dialog, IDC_FIT);
-        took = controlText(dialog, IDC_FIT_FOUND);
+        found = controlText(dialog, IDC_FIT_FOUND);
         // Back as it was: neither game-ready nor fitted.
         if (!wireframe || !mesh || !gameReady || !fit || !timeClick(dialog, IDC_FIT) ||
             !timeClick(dialog, IDC_GAME_READY)) {
@@ -247,7 +247,7 @@ int measureLevelTimes(int samples) {
     for (const LevelStep& step : steps) {
         std::printf("%-40s %10.1f\n", step.what, median(step.times));
     }
-    std::printf("Fit to the limits: %s\n", took.c_str());
+    std::printf("Fit to the limits: %s\n", found.c_str());
     return 0;
 }
 
