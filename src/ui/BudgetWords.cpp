@@ -24,11 +24,16 @@ std::string tightestText(const LimitUse& use, const TargetLimits& limits) {
            (estimated ? " (estimated)" : "") + ", the tightest";
 }
 
-// Short, as the line has room for several: "brushes 9,800 of 8,192", "coordinates 4,480 of
-// 4,096" (the distance from the origin of the point furthest out).
+// Short, as the line has room for several: "brushes 9,800 of 8,192", "coordinates reach
+// 4,480, must stay inside +-4,096" (the distance from the origin of the point furthest out:
+// the world ends before its bound, so reaching the bound itself breaks it).
 std::string breachText(const LimitBreach& breach, const TargetLimits& limits) {
-    const std::int64_t found =
-        breach.limit == CompilerLimit::Coordinates ? std::llabs(breach.found) : breach.found;
+    if (breach.limit == CompilerLimit::Coordinates) {
+        return std::string(limits[breach.limit].name) + " reach " +
+               groupedNumber(std::llabs(breach.found)) + ", must stay inside +-" +
+               groupedNumber(breach.cap);
+    }
+    const std::int64_t found = breach.found;
     const std::string words = breach.estimated  ? estimatedNumber(found)
                               : breach.moreThan ? "more than " + groupedNumber(found)
                                                 : groupedNumber(found);
@@ -86,11 +91,23 @@ std::string refusalList(const Level& level) {
     return list;
 }
 
-// Limits the extended format's engines raise: all but the texture name's length.
-bool largerEngineHelps(const Level& level) {
-    return level.target == Target::Quake2 &&
-           std::any_of(level.breaches.begin(), level.breaches.end(),
-                       [](const LimitBreach& b) { return b.limit != CompilerLimit::TextureName; });
+// The larger format of the level's game, for a level its standard engines refuse; every
+// limit but the texture name's length is larger there.
+std::string largerEngineRemedy(const Level& level) {
+    const bool helps =
+        std::any_of(level.breaches.begin(), level.breaches.end(),
+                    [](const LimitBreach& b) { return b.limit != CompilerLimit::TextureName; });
+    if (!helps) return "";
+    switch (level.target) {
+        case Target::Quake2:
+            return "or choose the extended format as the engine";
+        case Target::Quake1:
+            return "or choose the BSP2 format as the engine";
+        case Target::Quake2Extended:
+        case Target::Quake1Bsp2:
+            break;
+    }
+    return "";
 }
 
 std::string breachRemedy(const LimitBreach& breach, const Level& level,
@@ -124,7 +141,7 @@ std::string remedies(const Level& level, const LevelChoices& choices) {
     };
     for (const BrushFault fault : level.brushFaults) add(faultRemedy(fault));
     for (const LimitBreach& breach : level.breaches) add(breachRemedy(breach, level, choices));
-    if (largerEngineHelps(level)) add("or choose the extended format as the engine");
+    if (const std::string larger = largerEngineRemedy(level); !larger.empty()) add(larger);
     std::string text;
     for (std::string& sentence : found) {
         sentence[0] = char(std::toupper(static_cast<unsigned char>(sentence[0])));

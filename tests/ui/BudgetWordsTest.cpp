@@ -18,6 +18,7 @@ struct Case {
     const char* name;
     std::int32_t cells, units, unitsZ;
     LevelChoices choices;
+    const char* texture = "e1u1/c_met11_2";
 };
 
 PlanResult planOf(const HeightfieldImage& image, const Case& c) {
@@ -26,7 +27,7 @@ PlanResult planOf(const HeightfieldImage& image, const Case& c) {
     s.unitsX = s.unitsY = c.units;
     s.unitsZ = c.unitsZ;
     s.zHigh = 200;
-    return planLevel(image, levelRequestFor(s, "e1u1/c_met11_2", c.choices, 1));
+    return planLevel(image, levelRequestFor(s, c.texture, c.choices, 1));
 }
 
 LevelChoices fitted() {
@@ -53,7 +54,8 @@ TEST(BudgetWords, TheLineNamesTheTightestLimitOrEveryOneBroken) {
         {{"small", 10, 64, 8, {}},
          "Budget: coordinates 15% of 4,096, the tightest; all within the limits"},
         {{"too many brushes", 70, 64, 8, {}},
-         "Budget: over the limits: coordinates 4,480 of 4,096; brushes 9,800 of 8,192"},
+         "Budget: over the limits: coordinates reach 4,480, must stay inside +-4,096; brushes "
+         "9,800 of 8,192"},
         {{"flat brushes", 10, 64, 0, {}},
          "Budget: over the limits: Units Z 0 gives brushes without thickness"},
         {{"nothing fits", 10, 64, 0, fitted()},
@@ -66,7 +68,7 @@ TEST(BudgetWords, TheLineNamesTheTightestLimitOrEveryOneBroken) {
     }
 }
 
-TEST(BudgetWords, FitToTheLimitsShowsTheErrorItTook) {
+TEST(BudgetWords, FitToTheLimitsShowsTheErrorItFound) {
     const HeightfieldImage image = noiseImage();
     const PlanResult plan = planOf(image, {"fitted", 64, 48, 8, fitted()});
     ASSERT_TRUE(plan.level && plan.level->fit);
@@ -84,7 +86,8 @@ TEST(BudgetWords, TheQuestionNamesWhatIsBrokenAndTheRemedy) {
     const PlanResult tooMany = planOf(image, {"too many", 70, 64, 8, {}});
     ASSERT_TRUE(tooMany.level);
     EXPECT_EQ(refusalQuestion(*tooMany.level, {}),
-              "The compiler will refuse this level: coordinates 4,480 of 4,096; brushes 9,800 of "
+              "The compiler will refuse this level: coordinates reach 4,480, must stay inside "
+              "+-4,096; brushes 9,800 of "
               "8,192.\n\nTurn on Fit to the limits or "
               "give a Max error to simplify the terrain, or use fewer cells. Turn on Game-ready "
               "level, which centres the level, or use fewer cells or smaller units. Or choose "
@@ -96,6 +99,13 @@ TEST(BudgetWords, TheQuestionNamesWhatIsBrokenAndTheRemedy) {
     EXPECT_EQ(refusalQuestion(*flat.level, simplified),
               "The compiler will refuse this level: Units Z 0 gives brushes without "
               "thickness.\n\nGive Units Z 1 or more.\n\nWrite it anyway?");
+    LevelChoices quake1;
+    quake1.target = Target::Quake1;
+    const PlanResult wide = planOf(image, {"quake 1", 70, 64, 8, quake1, "wgrass1_1"});
+    ASSERT_TRUE(wide.level);
+    EXPECT_TRUE(endsWith(refusalQuestion(*wide.level, quake1),
+                         " Or choose the BSP2 format as the engine.\n\nWrite it anyway?"))
+        << refusalQuestion(*wide.level, quake1);
 }
 
 TEST(BudgetWords, AFitThatFindsNoneWritesNothing) {
@@ -103,9 +113,10 @@ TEST(BudgetWords, AFitThatFindsNoneWritesNothing) {
     const PlanResult plan = planOf(image, {"too many fitted", 70, 64, 8, fitted()});
     ASSERT_TRUE(plan.problem);
     const std::string message = planProblemMessage(*plan.problem, fitted());
-    EXPECT_TRUE(startsWith(message,
-                           "No Max error brings the level within the compiler's limits (at 0 it "
-                           "still breaks them): coordinates 4,480 of 4,096; brushes "))
+    EXPECT_TRUE(startsWith(
+        message,
+        "No Max error brings the level within the compiler's limits (at 0 it "
+        "still breaks them): coordinates reach 4,480, must stay inside +-4,096; brushes "))
         << message;
     EXPECT_NE(message.find("\n\nUse fewer cells. Turn on Game-ready level"), std::string::npos)
         << message;
