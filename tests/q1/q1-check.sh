@@ -89,6 +89,23 @@ check_count() {
     fail "expected $condition, the level has $count $lump"
 }
 
+# compile_map BUILD_DIR MAP [compile-check.sh options...]: compile-check.sh's verdict line.
+# qbsp runs its stages on threads and, on a loaded machine, has crashed once in several
+# hundred compiles of a map it compiles every other time (status 139 in CSGFaces): a crash
+# is compiled once more, and said so; a second crash is the verdict.
+compile_map() {
+  local build_dir=$1 map=$2
+  shift 2
+  local verdict attempt
+  for attempt in 1 2; do
+    verdict=$(bash "$build_dir/tools/compile-check.sh" "$map" --build "$build_dir/bin" "$@" |
+              tail -n 1 || true)
+    [[ "$verdict" == *"exited with status 139"* && $attempt -eq 1 ]] || break
+    echo "the compiler crashed ($verdict); compiling once more" >&2
+  done
+  echo "$verdict"
+}
+
 # The same map in the Valve 220 format compiles to the same texture placement.
 check_valve220() {
   local work=$1 build_dir=$2 timeout=$3 cli=$4
@@ -96,8 +113,8 @@ check_valve220() {
   "$cli" "$@" --map-format valve220 -o "$work/valve220.map" 2>/dev/null ||
     fail "the command line could not write the Valve 220 map"
   local verdict
-  verdict=$(bash "$build_dir/tools/compile-check.sh" "$work/valve220.map" --build "$build_dir/bin" \
-            --timeout "$timeout" --keep "$work/valve220" | tail -n 1 || true)
+  verdict=$(compile_map "$build_dir" "$work/valve220.map" --timeout "$timeout" \
+            --keep "$work/valve220")
   echo "Valve 220: $verdict"
   [[ "$verdict" == compiled:* ]] || fail "the Valve 220 map did not compile"
   python3 "$HERE/../../tools/bsp-texinfo.py" --same "$work/compiled/check.bsp" \
@@ -154,9 +171,8 @@ run_case() {
   fi
 
   local verdict
-  verdict=$(bash "$build_dir/tools/compile-check.sh" "$work/case.map" --build "$build_dir/bin" \
-            --timeout "$timeout" --keep "$work/compiled" --log "$work/compiler.log" \
-            ${stages[@]+"${stages[@]}"} | tail -n 1 || true)
+  verdict=$(compile_map "$build_dir" "$work/case.map" --timeout "$timeout" \
+            --keep "$work/compiled" --log "$work/compiler.log" ${stages[@]+"${stages[@]}"})
   echo "verdict: $verdict"
   case "$expect" in
     compiled) [[ "$verdict" == compiled:* ]] ||
