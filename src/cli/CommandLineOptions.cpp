@@ -4,12 +4,14 @@
 #include <cstdio>
 #include <thread>
 
+#include "cli/LevelMessages.h"
 #include "cli/Messages.h"
 #include "cli/NumberChecks.h"
 #include "cli/OutputTarget.h"
 #include "cli/PreviewPicture.h"
 #include "cli/PrintableText.h"
 #include "mapgen/GameReady.h"
+#include "mapgen/MapInputs.h"
 
 namespace morvane {
 namespace {
@@ -168,7 +170,11 @@ void defineGameOptions(CLI::App& app, Options& options) {
     app.add_option("--wad", options.level.wad,
                    "with --game quake1: the WAD that holds the textures, written as the "
                    "world's \"wad\" key for the compiler")
-        ->type_name("PATH");
+        ->type_name("PATH")
+        ->check([](const std::string& path) {
+            return path.empty() ? std::string("give the path of a WAD, not an empty name")
+                                : std::string();
+        });
 }
 
 void defineLevelOptions(CLI::App& app, Options& options) {
@@ -214,6 +220,32 @@ void defineLevelOptions(CLI::App& app, Options& options) {
     defineSimplificationOptions(app, options);
 }
 
+// Quake 1's compiler seals a level only with walls of solid or sky contents, and draws
+// the walls' faces unless their name is one it skips.
+std::string quake1HullProblem(const std::string& hull) {
+    const char* kind = nullptr;
+    switch (quake1Contents(hull)) {
+        case Quake1Contents::Solid:
+        case Quake1Contents::Sky:
+            return {};
+        case Quake1Contents::Water:
+        case Quake1Contents::Slime:
+        case Quake1Contents::Lava:
+            kind = "a liquid's texture (*...), which seals nothing";
+            break;
+        case Quake1Contents::Clip:
+        case Quake1Contents::Hint:
+        case Quake1Contents::Origin:
+            kind = "a texture it takes for its own use, which seals nothing";
+            break;
+        case Quake1Contents::Skip:
+            kind = "a texture whose faces it skips, so the walls show the void";
+            break;
+    }
+    return "--hull-texture \"" + printable(hull) + "\" is, to Quake 1's compiler, " + kind +
+           ": give a sky texture (sky1) or a solid one";
+}
+
 // The options that belong to one game only, and the targets of the other.
 std::string gameProblem(const Options& options) {
     const TargetLimits& target = targetLimits(options.target);
@@ -225,6 +257,15 @@ std::string gameProblem(const Options& options) {
         }
         return "--target " + options.targetName + " is for " + target.title + "; --game " +
                options.gameName + " takes " + targets;
+    }
+    const RoomInside& room = roomInside(options.game);
+    if (options.level.seal && options.level.headroom < room.headroom) {
+        return "--headroom must be at least " + std::to_string(room.headroom) + " with --game " +
+               options.gameName + ": " + roomReason(options.game == Game::Quake1, true);
+    }
+    if (options.game == Game::Quake1 && !options.level.hullTexture.empty()) {
+        if (std::string problem = quake1HullProblem(options.level.hullTexture); !problem.empty())
+            return problem;
     }
     const std::string& wad = options.level.wad;
     if (!wad.empty() && options.game != Game::Quake1) {

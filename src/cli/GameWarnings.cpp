@@ -28,6 +28,8 @@ const char* contentsMeaning(Quake1Contents contents) {
                    "none of it";
         case Quake1Contents::Origin:
             return "is origin, so the compiler drops the terrain";
+        case Quake1Contents::Skip:
+            return "is one the compiler skips: it draws none of the terrain's faces";
     }
     return nullptr;
 }
@@ -49,12 +51,6 @@ std::vector<std::string> gameWarnings(const Options& options) {
     warnOfContents("--texture", options.texture, warnings);
     warnOfContents("--steep-texture", options.level.steepTexture, warnings);
     warnOfContents("--side-texture", options.level.sideTexture, warnings);
-    const std::string& hull = options.level.hullTexture;
-    const Quake1Contents hullContents = quake1Contents(hull);
-    if (options.level.seal && !hull.empty() && hullContents != Quake1Contents::Sky &&
-        hullContents != Quake1Contents::Solid) {
-        warnOfContents("--hull-texture", hull, warnings);
-    }
     if (options.level.wad.empty()) {
         warnings.push_back(
             "no --wad: the compiler finds no textures, and the compiled level "

@@ -20,27 +20,48 @@ std::string boundText(double bound) {
     return buffer;
 }
 
+// What each game's compiler does with such brushes, in its own words.
+struct FaultOutcome {
+    const char* noThickness;
+    const char* noWidth;
+    const char* upsideDown;  // a negative height
+    const char* mirrored;    // one negative cell size
+};
+
+const FaultOutcome& faultOutcome(Game game) {
+    static const FaultOutcome kQuake2{
+        "the compiler stops with \"FloatPlane: bad normal\"",
+        "the compiler stops with \"FloatPlane: bad normal\"",
+        "the compiler drops them all (\"no visible sides on brush\")",
+        "the compiler drops them all (\"no visible sides on brush\")"};
+    static const FaultOutcome kQuake1{
+        "the compiler stops with \"CheckFace: ... coordinate out of range\"",
+        "the compiler crashes after \"Brush plane with no normal\"",
+        "the compiler stops with \"CheckFace: ... coordinate out of range\"",
+        "the compiler drops them all (\"Couldn't create brush faces\")"};
+    return game == Game::Quake1 ? kQuake1 : kQuake2;
+}
+
 std::string brushFaultText(const Options& options, BrushFault fault) {
     const std::string unitsZ = options.controls.text(NumberField::UnitsZ);
+    const FaultOutcome& outcome = faultOutcome(options.game);
     switch (fault) {
         case BrushFault::NoThickness:
-            return "--units-z 0 gives brushes without thickness; the compiler stops with "
-                   "\"FloatPlane: bad normal\". Give --units-z 1 or more.";
+            return "--units-z 0 gives brushes without thickness; " +
+                   std::string(outcome.noThickness) + ". Give --units-z 1 or more.";
         case BrushFault::InsideOut:
-            return "--units-z " + unitsZ +
-                   " turns every brush inside out; the compiler drops them all (\"no visible "
-                   "sides on brush\"). Give --units-z 1 or more.";
+            return "--units-z " + unitsZ + " turns every brush inside out; " + outcome.upsideDown +
+                   ". Give --units-z 1 or more.";
         case BrushFault::NoWidthX:
         case BrushFault::NoWidthY:
             return std::string(fault == BrushFault::NoWidthX ? "--units-x" : "--units-y") +
-                   " 0 gives brushes without width; the compiler stops with \"FloatPlane: bad "
-                   "normal\". Give cells a size other than 0.";
+                   " 0 gives brushes without width; " + outcome.noWidth +
+                   ". Give cells a size other than 0.";
         case BrushFault::MirroredX:
         case BrushFault::MirroredY:
             return std::string(fault == BrushFault::MirroredX ? "--units-x" : "--units-y") +
-                   " alone negative mirrors the grid and turns every brush inside out; the "
-                   "compiler drops them all (\"no visible sides on brush\"). Make both "
-                   "--units-x and --units-y negative, or neither.";
+                   " alone negative mirrors the grid and turns every brush inside out; " +
+                   outcome.mirrored + ". Make both --units-x and --units-y negative, or neither.";
     }
     return {};
 }
@@ -158,14 +179,27 @@ std::vector<std::string> levelNotes(const Level& level) {
             upright + ". Use a smaller --z-high, larger cells or --max-error."};
 }
 
+std::string roomReason(bool largeHull, bool height) {
+    const RoomInside& room = largeHull ? kQuake1Room : kQuake2Room;
+    return std::string(largeHull ? "Quake 1's compiler needs room for its largest clipping hull, "
+                                 : "the player is ") +
+           text(height ? room.boxHeight : room.boxWidth) +
+           (height ? " units tall" : " units wide") + ", with 8 to spare";
+}
+
 std::string planProblemText(const PlanProblem& problem) {
     switch (problem.failure) {
         case PlanFailure::LeavesThirtyTwoBits:
             return "Settings out of range.\n\nThe shifted terrain or its hull would leave the "
                    "32-bit range of map values.";
         case PlanFailure::HeadroomTooSmall:
-            return "--headroom must be at least " + text(problem.limit) +
-                   ": the player stands 56 units tall";
+            return "--headroom must be at least " + text(problem.limit) + ": " +
+                   roomReason(problem.limit == kQuake1Room.headroom, true);
+        case PlanFailure::TooNarrow:
+            return "a sealed level must be at least " + text(problem.limit) +
+                   " units across, and this one is " + text(problem.value) + ": " +
+                   roomReason(problem.limit == kQuake1Room.width, false) +
+                   ". Use more cells or larger --units-x and --units-y.";
         case PlanFailure::NothingFits:
             break;
     }

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "mapgen/LevelEntities.h"
+#include "mapgen/MapInputs.h"
 #include "mapgen/PlayerStarts.h"
 
 namespace morvane {
@@ -133,10 +134,14 @@ std::vector<PointEntity> sunEntities(const LevelLight& light, const BrushExtent&
 
 // Quake 1's compiler fills the outside of each clipping hull from an entity it finds in
 // that hull's open space; the starts stand too close to the ground for the largest hull.
-PointEntity openAirEntity(const BrushExtent& terrain, std::int64_t underCeiling) {
+// Over the middle, halfway up the room the largest clipping hull's box has between the
+// highest top and the ceiling.
+PointEntity openAirEntity(const BrushExtent& terrain, std::int64_t ceiling) {
+    const std::int64_t lowest = std::int64_t{terrain.highest.z} + kQuake1LargeHullBelow;
+    const std::int64_t highest = ceiling - kQuake1LargeHullAbove;
     const MapVector middle{narrow((std::int64_t{terrain.lowest.x} + terrain.highest.x) / 2),
                            narrow((std::int64_t{terrain.lowest.y} + terrain.highest.y) / 2),
-                           narrow((std::int64_t{terrain.highest.z} + underCeiling) / 2)};
+                           narrow((lowest + highest) / 2)};
     return {"info_null", middle, {}};
 }
 
@@ -164,9 +169,20 @@ std::vector<PointEntity> lights(const LightLattice& lattice, const GenerationSet
 
 }  // namespace
 
-CompositionProblem compositionProblem(const GenerationSettings& s, const LevelOptions& options) {
-    if (options.seal && options.headroom < kMinimumHeadroom) {
+std::int64_t terrainNarrowest(const GenerationSettings& s) {
+    return std::min(std::abs(std::int64_t{s.fieldsX} * s.unitsX),
+                    std::abs(std::int64_t{s.fieldsY} * s.unitsY));
+}
+
+CompositionProblem compositionProblem(const GenerationSettings& s, const LevelOptions& options,
+                                      Game game) {
+    if (options.seal && options.headroom < roomInside(game).headroom) {
         return CompositionProblem::HeadroomTooSmall;
+    }
+    // A grid without cells is warned of as such.
+    if (options.seal && s.fieldsX > 0 && s.fieldsY > 0 &&
+        terrainNarrowest(s) < roomInside(game).width) {
+        return CompositionProblem::TooNarrow;
     }
     const Shift64 shift = terrainShift(s, options);
     const std::int64_t width = std::int64_t{s.fieldsX} * s.unitsX;
@@ -223,7 +239,7 @@ TerrainFaces terrainFaces(const std::string& texture, const LevelOptions& option
 namespace {
 
 bool isQuake1Sky(const std::string& texture) {
-    return texture.compare(0, 3, "sky") == 0;
+    return quake1Contents(texture) == Quake1Contents::Sky;
 }
 
 // The hull's texture, its faces' fields and the world's sky key; whether it is a sky the
@@ -286,8 +302,8 @@ LevelComposition composeLevel(const TerrainBrushes& brushes, const std::string& 
         level.startUpright = starts->upright;
     }
     const std::int64_t underCeiling = planes.ceiling - kHullThickness;
-    if (!lamps && level.game == Game::Quake1) {
-        level.entities.push_back(openAirEntity(level.terrain, underCeiling));
+    if (level.game == Game::Quake1) {
+        level.entities.push_back(openAirEntity(level.terrain, planes.ceiling));
     }
     if (!lamps && light.sun && level.game == Game::Quake2) {
         for (PointEntity& entity : sunEntities(light, level.terrain, underCeiling)) {

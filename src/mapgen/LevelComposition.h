@@ -80,6 +80,24 @@ const std::vector<const char*>& textureChoices(Game game);
 constexpr std::int32_t kHullThickness = 16;
 constexpr std::int32_t kMinimumHeadroom = 64;  // the player stands 56 units tall
 
+// What a sealed level must have room for inside its hull: the player (32 x 32 x 56) in
+// Quake 2; in Quake 1 also its compiler's largest clipping hull (64 x 64 x 88, from 24
+// below an entity to 64 above), which it fills from an entity with room for that box.
+// Each with 8 units to spare on either side.
+struct RoomInside {
+    std::int32_t boxHeight, boxWidth;  // what must stand inside
+    std::int32_t headroom;             // from the highest top to the ceiling
+    std::int32_t width;                // across the terrain, along x and along y
+};
+inline constexpr RoomInside kQuake2Room{56, 32, kMinimumHeadroom, 32 + 16};
+constexpr std::int32_t kQuake1LargeHullBelow = 24, kQuake1LargeHullAbove = 64;
+inline constexpr RoomInside kQuake1Room{kQuake1LargeHullBelow + kQuake1LargeHullAbove, 64,
+                                        kQuake1LargeHullBelow + kQuake1LargeHullAbove + 16,
+                                        64 + 16};
+constexpr const RoomInside& roomInside(Game game) {
+    return game == Game::Quake1 ? kQuake1Room : kQuake2Room;
+}
+
 using EntityKeys = std::vector<std::pair<std::string, std::string>>;
 
 struct PointEntity {
@@ -121,11 +139,13 @@ struct LevelComposition {
 };
 
 // Whether every coordinate the composition forms (the shifted terrain at any height the
-// settings allow, its hull, the entities) fits the map's 32-bit values, and the headroom
-// leaves the player room. For settings that settingsRangeProblem() accepts.
-enum class CompositionProblem { None, LeavesThirtyTwoBits, HeadroomTooSmall };
+// settings allow, its hull, the entities) fits the map's 32-bit values, and a sealed level
+// has the game's room inside. For settings that settingsRangeProblem() accepts.
+enum class CompositionProblem { None, LeavesThirtyTwoBits, HeadroomTooSmall, TooNarrow };
 CompositionProblem compositionProblem(const GenerationSettings& settings,
-                                      const LevelOptions& options);
+                                      const LevelOptions& options, Game game);
+// The narrower of the terrain's width and depth.
+std::int64_t terrainNarrowest(const GenerationSettings& settings);
 
 // The shift the options give the terrain. Check compositionProblem() first.
 MapVector levelShift(const GenerationSettings& settings, const LevelOptions& options);

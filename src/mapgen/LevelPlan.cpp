@@ -90,14 +90,17 @@ LevelRequest levelRequest(const GenerationSettings& settings, const std::string&
 PlanResult planLevel(const HeightfieldImage& image, const LevelRequest& request) {
     const GenerationSettings& s = request.settings;
     const LevelOptions& options = request.options;
-    switch (compositionProblem(s, options)) {
+    const RoomInside& room = roomInside(targetLimits(request.target).game);
+    switch (compositionProblem(s, options, targetLimits(request.target).game)) {
         case CompositionProblem::None:
             break;
         case CompositionProblem::LeavesThirtyTwoBits:
             return failed({PlanFailure::LeavesThirtyTwoBits, 0, 0, std::nullopt});
         case CompositionProblem::HeadroomTooSmall:
             return failed(
-                {PlanFailure::HeadroomTooSmall, options.headroom, kMinimumHeadroom, std::nullopt});
+                {PlanFailure::HeadroomTooSmall, options.headroom, room.headroom, std::nullopt});
+        case CompositionProblem::TooNarrow:
+            return failed({PlanFailure::TooNarrow, terrainNarrowest(s), room.width, std::nullopt});
     }
     Level level;
     level.settings = s;

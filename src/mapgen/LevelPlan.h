@@ -63,6 +63,7 @@ struct Level {
 enum class PlanFailure {
     LeavesThirtyTwoBits,  // a coordinate of the composed level would not fit the map's values
     HeadroomTooSmall,     // `value` below `limit`
+    TooNarrow,            // a sealed level `value` units across where `limit` are needed
     NothingFits,          // --fit: no error bound brings the level within the limits
 };
 

@@ -92,7 +92,12 @@ bool equalsNoCase(std::string_view text, std::string_view word) {
 
 Quake1Contents quake1Contents(std::string_view texture) {
     if (equalsNoCase(texture, "origin")) return Quake1Contents::Origin;
-    if (equalsNoCase(texture, "hint")) return Quake1Contents::Hint;
+    if (equalsNoCase(texture, "hint") || equalsNoCase(texture, "hintskip")) {
+        return Quake1Contents::Hint;
+    }
+    for (const char* skip : {"skip", "bevel", "null"}) {
+        if (equalsNoCase(texture, skip)) return Quake1Contents::Skip;
+    }
     if (equalsNoCase(texture, "clip")) return Quake1Contents::Clip;
     if (!texture.empty() && texture[0] == '*') {
         if (startsWithNoCase(texture.substr(1), "lava")) return Quake1Contents::Lava;

@@ -26,9 +26,10 @@ std::string textureNameProblem(std::string_view name);
 // Empty when the name can go into a Quake 1 map; otherwise the message for the user.
 std::string quake1TextureNameProblem(std::string_view name);
 
-// What Quake 1's compiler makes of a brush by its texture's name: a sky, a liquid, or a
-// brush that is not drawn (clip, hint, origin). Case does not matter.
-enum class Quake1Contents { Solid, Sky, Water, Slime, Lava, Clip, Hint, Origin };
+// What Quake 1's compiler makes of a brush by its texture's name: a sky, a liquid, a brush
+// that is not drawn (clip, hint, origin), or a solid whose faces it drops (skip). Case does
+// not matter.
+enum class Quake1Contents { Solid, Sky, Water, Slime, Lava, Clip, Hint, Origin, Skip };
 Quake1Contents quake1Contents(std::string_view texture);
 
 // Empty when a map can be written; otherwise the message for the user.

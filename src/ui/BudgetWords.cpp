@@ -193,6 +193,15 @@ std::string planProblemMessage(const PlanProblem& problem, const LevelChoices& c
         case PlanFailure::HeadroomTooSmall:
             return "Settings out of range.\n\nThe room above the terrain must be at least " +
                    std::to_string(problem.limit) + " units: the player stands 56 units tall.";
+        case PlanFailure::TooNarrow:
+            return "Settings out of range.\n\nA game-ready level must be at least " +
+                   groupedNumber(problem.limit) + " units across, and this one is " +
+                   groupedNumber(problem.value) + ": " +
+                   (problem.limit == kQuake1Room.width
+                        ? "Quake 1's compiler needs room for its largest clipping hull, " +
+                              std::to_string(kQuake1Room.boxWidth) + " units wide"
+                        : "the player is " + std::to_string(kQuake2Room.boxWidth) + " units wide") +
+                   ", with 8 to spare." + "\n\nUse more Fields or larger Units X and Y.";
         case PlanFailure::NothingFits:
             break;
     }

@@ -137,6 +137,18 @@ TEST_F(CommandLineTest, RefusedMapsWriteNothing) {
         {"--offset 2147483600 0 0", "morvane-cli: " + hills + ": Settings out of range."},
         {"--z-low -20000000 --z-high 20000000",
          "morvane-cli: " + hills + ": Settings out of range."},
+        // A sealed level with no room for the player, or in Quake 1 for its compiler's
+        // largest clipping hull, which it then cannot fill (and stops).
+        {"--game-ready --units-x 2 --units-y 2",
+         "morvane-cli: " + hills +
+             ": a sealed level must be at least 48 units across, and this one is 20: the "
+             "player is 32 units wide, with 8 to spare. Use more cells or larger --units-x "
+             "and --units-y."},
+        {"--game quake1 --game-ready --fields-x 2 --fields-y 2 --units-x 32 --units-y 32",
+         "morvane-cli: " + hills +
+             ": a sealed level must be at least 80 units across, and this one is 64: Quake 1's "
+             "compiler needs room for its largest clipping hull, 64 units wide, with 8 to "
+             "spare."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.options);
@@ -179,6 +191,9 @@ TEST_F(CommandLineTest, HelpVersionAndUsageErrors) {
         {shellQuoted(hills) + " -o - --seal --headroom 63",
          "morvane-cli: --headroom must be a whole number from 64 (the player stands 56 units "
          "tall) to 2147483647"},
+        {shellQuoted(hills) + " -o - --game quake1 --game-ready --headroom 103",
+         "morvane-cli: --headroom must be at least 104 with --game quake1: Quake 1's compiler "
+         "needs room for its largest clipping hull, 88 units tall, with 8 to spare"},
         {shellQuoted(hills) + " -o - --offset 1 2",
          "morvane-cli: --offset: At least 3 required but received 2"},
         {shellQuoted(hills) + " -o " + same + " --preview " + same,

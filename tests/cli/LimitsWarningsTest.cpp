@@ -42,6 +42,13 @@ TEST_F(LimitsWarningsTest, EachNamesTheLimitAndARemedy) {
          "the level spans X 0..4096, Y -4096..0, Z -65..54, but the compiler's world ends at "
          "4096 units from the origin on each axis (4096 itself is out). Use --center, fewer "
          "cells or smaller units, or --target q1-bsp2 for the engines that load BSP2."},
+        // Quake 1's compiler in its own words.
+        {"--game quake1 --wad q.wad --units-z -8",
+         "--units-z -8 turns every brush inside out; the compiler stops with \"CheckFace: ... "
+         "coordinate out of range\"."},
+        {"--game quake1 --wad q.wad --units-x -64",
+         "--units-x alone negative mirrors the grid and turns every brush inside out; the "
+         "compiler drops them all (\"Couldn't create brush faces\")."},
         {"--game quake1 --wad q.wad --texture abcdefghijklmnop",
          "--texture \"abcdefghijklmnop\" has 16 characters; the compiler keeps at most 15. Use "
          "a shorter name."},

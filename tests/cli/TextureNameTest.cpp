@@ -62,7 +62,18 @@ TEST_F(CommandLineTest, Quake1TextureNamesHaveNoFolderAndSpecialNamesAreWarnedOf
         {wad + "--steep-texture CLIP", 0,
          "morvane-cli: warning: --steep-texture \"CLIP\" is clip, so the compiler makes the "
          "terrain an invisible wall. Use another name for ground.\n"},
-        {wad + "--seal --hull-texture sky4", 0, ""},
+        {wad + "--seal --hull-texture SKY4", 0, ""},
+        {wad + "--texture Skip", 0,
+         "morvane-cli: warning: --texture \"Skip\" is one the compiler skips: it draws none of "
+         "the terrain's faces. Use another name for ground.\n"},
+        // A hull the compiler does not seal with leaks, one it skips shows the void.
+        {wad + "--seal --hull-texture '*water'", 2,
+         "morvane-cli: --hull-texture \"*water\" is, to Quake 1's compiler, a liquid's texture "
+         "(*...), which seals nothing: give a sky texture (sky1) or a solid one\n"},
+        {wad + "--seal --hull-texture clip", 2,
+         "morvane-cli: --hull-texture \"clip\" is, to Quake 1's compiler, a texture it takes "
+         "for its own use, which seals nothing"},
+        {" --game quake1 --wad ''", 2, "morvane-cli: --wad: give the path of a WAD, not an empty name"},
         {" --game quake1 --seal", 0,
          "morvane-cli: warning: no --wad: the compiler finds no textures, and the compiled "
          "level shows none. Give --wad PATH of a WAD that holds \"wgrass1_1\" and the sky's "
@@ -81,6 +92,10 @@ TEST_F(CommandLineTest, Quake1TextureNamesHaveNoFolderAndSpecialNamesAreWarnedOf
         // Quake 1's own grass unless another is asked for.
         if (c.exitCode == 0 && c.options.find("--texture") == std::string::npos) {
             EXPECT_NE(readFile(map).find(") wgrass1_1 0 0 0 1 1\r\n"), std::string::npos);
+        }
+        // A sky of any case is the sky the sun shines from.
+        if (c.options.find("SKY4") != std::string::npos) {
+            EXPECT_NE(readFile(map).find("\"_sunlight\""), std::string::npos);
         }
         fs::remove(map);
     }

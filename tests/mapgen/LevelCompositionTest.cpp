@@ -159,7 +159,7 @@ TEST(CompositionProblem, RefusesLevelsBeyond32BitsAndTooLittleHeadroom) {
     const auto problemWith = [&](auto change) {
         LevelOptions options;
         change(options);
-        return compositionProblem(s, options);
+        return compositionProblem(s, options, Game::Quake2);
     };
     using Problem = CompositionProblem;
     EXPECT_EQ(problemWith([](LevelOptions&) {}), Problem::None);
