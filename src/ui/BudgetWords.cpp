@@ -201,7 +201,7 @@ std::string planProblemMessage(const PlanProblem& problem, const LevelChoices& c
                         ? "Quake 1's compiler needs room for its largest clipping hull, " +
                               std::to_string(kQuake1Room.boxWidth) + " units wide"
                         : "the player is " + std::to_string(kQuake2Room.boxWidth) + " units wide") +
-                   ", with 8 to spare." + "\n\nUse more Fields or larger Units X and Y.";
+                   ", with 8 to spare. Use more Fields or larger Units X and Y.";
         case PlanFailure::NothingFits:
             break;
     }

@@ -36,6 +36,12 @@ LevelChoices fitted() {
     return choices;
 }
 
+LevelChoices gameReady() {
+    LevelChoices choices;
+    choices.gameReady = true;
+    return choices;
+}
+
 bool startsWith(const std::string& text, const std::string& start) {
     return text.compare(0, start.size(), start) == 0;
 }
@@ -60,6 +66,9 @@ TEST(BudgetWords, TheLineNamesTheTightestLimitOrEveryOneBroken) {
          "Budget: over the limits: Units Z 0 gives brushes without thickness"},
         {{"nothing fits", 10, 64, 0, fitted()},
          "Budget: no Max error fits the limits; Units Z 0 gives brushes without thickness"},
+        {{"too narrow", 2, 16, 8, gameReady()},
+         "Budget: A game-ready level must be at least 48 units across, and this one is 32: the "
+         "player is 32 units wide, with 8 to spare. Use more Fields or larger Units X and Y."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.plan.name);
