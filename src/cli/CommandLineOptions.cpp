@@ -193,8 +193,10 @@ void defineLevelOptions(CLI::App& app, Options& options) {
         ->expected(3)
         ->type_name("X Y Z")
         ->check(wholeNumbers("--offset", "three numbers X Y Z"));
-    app.add_option("--headroom", level.headroom,
-                   "with --seal: room from the highest terrain to the sky, at least 64")
+    app.add_option(
+           "--headroom", level.headroom,
+           "with --seal: room from the highest terrain to the sky, at least 64 (104 with --game "
+           "quake1)")
         ->type_name("INT")
         ->check(wholeNumberFrom("--headroom", kMinimumHeadroom, "the player stands 56 units tall"))
         ->capture_default_str();
