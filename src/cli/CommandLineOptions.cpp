@@ -128,13 +128,21 @@ void defineLightOptions(CLI::App& app, Options& options) {
         ->excludes(sun)
         ->excludes(sunLight)
         ->excludes(ambient);
-    app.add_option("--sky-light", options.skyLight,
-                   "with --seal: the light the sky's faces give off (0 with the sun unless given)")
-        ->type_name("N")
-        ->check(wholeNumberFrom("--sky-light", 0, "no light"));
+    auto* skyLight =
+        app.add_option("--sky-light", options.skyLight,
+                       "with --seal: the light the sky's faces give off (0 with the sun unless "
+                       "given)")
+            ->type_name("N")
+            ->check(wholeNumberFrom("--sky-light", 0, "no light"));
+    // The lamps light the level instead of the sun and the sky: their options would do
+    // nothing.
     app.add_flag("--lamps", light.lamps,
                  "with --seal: a lattice of lamps above the terrain instead of the sky's light: "
-                 "quick to compile, no shadows");
+                 "quick to compile, no shadows")
+        ->excludes(sun)
+        ->excludes(sunLight)
+        ->excludes(ambient)
+        ->excludes(skyLight);
 }
 
 struct GameName {
