@@ -360,6 +360,10 @@ std::string usageProblem(const Options& options) {
         nameOneTarget(options.output, options.preview)) {
         return "-o and --preview name the same file: " + printable(options.preview);
     }
+    if (!options.level.hullTexture.empty() && !options.level.seal) {
+        return "--hull-texture dresses the hull of a sealed level: give --seal or --game-ready "
+               "too";
+    }
     if (options.sun.size() == 2 && !(options.sun[1] > 0 && options.sun[1] <= 90)) {
         return "--sun: the elevation must be above 0 and at most 90 degrees";
     }

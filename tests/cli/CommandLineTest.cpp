@@ -194,6 +194,9 @@ TEST_F(CommandLineTest, HelpVersionAndUsageErrors) {
         {shellQuoted(hills) + " -o - --game quake1 --game-ready --headroom 103",
          "morvane-cli: --headroom must be at least 104 with --game quake1: Quake 1's compiler "
          "needs room for its largest clipping hull, 88 units tall, with 8 to spare"},
+        {shellQuoted(hills) + " -o - --hull-texture e1u1/metal1_3",
+         "morvane-cli: --hull-texture dresses the hull of a sealed level: give --seal or "
+         "--game-ready too"},
         {shellQuoted(hills) + " -o - --game-ready --lamps --sky-light 100",
          "morvane-cli: --sky-light excludes --lamps"},
         {shellQuoted(hills) + " -o - --offset 1 2",
