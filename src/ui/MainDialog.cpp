@@ -3,6 +3,7 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
+#include <optional>
 #include <string>
 
 #include "mapgen/GenerateCommand.h"
@@ -124,7 +125,26 @@ void restoreDefaults(HWND dialog, MainDialogState& state) {
     invalidatePreview(dialog);
 }
 
+// Marks the state busy for as long as it lives.
+class BusyWhile {
+  public:
+    explicit BusyWhile(MainDialogState& state) : state_(state) { state_.busy = true; }
+    ~BusyWhile() { state_.busy = false; }
+    BusyWhile(const BusyWhile&) = delete;
+    BusyWhile& operator=(const BusyWhile&) = delete;
+
+  private:
+    MainDialogState& state_;
+};
+
+bool startsALoadOrGenerate(WORD command) {
+    return command == IDC_GENERATE || command == IDC_BROWSE || command == IDC_DEFAULTS;
+}
+
 void onCommand(HWND dialog, MainDialogState& state, WORD command, WORD notification) {
+    if (state.busy && startsALoadOrGenerate(command)) return;
+    std::optional<BusyWhile> busy;
+    if (startsALoadOrGenerate(command)) busy.emplace(state);
     switch (command) {
         case IDC_GENERATE: {
             DialogGenerateHost host(dialog, state.plans, state.mapFolder);
@@ -177,6 +197,11 @@ void onCommand(HWND dialog, MainDialogState& state, WORD command, WORD notificat
 // rather than cut down to some other file's name. A drop leaves the pane's picture
 // alone until it is next repainted.
 void onDropFiles(HWND dialog, MainDialogState& state, HDROP drop) {
+    if (state.busy) {
+        DragFinish(drop);
+        return;
+    }
+    const BusyWhile busy(state);
     DragAcceptFiles(dialog, FALSE);
     std::string path;
     switch (firstDroppedName(drop, kTextCapacity, path)) {

@@ -26,6 +26,10 @@ struct MainDialogState {
     // the last map saved, kept between runs with the settings.
     std::string heightfieldFolder;
     std::string mapFolder;
+    // A load or a Generate under way. Their message boxes have no owner, so the dialog
+    // stays enabled while they wait; another load or Generate started meanwhile would
+    // finish first and be overwritten by the first one's end.
+    bool busy = false;
 };
 
 // Runs the dialog modally with no owner; the state's address goes to the dialog as

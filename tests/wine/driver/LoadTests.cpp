@@ -189,5 +189,20 @@ TEST_F(Loading, DroppingAMissingFileReportsItCannotBeOpened) {
     EXPECT_EQ(controlText(dialog(), IDC_HEIGHTFIELD_PATH), missing);
 }
 
+// A load's message boxes have no owner, so the dialog can still be reached while they are
+// open; a drop then is refused, rather than loaded and undone by the first load's end.
+TEST_F(Loading, ADropWhileALoadsMessageIsOpenIsRefused) {
+    const std::string missing = scratch().file("missing.tga");
+    dropFiles(program(), dialog(), {missing});
+    ASSERT_NE(program().waitForWindow(kMessageCaption), nullptr);
+    dropFiles(program(), dialog(), {writeGoodImage()});
+    settle();
+    EXPECT_EQ(program().answerMessageBox().value_or("(no message box)"), "Can't open file.");
+    EXPECT_EQ(program().answerMessageBox().value_or("(no message box)"), loadErrorText(missing));
+    expectNoMessageBox();
+    EXPECT_EQ(controlText(dialog(), IDC_HEIGHTFIELD_PATH), missing);
+    EXPECT_EQ(controlText(dialog(), IDC_IMAGE_READ), "");
+}
+
 }  // namespace
 }  // namespace morvane::wine
