@@ -69,7 +69,8 @@ bool generateMap(GenerateHost& host, GenerationSettings& settings, const Heightf
         host.showMessage("No texture name specified.");
         return false;
     }
-    const std::string problem = mapInputProblem(settings, image, texture, host.game());
+    std::string problem = mapInputProblem(settings, image, texture, host.game());
+    if (problem.empty()) problem = host.levelInputProblem();
     if (!problem.empty()) {
         host.showMessage(problem);
         return false;

@@ -37,6 +37,8 @@ class GenerateHost {
     virtual bool writeRefusedLevel(const Level&) { return true; }
     // The game the level is for, whose rules the texture name must follow.
     virtual Game game() { return Game::Quake2; }
+    // Empty when the host's level options can be written; otherwise the message.
+    virtual std::string levelInputProblem() { return {}; }
 };
 
 // The progress position while row `row` is written: trunc((row + 1) * 100.0 / fieldsY).

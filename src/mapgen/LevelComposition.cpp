@@ -218,8 +218,10 @@ const std::vector<const char*>& textureChoices(Game game) {
 }
 
 const GameTextures& gameTextures(Game game) {
-    static const GameTextures kQuake2Textures{textureChoices(Game::Quake2).front(), kSkyTexture};
-    static const GameTextures kQuake1Textures{textureChoices(Game::Quake1).front(), "sky1"};
+    static const GameTextures kQuake2Textures{textureChoices(Game::Quake2).front(), kSkyTexture,
+                                              "e1u1/rocks16_2"};
+    static const GameTextures kQuake1Textures{textureChoices(Game::Quake1).front(), "sky1",
+                                              "rock5_2"};
     return game == Game::Quake1 ? kQuake1Textures : kQuake2Textures;
 }
 

@@ -72,6 +72,7 @@ constexpr const char* kSkyName = "unit1_";
 struct GameTextures {
     const char* terrain;
     const char* sky;
+    const char* steep;  // a rock for steep tops, offered, never a default of the map
 };
 const GameTextures& gameTextures(Game game);
 // The names a texture list offers for a game, its terrain default first: Quake 2's original

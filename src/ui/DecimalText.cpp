@@ -7,9 +7,17 @@
 
 namespace morvane {
 
-double parseDecimalText(const std::string& text) {
+namespace {
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+// The number the text starts with, after its blanks, with a point for a comma; `end` is
+// where it stops. Empty when there are no digits.
+std::string leadingNumber(const std::string& text, std::size_t& end) {
     std::size_t at = 0;
-    while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;
+    while (at < text.size() && isBlank(text[at])) ++at;
     std::string number;
     if (at < text.size() && text[at] == '-') number += text[at++];
     bool digits = false;
@@ -26,9 +34,24 @@ double parseDecimalText(const std::string& text) {
             break;
         }
     }
-    if (!digits) return 0;
+    end = at;
+    return digits ? number : std::string();
+}
+
+}  // namespace
+
+double parseDecimalText(const std::string& text) {
+    std::size_t end = 0;
+    const std::string number = leadingNumber(text, end);
     // The program never sets a locale, so strtod reads the point as the decimal point.
-    return std::strtod(number.c_str(), nullptr);
+    return number.empty() ? 0 : std::strtod(number.c_str(), nullptr);
+}
+
+bool isDecimalNumber(const std::string& text) {
+    std::size_t end = 0;
+    if (leadingNumber(text, end).empty()) return false;
+    while (end < text.size() && isBlank(text[end])) ++end;
+    return end == text.size();
 }
 
 double stepWholeUnits(double value, int steps) {

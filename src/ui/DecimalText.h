@@ -10,6 +10,8 @@ namespace morvane {
 // Leading blanks, an optional minus sign, digits with at most one decimal point (a comma
 // counts as one), up to the first other character. Text without a number reads as 0.
 double parseDecimalText(const std::string& text);
+// Whether the whole text, but for blanks around it, is such a number.
+bool isDecimalNumber(const std::string& text);
 
 // The value after `steps` clicks of an up-down (negative: down): to the next whole number
 // in that direction, then whole units on; 2.5 goes up to 3 and down to 2.

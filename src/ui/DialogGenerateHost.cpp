@@ -66,6 +66,10 @@ Game DialogGenerateHost::game() {
     return targetLimits(readLevelChoices(dialog_).target).game;
 }
 
+std::string DialogGenerateHost::levelInputProblem() {
+    return morvane::levelInputProblem(readLevelTexts(dialog_), game());
+}
+
 std::string DialogGenerateHost::controlText(int controlId) const {
     char text[kTextCapacity];
     GetDlgItemTextA(dialog_, controlId, text, kTextCapacity);

@@ -32,6 +32,7 @@ class DialogGenerateHost : public GenerateHost {
     void showPlanProblem(const PlanProblem& problem) override;
     bool writeRefusedLevel(const Level& level) override;
     Game game() override;
+    std::string levelInputProblem() override;
 
   private:
     std::string controlText(int controlId) const;

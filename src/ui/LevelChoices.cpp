@@ -1,8 +1,10 @@
 #include "ui/LevelChoices.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "mapgen/GameReady.h"
+#include "mapgen/MapInputs.h"
 #include "ui/DecimalText.h"
 
 namespace morvane {
@@ -10,7 +12,7 @@ namespace morvane {
 DecimalRange decimalRange(DecimalField field) {
     switch (field) {
         case DecimalField::SunAzimuth:
-            return {0, 360};
+            return {-360, 360};
         case DecimalField::SunElevation:
         case DecimalField::SteepAngle:
             return {0, 90};
@@ -51,12 +53,63 @@ LevelRequest levelRequestFor(const GenerationSettings& settings, const std::stri
     return request;
 }
 
-std::string textureForGame(const std::string& texture, Game game) {
-    const std::string ownDefault = gameTextures(game).terrain;
+namespace {
+
+// Quake 2's names hold a folder, which Quake 1's have none of.
+std::string suitedTexture(const std::string& texture, Game game, const char* GameTextures::*role) {
+    const std::string ownDefault = gameTextures(game).*role;
     if (game == Game::Quake1) {
         return texture.find('/') != std::string::npos ? ownDefault : texture;
     }
-    return texture == gameTextures(Game::Quake1).terrain ? ownDefault : texture;
+    return texture == gameTextures(Game::Quake1).*role ? ownDefault : texture;
+}
+
+struct FieldText {
+    DecimalField field;
+    const std::string* text;
+    const char* needs;  // what the message says the field takes
+};
+
+}  // namespace
+
+std::string textureForGame(const std::string& texture, Game game) {
+    return suitedTexture(texture, game, &GameTextures::terrain);
+}
+
+std::string steepTextureForGame(const std::string& texture, Game game) {
+    return texture.empty() ? texture : suitedTexture(texture, game, &GameTextures::steep);
+}
+
+std::string levelInputProblem(const LevelTexts& texts, Game game) {
+    std::vector<FieldText> fields;
+    if (texts.gameReady) {
+        fields.push_back({DecimalField::SunAzimuth, &texts.sunAzimuth,
+                          "Sun azimuth must be a number of degrees from -360 to 360."});
+        fields.push_back({DecimalField::SunElevation, &texts.sunElevation,
+                          "Sun elevation must be a number of degrees above 0 and at most 90."});
+    }
+    if (!texts.fit) {
+        fields.push_back({DecimalField::MaxError, &texts.maxError,
+                          "Max error must be a number from 0 to 9999 (0 keeps the full grid)."});
+    }
+    if (!texts.steepTexture.empty()) {
+        fields.push_back({DecimalField::SteepAngle, &texts.steepAngle,
+                          "The steep texture's angle must be a number of degrees from 0 to 90."});
+    }
+    for (const FieldText& f : fields) {
+        const DecimalRange range = decimalRange(f.field);
+        const double value = parseDecimalText(*f.text);
+        const bool above =
+            f.field == DecimalField::SunElevation ? value > range.low : value >= range.low;
+        if (!isDecimalNumber(*f.text) || !above || value > range.high) return f.needs;
+    }
+    if (texts.steepTexture.empty()) return {};
+    const std::string problem = game == Game::Quake1 ? quake1TextureNameProblem(texts.steepTexture)
+                                                     : textureNameProblem(texts.steepTexture);
+    // The texture's messages begin "Texture name ..."; this one names the steep texture.
+    const std::string texture = "Texture name";
+    if (problem.compare(0, texture.size(), texture) == 0) return "Steep t" + problem.substr(1);
+    return problem.empty() ? problem : "Steep texture: " + problem;
 }
 
 const char* targetChoiceText(Target target) {

@@ -19,7 +19,8 @@ struct DecimalRange {
     double high;
 };
 
-// The values a field takes; a typed value beyond them reads as the nearer end.
+// The values a field takes; a typed value beyond them reads as the nearer end (the preview
+// and the budget show that), and Generate refuses it (levelInputProblem).
 DecimalRange decimalRange(DecimalField field);
 // A field's text as the plan reads it.
 double readDecimalField(DecimalField field, const std::string& text);
@@ -45,6 +46,18 @@ inline bool operator!=(const LevelChoices& a, const LevelChoices& b) {
 LevelRequest levelRequestFor(const GenerationSettings& settings, const std::string& texture,
                              const LevelChoices& choices, unsigned threads);
 
+// The level options' fields as typed, for the check before Generate writes.
+struct LevelTexts {
+    bool gameReady = false;
+    bool fit = false;
+    std::string sunAzimuth, sunElevation, maxError, steepTexture, steepAngle;
+};
+
+// Empty when Generate can write the fields' level; otherwise the message: a field that
+// counts and holds no number, or one beyond its range, or a steep texture the game cannot
+// take.
+std::string levelInputProblem(const LevelTexts& texts, Game game);
+
 // The engine list's entries, in the order of kTargets.
 const char* targetChoiceText(Target target);
 
@@ -52,5 +65,7 @@ const char* targetChoiceText(Target target);
 // default (or any Quake 2 name, which holds a folder Quake 1 has none of) becomes this
 // game's default; a name of the user's own that suits the game stays.
 std::string textureForGame(const std::string& texture, Game game);
+// The same for the steep texture, whose defaults are each game's rock.
+std::string steepTextureForGame(const std::string& texture, Game game);
 
 }  // namespace morvane

@@ -108,6 +108,18 @@ void offerTexturesOf(HWND dialog, Game game) {
     }
 }
 
+LevelTexts readLevelTexts(HWND dialog) {
+    LevelTexts texts;
+    texts.gameReady = checked(dialog, IDC_GAME_READY);
+    texts.fit = checked(dialog, IDC_FIT);
+    texts.sunAzimuth = dialogText(dialog, IDC_SUN_AZIMUTH);
+    texts.sunElevation = dialogText(dialog, IDC_SUN_ELEVATION);
+    texts.maxError = dialogText(dialog, IDC_MAX_ERROR);
+    texts.steepTexture = dialogText(dialog, IDC_STEEP_TEXTURE);
+    texts.steepAngle = dialogText(dialog, IDC_STEEP_ANGLE);
+    return texts;
+}
+
 PaneMode readPaneMode(HWND dialog) {
     for (const auto& [mode, id] : kModeButtons) {
         if (checked(dialog, id)) return mode;

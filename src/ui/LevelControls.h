@@ -17,6 +17,7 @@ namespace morvane {
 void initialiseLevelControls(HWND dialog);
 
 LevelChoices readLevelChoices(HWND dialog);
+LevelTexts readLevelTexts(HWND dialog);
 
 // The texture and steep-texture lists offer `game`'s names; what their boxes show stays.
 void offerTexturesOf(HWND dialog, Game game);

@@ -46,6 +46,9 @@ void suitTexturesToGame(HWND dialog) {
     const std::string texture = dialogText(dialog, IDC_TEXTURE);
     const std::string suited = textureForGame(texture, game);
     if (suited != texture) SetDlgItemTextA(dialog, IDC_TEXTURE, suited.c_str());
+    const std::string steep = dialogText(dialog, IDC_STEEP_TEXTURE);
+    const std::string suitedSteep = steepTextureForGame(steep, game);
+    if (suitedSteep != steep) SetDlgItemTextA(dialog, IDC_STEEP_TEXTURE, suitedSteep.c_str());
 }
 
 HICON replaceClassIcon(HWND dialog, HICON icon) {

@@ -44,6 +44,33 @@ TEST_F(Generate, RefusesATextureNameTheCompilerCannotRead) {
     EXPECT_EQ(findTopLevel(program().processId(), "Save"), nullptr);
 }
 
+// The level options' fields as the command line takes them, each refused before the save
+// dialog when it counts.
+TEST_F(Generate, RefusesLevelFieldsTheCommandLineRefuses) {
+    browseTo(writeGoodImage());
+    const struct {
+        int id;
+        const char* text;
+        const char* message;  // starts so
+    } cases[] = {
+        {IDC_STEEP_TEXTURE, "e1u1/rock;2", "Steep texture name can't be used in a map."},
+        {IDC_SUN_ELEVATION, "0", "Sun elevation must be a number of degrees above 0"},
+        {IDC_MAX_ERROR, "1e3", "Max error must be a number from 0 to 9999"},
+    };
+    click(dialog(), IDC_GAME_READY);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string before = controlText(dialog(), c.id);
+        setControlText(dialog(), c.id, c.text);
+        click(dialog(), IDC_GENERATE);
+        const std::string message = program().answerMessageBox().value_or("(no message box)");
+        EXPECT_EQ(message.substr(0, std::string(c.message).size()), c.message) << message;
+        expectNoMessageBox();
+        EXPECT_EQ(findTopLevel(program().processId(), "Save"), nullptr);
+        setControlText(dialog(), c.id, before);
+    }
+}
+
 TEST_F(Generate, CancelledSaveDialogWritesNothing) {
     browseTo(writeGoodImage());
     const FileDialog save = openSaveDialog();

@@ -124,16 +124,21 @@ TEST_F(LevelOptions, Quake1IsTheCommandLinesQuake1Map) {
     const std::string image = writePng();
     browseTo(image);
     const LevelCase c{"quake1",
-                      {{IDC_FIELDS_X, "32"}, {IDC_FIELDS_Y, "32"}},
+                      {{IDC_FIELDS_X, "32"},
+                       {IDC_FIELDS_Y, "32"},
+                       {IDC_Z_HIGH, "400"},
+                       {IDC_STEEP_TEXTURE, "e1u1/rocks16_2"}},
                       {IDC_GAME_READY},
                       kQuake1,
-                      "--game quake1 --game-ready --fields-x 32 --fields-y 32"};
+                      "--game quake1 --game-ready --fields-x 32 --fields-y 32 --z-high 400 "
+                      "--steep-texture rock5_2"};
     enter(c);
     // The list tells the dialog of a choice the user makes.
     sendTo(dialog(), WM_COMMAND, MAKEWPARAM(IDC_TARGET, CBN_SELCHANGE),
            reinterpret_cast<LPARAM>(GetDlgItem(dialog(), IDC_TARGET)));
     settle();
     EXPECT_EQ(controlText(dialog(), IDC_TEXTURE), "wgrass1_1");
+    EXPECT_EQ(controlText(dialog(), IDC_STEEP_TEXTURE), "rock5_2");
     const std::vector<std::string> quake1Names{"ground1_6", "rock5_2", "wgrass1_1"};  // sorted
     for (const int id : {IDC_TEXTURE, IDC_STEEP_TEXTURE}) {
         EXPECT_EQ(comboItems(GetDlgItem(dialog(), id)), quake1Names) << id;
@@ -148,6 +153,7 @@ TEST_F(LevelOptions, Quake1IsTheCommandLinesQuake1Map) {
            reinterpret_cast<LPARAM>(GetDlgItem(dialog(), IDC_TARGET)));
     settle();
     EXPECT_EQ(controlText(dialog(), IDC_TEXTURE), "e1u1/c_met11_2");
+    EXPECT_EQ(controlText(dialog(), IDC_STEEP_TEXTURE), "e1u1/rocks16_2");
     EXPECT_EQ(comboItems(GetDlgItem(dialog(), IDC_TEXTURE)).size(), 13u);
 }
 
