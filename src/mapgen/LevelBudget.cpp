@@ -139,6 +139,11 @@ std::string limitsBudget(const Level& level) {
 }
 
 std::string treeBudget(const Level& level) {
+    const auto& tree = level.counts.tree;
+    if (std::all_of(tree.begin(), tree.end(),
+                    [](const LimitCount& c) { return c.known == Known::NotCounted; })) {
+        return {};
+    }
     std::vector<std::pair<CompilerLimit, LimitCount>> counts;
     for (std::size_t k = 0; k < kTreeLimitCount; ++k) {
         counts.push_back({CompilerLimit(kFirstTreeLimit + k), level.counts.tree[k]});
@@ -159,6 +164,10 @@ std::string budgetTable(const Level& level) {
                         limitsBudget(level) + ".\n";
     const std::string tree = treeBudget(level);
     if (!tree.empty()) table += "The compiler's tree, estimated: " + tree + ".\n";
+    // Its estimates grow from the sides, which the compiler stops counting first.
+    if (tree.empty() && level.counts.brushSides.known == Known::NotCounted) {
+        table += "The compiler's tree: not estimated (too many brushes to count their sides).\n";
+    }
     const std::string light = lightBudget(level);
     if (!light.empty()) table += "The light stage, estimated: " + light + ".\n";
     return table;

@@ -20,8 +20,7 @@ std::string percentText(double share) {
 std::string tightestText(const LimitUse& use, const TargetLimits& limits) {
     const bool estimated = use.known == LimitCount::Known::Estimated;
     return std::string(limits[use.limit].name) + (estimated ? " about " : " ") +
-           percentText(use.share) + " of " + groupedNumber(use.cap) +
-           (estimated ? " (estimated)" : "") + ", the tightest";
+           percentText(use.share) + " of " + groupedNumber(use.cap) + ", the tightest";
 }
 
 // Short, as the line has room for several: "brushes 9,800 of 8,192", "coordinates reach
@@ -142,8 +141,17 @@ std::string remedies(const Level& level, const LevelChoices& choices) {
     for (const BrushFault fault : level.brushFaults) add(faultRemedy(fault));
     for (const LimitBreach& breach : level.breaches) add(breachRemedy(breach, level, choices));
     if (const std::string larger = largerEngineRemedy(level); !larger.empty()) add(larger);
+    // "use fewer cells" is said by "use fewer cells or smaller units" too.
+    std::vector<std::string> kept;
+    for (const std::string& remedy : found) {
+        const bool saidByAnother =
+            std::any_of(found.begin(), found.end(), [&](const std::string& other) {
+                return other != remedy && other.compare(0, remedy.size(), remedy) == 0;
+            });
+        if (!saidByAnother) kept.push_back(remedy);
+    }
     std::string text;
-    for (std::string& sentence : found) {
+    for (std::string& sentence : kept) {
         sentence[0] = char(std::toupper(static_cast<unsigned char>(sentence[0])));
         text += (text.empty() ? "" : " ") + sentence + ".";
     }
@@ -163,6 +171,11 @@ std::string budgetLine(const PlanResult& plan) {
         const PlanProblem& problem = *plan.problem;
         if (problem.failure == PlanFailure::NothingFits && problem.attempt) {
             return "Budget: no Max error fits the limits; " + refusalList(*problem.attempt);
+        }
+        // Short, as the line has room for one line; Generate's box says why.
+        if (problem.failure == PlanFailure::TooNarrow) {
+            return "Budget: too narrow, " + groupedNumber(problem.value) + " units across of " +
+                   groupedNumber(problem.limit) + " or more; use more Fields or larger Units";
         }
         return "Budget: " + lastParagraph(planProblemMessage(problem, LevelChoices{}));
     }

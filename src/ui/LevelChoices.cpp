@@ -117,7 +117,7 @@ const char* targetChoiceText(Target target) {
         case Target::Quake2:
             return "Quake 2";
         case Target::Quake2Extended:
-            return "Quake 2 extended format (Q2RTX, re-release)";
+            return "Quake 2 extended (Q2RTX, re-release)";
         case Target::Quake1:
             return "Quake 1";
         case Target::Quake1Bsp2:

@@ -66,6 +66,11 @@ TEST(LevelBudget, CountsNotTakenAreLeftOut) {
     }
     EXPECT_EQ(tightestLimit(level)->limit, CompilerLimit::Brushes);
     EXPECT_EQ(tightestLimit(level)->used, 9800);
+    const std::string table = budgetTable(level);
+    EXPECT_NE(table.find("\nThe compiler's tree: not estimated (too many brushes to count their "
+                         "sides).\n"),
+              std::string::npos)
+        << table;
 }
 
 TEST(LevelBudget, NumbersAreGroupedAndEstimatesRoundedUp) {

@@ -67,8 +67,7 @@ TEST(BudgetWords, TheLineNamesTheTightestLimitOrEveryOneBroken) {
         {{"nothing fits", 10, 64, 0, fitted()},
          "Budget: no Max error fits the limits; Units Z 0 gives brushes without thickness"},
         {{"too narrow", 2, 16, 8, gameReady()},
-         "Budget: A game-ready level must be at least 48 units across, and this one is 32: the "
-         "player is 32 units wide, with 8 to spare. Use more Fields or larger Units X and Y."},
+         "Budget: too narrow, 32 units across of 48 or more; use more Fields or larger Units"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.plan.name);
@@ -130,6 +129,15 @@ TEST(BudgetWords, AFitThatFindsNoneWritesNothing) {
     EXPECT_NE(message.find("\n\nUse fewer cells. Turn on Game-ready level"), std::string::npos)
         << message;
     EXPECT_TRUE(endsWith(message, "\n\nNothing was written.")) << message;
+
+    // Centred, the bounds' remedy says the count's too: said once.
+    LevelChoices centred = fitted();
+    centred.gameReady = true;
+    const PlanResult wide = planOf(image, {"too wide fitted", 140, 64, 8, centred});
+    ASSERT_TRUE(wide.problem);
+    const std::string once = planProblemMessage(*wide.problem, centred);
+    EXPECT_NE(once.find("\n\nUse fewer cells or smaller units."), std::string::npos) << once;
+    EXPECT_EQ(once.find("Use fewer cells."), std::string::npos) << once;
 }
 
 }  // namespace

@@ -68,7 +68,7 @@ void change(HWND dialog) {
 
 void expectChanged(HWND dialog) {
     expectTexts(dialog, std::begin(kChangedTexts), std::end(kChangedTexts));
-    EXPECT_EQ(controlText(dialog, IDC_TARGET), "Quake 2 extended format (Q2RTX, re-release)");
+    EXPECT_EQ(controlText(dialog, IDC_TARGET), "Quake 2 extended (Q2RTX, re-release)");
     for (const int id : kChangedChecks) EXPECT_TRUE(isChecked(dialog, id)) << "control " << id;
     EXPECT_FALSE(isChecked(dialog, IDC_INTERPOLATE));
     EXPECT_TRUE(isChecked(dialog, IDC_MODE_MESH));
