@@ -196,8 +196,7 @@ std::string summaryBudget(const std::string& summary) {
     while (at < summary.size()) {
         const std::size_t end = summary.find('\n', at);
         const std::string line = summary.substr(at, end - at);
-        if (startsWith(line, "Compiler budget for ") ||
-            startsWith(line, "The compiler's tree, estimated: ") ||
+        if (startsWith(line, "Compiler budget for ") || startsWith(line, "The compiler's tree") ||
             startsWith(line, "The light stage, estimated: ")) {
             lines += (lines.empty() ? "" : "\n") + line;
         }
