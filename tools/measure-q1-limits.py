@@ -17,22 +17,23 @@ Usage: measure-q1-limits.py BUILD ERICW OUT [--jobs N] [--list] [--refresh] [SET
   --refresh  recompute the map's measures (tops' pieces and bend) of the recorded cases from
              their kept maps (OUT/cases/NAME.map) and rewrite the results
 """
-import importlib.util
 import json
 import math
 import os
 import re
+import runpy
 import shutil
 import subprocess
 import sys
 import threading
+import types
 from concurrent.futures import ThreadPoolExecutor
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
-SPEC = importlib.util.spec_from_file_location("tree", os.path.join(HERE, "measure-tree-limits.py"))
-TREE = importlib.util.module_from_spec(SPEC)
-SPEC.loader.exec_module(TREE)
+# The Quake 2 measuring tool's cases, heightfields and map reading, run as a module of its own
+# (its name holds dashes, which no import takes).
+TREE = types.SimpleNamespace(**runpy.run_path(os.path.join(HERE, "measure-tree-limits.py")))
 LOCK = threading.Lock()
 
 TEXTURES = ["--game", "quake1", "--steep-texture", "rock5_2", "--side-texture", "ground1_6"]
