@@ -201,30 +201,41 @@ class TerrainFaceEnds {
           side_(faces.side, faces.surface, format),
           bottom_(faces.bottom, faces.surface, format),
           steepNormalZ_(faces.steepTop.empty() ? -1 : faces.steepNormalZ),
+          axesWritten_(format == MapFormat::Valve220),
           flat_{&side_, &side_, &side_, &top_, &bottom_},
-          steep_{&side_, &side_, &side_, &steepTop_, &bottom_} {}
+          steep_{&side_, &side_, &side_, &steepTop_, &bottom_},
+          flatStandard_(standardFaces(flat_)),
+          steepStandard_(standardFaces(steep_)) {}
 
-    // A prism by its six corners, top then bottom.
+    // A prism by its six corners, top then bottom. Without axes every face of a role ends
+    // alike, so the writer's path takes the two sets formed once.
     PrismFaces of(const MapVector* const corners[6]) const {
         const bool steep = steepNormalZ_ >= 0 &&
                            uprightness(*corners[0], *corners[1], *corners[2]) < steepNormalZ_;
+        if (!axesWritten_) return steep ? steepStandard_ : flatStandard_;
         const TextureEnds* const* roles = steep ? steep_ : flat_;
         PrismFaces faces;
         for (std::size_t k = 0; k < 5; ++k) {
             const int* p = kPrismPlaneCorners[k];
             faces.line[k] =
-                roles[k]->axesWritten()
-                    ? &roles[k]->facing(planeNormal(*corners[p[0]], *corners[p[1]], *corners[p[2]]))
-                    : &roles[k]->standard();
+                &roles[k]->facing(planeNormal(*corners[p[0]], *corners[p[1]], *corners[p[2]]));
         }
         return faces;
     }
 
   private:
+    static PrismFaces standardFaces(const TextureEnds* const roles[5]) {
+        PrismFaces faces;
+        for (std::size_t k = 0; k < 5; ++k) faces.line[k] = &roles[k]->standard();
+        return faces;
+    }
+
     const TextureEnds top_, steepTop_, side_, bottom_;
     const double steepNormalZ_;
+    const bool axesWritten_;
     const TextureEnds* const flat_[5];
     const TextureEnds* const steep_[5];
+    const PrismFaces flatStandard_, steepStandard_;
 };
 
 // The terrain's brushes, batch by batch, each point formatted once for every brush that
