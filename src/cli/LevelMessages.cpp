@@ -14,12 +14,6 @@ std::string text(std::int64_t value) {
     return std::to_string(value);
 }
 
-std::string boundText(double bound) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%g", bound);
-    return buffer;
-}
-
 // What each game's compiler does with such brushes, in its own words.
 struct FaultOutcome {
     const char* noThickness;
@@ -207,7 +201,7 @@ std::string planProblemText(const PlanProblem& problem) {
                                       ? problem.attempt->terrain->simplified()
                                       : nullptr;
     return "--fit: no --max-error brings the level within the compiler's limits" +
-           (tried ? " (at --max-error " + boundText(tried->maxError) + " it still breaks them)"
+           (tried ? " (at --max-error " + decimalText(tried->maxError) + " it still breaks them)"
                   : std::string()) +
            "; nothing was written.";
 }

@@ -1,6 +1,7 @@
 #include "mapgen/LevelBudget.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <utility>
 #include <vector>
@@ -92,6 +93,12 @@ std::string groupedNumber(std::int64_t value) {
 
 std::string estimatedNumber(std::int64_t value) {
     return "about " + groupedNumber((value + 99) / 100 * 100);
+}
+
+std::string decimalText(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value == 0 ? 0.0 : value);
+    return text;
 }
 
 namespace {

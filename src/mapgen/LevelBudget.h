@@ -34,6 +34,8 @@ std::optional<LimitUse> tightestLimit(const Level& level);
 std::string groupedNumber(std::int64_t value);
 // "about 17,400": an estimate rounded up to hundreds.
 std::string estimatedNumber(std::int64_t value);
+// The shortest text that reads back as the value: "2.5", "8", "0" (never "-0").
+std::string decimalText(double value);
 
 // "brushes 4,238 of 8,192; brush sides 63,517 of 65,536; ...; X -1488..1488, Y ... (hull
 // included; limit +-4096)"; a count the target sets no limit to is "brushes 4,238 (no

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 
+#include "mapgen/LevelBudget.h"
 #include "mapgen/LevelEntities.h"
 #include "mapgen/MapInputs.h"
 #include "mapgen/PlayerStarts.h"
@@ -84,12 +84,6 @@ FaceSurface skySurface(const LevelLight& light, bool lamps) {
     return value > 0 ? FaceSurface{0, kSkySurface.flags | kLightFlag, value} : kSkySurface;
 }
 
-std::string number(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", value);
-    return text;
-}
-
 // Quake 1's sun is a direction, "yaw pitch roll" of the way its light travels; its sky
 // faces give off nothing, so a dome of suns from the whole sky lights the shadows.
 void addQuake1LightKeys(EntityKeys& keys, const LevelLight& light) {
@@ -97,7 +91,7 @@ void addQuake1LightKeys(EntityKeys& keys, const LevelLight& light) {
         const double yaw = std::fmod(light.sunAzimuth + 180 + 720, 360);
         keys.push_back({"_sunlight", std::to_string(light.sunLight)});
         keys.push_back(
-            {"_sunlight_mangle", number(yaw) + " " + number(-light.sunElevation) + " 0"});
+            {"_sunlight_mangle", decimalText(yaw) + " " + decimalText(-light.sunElevation) + " 0"});
         keys.push_back({"_sunlight_color", "255 255 255"});
         keys.push_back({"_sunlight2", std::to_string(light.skyLight.value_or(kQuake1SunDome))});
         keys.push_back({"_minlight", std::to_string(light.sunAmbient)});
@@ -114,14 +108,19 @@ void addSunKeys(EntityKeys& keys, const LevelLight& light) {
     keys.push_back({"_sun_color", "1 1 1"});
 }
 
+// A point over the terrain's middle, at height z.
+MapVector overTheMiddle(const BrushExtent& terrain, std::int64_t z) {
+    return {narrow((std::int64_t{terrain.lowest.x} + terrain.highest.x) / 2),
+            narrow((std::int64_t{terrain.lowest.y} + terrain.highest.y) / 2), narrow(z)};
+}
+
 // The sun's direction, from a target in the open air over the terrain's middle (halfway
 // from its highest top to the ceiling) to a light 16 units from it toward the sun; both
 // inside the level, or the compiler finds a leak.
 std::vector<PointEntity> sunEntities(const LevelLight& light, const BrushExtent& terrain,
                                      std::int64_t underCeiling) {
-    const MapVector target{narrow((std::int64_t{terrain.lowest.x} + terrain.highest.x) / 2),
-                           narrow((std::int64_t{terrain.lowest.y} + terrain.highest.y) / 2),
-                           narrow((std::int64_t{terrain.highest.z} + underCeiling) / 2)};
+    const MapVector target =
+        overTheMiddle(terrain, (std::int64_t{terrain.highest.z} + underCeiling) / 2);
     const double azimuth = light.sunAzimuth * kPi / 180, elevation = light.sunElevation * kPi / 180;
     constexpr double kPointerLength = 16;
     const MapVector pointer{
@@ -139,10 +138,7 @@ std::vector<PointEntity> sunEntities(const LevelLight& light, const BrushExtent&
 PointEntity openAirEntity(const BrushExtent& terrain, std::int64_t ceiling) {
     const std::int64_t lowest = std::int64_t{terrain.highest.z} + kQuake1LargeHullBelow;
     const std::int64_t highest = ceiling - kQuake1LargeHullAbove;
-    const MapVector middle{narrow((std::int64_t{terrain.lowest.x} + terrain.highest.x) / 2),
-                           narrow((std::int64_t{terrain.lowest.y} + terrain.highest.y) / 2),
-                           narrow((lowest + highest) / 2)};
-    return {"info_null", middle, {}};
+    return {"info_null", overTheMiddle(terrain, (lowest + highest) / 2), {}};
 }
 
 std::vector<PointEntity> startEntities(const StartPlacement& starts) {

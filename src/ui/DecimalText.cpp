@@ -2,7 +2,6 @@
 
 #include <cctype>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 namespace morvane {
@@ -58,12 +57,6 @@ double stepWholeUnits(double value, int steps) {
     if (steps > 0) return std::floor(value) + steps;
     if (steps < 0) return std::ceil(value) + steps;
     return value;
-}
-
-std::string decimalText(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", value == 0 ? 0.0 : value);  // no "-0"
-    return text;
 }
 
 }  // namespace morvane

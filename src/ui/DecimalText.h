@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "mapgen/LevelBudget.h"  // decimalText, the shortest text of a value
+
 namespace morvane {
 
 // Leading blanks, an optional minus sign, digits with at most one decimal point (a comma
@@ -16,8 +18,5 @@ bool isDecimalNumber(const std::string& text);
 // The value after `steps` clicks of an up-down (negative: down): to the next whole number
 // in that direction, then whole units on; 2.5 goes up to 3 and down to 2.
 double stepWholeUnits(double value, int steps);
-
-// The shortest text that reads back as the value: "2.5", "8", "0".
-std::string decimalText(double value);
 
 }  // namespace morvane

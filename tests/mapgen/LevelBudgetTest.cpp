@@ -79,6 +79,9 @@ TEST(LevelBudget, NumbersAreGroupedAndEstimatesRoundedUp) {
     EXPECT_EQ(groupedNumber(-1234567), "-1,234,567");
     EXPECT_EQ(estimatedNumber(17301), "about 17,400");
     EXPECT_EQ(estimatedNumber(17400), "about 17,400");
+    EXPECT_EQ(decimalText(2.5), "2.5");
+    EXPECT_EQ(decimalText(8), "8");
+    EXPECT_EQ(decimalText(-0.0), "0");
 }
 
 }  // namespace

@@ -34,9 +34,6 @@ TEST(DecimalText, ArrowsStepToWholeUnits) {
         double stepped;
     } cases[] = {{2.5, 1, 3}, {2.5, -1, 2}, {3, 1, 4}, {3, -1, 2}, {0.25, 3, 3}, {0, -1, -1}};
     for (const auto& c : cases) EXPECT_EQ(stepWholeUnits(c.value, c.steps), c.stepped);
-    EXPECT_EQ(decimalText(2.5), "2.5");
-    EXPECT_EQ(decimalText(8), "8");
-    EXPECT_EQ(decimalText(-0.0), "0");
 }
 
 }  // namespace
