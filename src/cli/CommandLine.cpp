@@ -63,8 +63,7 @@ bool writeOutput(const Options& options, const Level& level, unsigned long long&
 
 // A texture the map can't carry is the option's fault, not the heightfield's.
 bool textureAccepted(const char* option, const std::string& texture, Game game) {
-    const std::string problem =
-        game == Game::Quake1 ? quake1TextureNameProblem(texture) : textureNameProblem(texture);
+    const std::string problem = gameTextureNameProblem(texture, game);
     if (problem.empty()) return true;
     printError(texture.empty() ? option : std::string(option) + " \"" + texture + "\"", problem);
     return false;

@@ -4,13 +4,13 @@
 #include <cstdio>
 #include <thread>
 
-#include "cli/LevelMessages.h"
 #include "cli/Messages.h"
 #include "cli/NumberChecks.h"
 #include "cli/OutputTarget.h"
 #include "cli/PreviewPicture.h"
 #include "cli/PrintableText.h"
 #include "mapgen/GameReady.h"
+#include "mapgen/LevelBudget.h"
 #include "mapgen/MapInputs.h"
 
 namespace morvane {
@@ -271,7 +271,7 @@ std::string gameProblem(const Options& options) {
     const RoomInside& room = roomInside(options.game);
     if (options.level.seal && options.level.headroom < room.headroom) {
         return "--headroom must be at least " + std::to_string(room.headroom) + " with --game " +
-               options.gameName + ": " + roomReason(options.game == Game::Quake1, true);
+               options.gameName + ": " + roomReason(options.game, true);
     }
     if (options.game == Game::Quake1 && !options.level.hullTexture.empty()) {
         if (std::string problem = quake1HullProblem(options.level.hullTexture); !problem.empty())

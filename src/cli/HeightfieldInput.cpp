@@ -11,16 +11,14 @@
 namespace morvane {
 namespace {
 
-constexpr std::int32_t kMaxRawSide = 65535;
-
-// Digits only, 1 to kMaxRawSide.
+// Digits only, 1 to kLargestRawSide.
 std::optional<std::int32_t> rawSide(const std::string& digits) {
     if (digits.empty() || digits.size() > 5 ||
         digits.find_first_not_of("0123456789") != std::string::npos) {
         return std::nullopt;
     }
     const long value = std::stol(digits);
-    if (value < 1 || value > kMaxRawSide) return std::nullopt;
+    if (value < 1 || value > kLargestRawSide) return std::nullopt;
     return std::int32_t(value);
 }
 
@@ -53,7 +51,7 @@ void defineHeightfieldOptions(CLI::App& app, HeightfieldInput& input) {
             ->check([](const std::string& text) {
                 return parseRawSize(text)
                            ? std::string{}
-                           : "expected WxH, each side 1 to " + std::to_string(kMaxRawSide);
+                           : "expected WxH, each side 1 to " + std::to_string(kLargestRawSide);
             })
             ->type_name("WxH");
     app.add_flag("--raw-big-endian", input.rawBigEndian,

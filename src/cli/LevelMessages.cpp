@@ -144,20 +144,14 @@ std::vector<std::string> breachTexts(const Options& options, const Level& level,
     return lines;
 }
 
-// What no simplification changes comes first: the brushes' shape, the bounds, the names.
-bool settledByOptions(const LimitBreach& breach) {
-    return breach.limit == CompilerLimit::Coordinates || breach.limit == CompilerLimit::TextureName;
-}
-
 }  // namespace
 
 std::vector<std::string> levelWarnings(const Options& options, const Level& level) {
     std::vector<std::string> lines;
     for (const BrushFault fault : level.brushFaults)
         lines.push_back(brushFaultText(options, fault));
-    std::vector<LimitBreach> breaches = level.breaches;
-    std::stable_partition(breaches.begin(), breaches.end(), settledByOptions);
-    for (std::string& line : breachTexts(options, level, breaches))
+    // The brushes' shape first: no simplification changes it either.
+    for (std::string& line : breachTexts(options, level, breachesInTellingOrder(level)))
         lines.push_back(std::move(line));
     return lines;
 }
@@ -173,14 +167,6 @@ std::vector<std::string> levelNotes(const Level& level) {
             upright + ". Use a smaller --z-high, larger cells or --max-error."};
 }
 
-std::string roomReason(bool largeHull, bool height) {
-    const RoomInside& room = largeHull ? kQuake1Room : kQuake2Room;
-    return std::string(largeHull ? "Quake 1's compiler needs room for its largest clipping hull, "
-                                 : "the player is ") +
-           text(height ? room.boxHeight : room.boxWidth) +
-           (height ? " units tall" : " units wide") + ", with 8 to spare";
-}
-
 std::string planProblemText(const PlanProblem& problem) {
     switch (problem.failure) {
         case PlanFailure::LeavesThirtyTwoBits:
@@ -188,11 +174,11 @@ std::string planProblemText(const PlanProblem& problem) {
                    "32-bit range of map values.";
         case PlanFailure::HeadroomTooSmall:
             return "--headroom must be at least " + text(problem.limit) + ": " +
-                   roomReason(problem.limit == kQuake1Room.headroom, true);
+                   roomReason(problem.game, true);
         case PlanFailure::TooNarrow:
             return "a sealed level must be at least " + text(problem.limit) +
                    " units across, and this one is " + text(problem.value) + ": " +
-                   roomReason(problem.limit == kQuake1Room.width, false) +
+                   roomReason(problem.game, false) +
                    ". Use more cells or larger --units-x and --units-y.";
         case PlanFailure::NothingFits:
             break;

@@ -21,8 +21,4 @@ std::vector<std::string> levelNotes(const Level& level);
 // stays broken.
 std::string planProblemText(const PlanProblem& problem);
 
-// What a sealed level makes room for, its height or its width: the player, or with
-// `largeHull` Quake 1's compiler's largest clipping hull.
-std::string roomReason(bool largeHull, bool height);
-
 }  // namespace morvane

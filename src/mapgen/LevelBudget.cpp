@@ -101,6 +101,24 @@ std::string decimalText(double value) {
     return text;
 }
 
+std::vector<LimitBreach> breachesInTellingOrder(const Level& level) {
+    std::vector<LimitBreach> breaches = level.breaches;
+    std::stable_partition(breaches.begin(), breaches.end(), [](const LimitBreach& breach) {
+        return breach.limit == CompilerLimit::Coordinates ||
+               breach.limit == CompilerLimit::TextureName;
+    });
+    return breaches;
+}
+
+std::string roomReason(Game game, bool height) {
+    const RoomInside& room = roomInside(game);
+    return std::string(game == Game::Quake1
+                           ? "Quake 1's compiler needs room for its largest clipping hull, "
+                           : "the player is ") +
+           std::to_string(height ? room.boxHeight : room.boxWidth) +
+           (height ? " units tall" : " units wide") + ", with 8 to spare";
+}
+
 namespace {
 
 // "name COUNT of CAP", or "name COUNT (no limit)" where the target sets none.

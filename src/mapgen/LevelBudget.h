@@ -37,6 +37,14 @@ std::string estimatedNumber(std::int64_t value);
 // The shortest text that reads back as the value: "2.5", "8", "0" (never "-0").
 std::string decimalText(double value);
 
+// The level's breaches in the order both front ends tell them: what no simplification
+// changes first (the bounds, the names), then the counts, each in the check's order.
+std::vector<LimitBreach> breachesInTellingOrder(const Level& level);
+
+// Why a sealed level needs its room, its height or its width: "the player is 32 units
+// wide, with 8 to spare", or for Quake 1 its compiler's largest clipping hull.
+std::string roomReason(Game game, bool height);
+
 // "brushes 4,238 of 8,192; brush sides 63,517 of 65,536; ...; X -1488..1488, Y ... (hull
 // included; limit +-4096)"; a count the target sets no limit to is "brushes 4,238 (no
 // limit)".

@@ -90,17 +90,19 @@ LevelRequest levelRequest(const GenerationSettings& settings, const std::string&
 PlanResult planLevel(const HeightfieldImage& image, const LevelRequest& request) {
     const GenerationSettings& s = request.settings;
     const LevelOptions& options = request.options;
-    const RoomInside& room = roomInside(targetLimits(request.target).game);
-    switch (compositionProblem(s, options, targetLimits(request.target).game)) {
+    const Game game = targetLimits(request.target).game;
+    const RoomInside& room = roomInside(game);
+    switch (compositionProblem(s, options, game)) {
         case CompositionProblem::None:
             break;
         case CompositionProblem::LeavesThirtyTwoBits:
             return failed({PlanFailure::LeavesThirtyTwoBits, 0, 0, std::nullopt});
         case CompositionProblem::HeadroomTooSmall:
-            return failed(
-                {PlanFailure::HeadroomTooSmall, options.headroom, room.headroom, std::nullopt});
+            return failed({PlanFailure::HeadroomTooSmall, options.headroom, room.headroom,
+                           std::nullopt, game});
         case CompositionProblem::TooNarrow:
-            return failed({PlanFailure::TooNarrow, terrainNarrowest(s), room.width, std::nullopt});
+            return failed(
+                {PlanFailure::TooNarrow, terrainNarrowest(s), room.width, std::nullopt, game});
     }
     Level level;
     level.settings = s;

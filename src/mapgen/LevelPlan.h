@@ -74,6 +74,7 @@ struct PlanProblem {
     std::int64_t value = 0;
     std::int64_t limit = 0;
     std::optional<Level> attempt;
+    Game game = Game::Quake2;  // whose room HeadroomTooSmall and TooNarrow ask for
 };
 
 struct PlanResult {

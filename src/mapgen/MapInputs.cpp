@@ -8,7 +8,9 @@ namespace morvane {
 
 namespace {
 
-constexpr const char* kCannotBeUsed = "Texture name can't be used in a map.\n\n";
+std::string cannotBeUsed(std::string_view noun) {
+    return std::string(noun) + " can't be used in a map.\n\n";
+}
 
 bool startsWith(std::string_view text, std::string_view start) {
     return text.substr(0, start.size()) == start;
@@ -48,26 +50,25 @@ bool isWritableTextureName(std::string_view name) {
     return textureNameProblem(name).empty();
 }
 
-std::string textureNameProblem(std::string_view name) {
+std::string textureNameProblem(std::string_view name, std::string_view noun) {
     if (name.empty()) return "No texture name specified.";
     if (name.size() > kMaxTextureNameLength) {
-        return "Texture name too long.\n\nA texture name has at most " +
+        return std::string(noun) + " too long.\n\nA texture name has at most " +
                std::to_string(kMaxTextureNameLength) + " characters.";
     }
     if (holdsBlankQuoteOrControl(name)) {
-        return std::string(kCannotBeUsed) +
+        return cannotBeUsed(noun) +
                "It must not hold blanks, tabs, double quotes or control characters.";
     }
-    if (const char* problem = compilerReadingProblem(name))
-        return kCannotBeUsed + std::string(problem);
+    if (const char* problem = compilerReadingProblem(name)) return cannotBeUsed(noun) + problem;
     return {};
 }
 
-std::string quake1TextureNameProblem(std::string_view name) {
-    std::string problem = textureNameProblem(name);
+std::string quake1TextureNameProblem(std::string_view name, std::string_view noun) {
+    std::string problem = textureNameProblem(name, noun);
     if (!problem.empty()) return problem;
     if (name.find_first_of("/\\") != std::string_view::npos) {
-        return std::string(kCannotBeUsed) +
+        return cannotBeUsed(noun) +
                "A Quake 1 texture is named by itself, without a folder, as its WAD holds it.";
     }
     return {};
@@ -108,11 +109,15 @@ Quake1Contents quake1Contents(std::string_view texture) {
     return Quake1Contents::Solid;
 }
 
+std::string gameTextureNameProblem(std::string_view name, Game game, std::string_view noun) {
+    return game == Game::Quake1 ? quake1TextureNameProblem(name, noun)
+                                : textureNameProblem(name, noun);
+}
+
 std::string mapInputProblem(const GenerationSettings& settings, const HeightfieldImage& image,
                             std::string_view textureName, Game game) {
     if (!image.loaded) return "No heightfield image loaded.";
-    std::string problem = game == Game::Quake1 ? quake1TextureNameProblem(textureName)
-                                               : textureNameProblem(textureName);
+    const std::string problem = gameTextureNameProblem(textureName, game);
     return problem.empty() ? settingsRangeProblem(settings, image) : problem;
 }
 

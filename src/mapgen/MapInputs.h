@@ -19,12 +19,18 @@ constexpr std::size_t kMaxTextureNameLength = kTextCapacity - 1;
 bool isWritableTextureName(std::string_view name);
 
 // Empty when the name can go into a map; otherwise the message for the user, the one
-// rule for the dialog and the command line.
-std::string textureNameProblem(std::string_view name);
+// rule for the dialog and the command line. The message names the name as `noun`.
+constexpr std::string_view kTextureNameNoun = "Texture name";
+std::string textureNameProblem(std::string_view name, std::string_view noun = kTextureNameNoun);
 
 // Quake 1 finds its textures by name alone in a WAD: a name with a folder is none it holds.
 // Empty when the name can go into a Quake 1 map; otherwise the message for the user.
-std::string quake1TextureNameProblem(std::string_view name);
+std::string quake1TextureNameProblem(std::string_view name,
+                                     std::string_view noun = kTextureNameNoun);
+
+// The game's rule of the two.
+std::string gameTextureNameProblem(std::string_view name, Game game,
+                                   std::string_view noun = kTextureNameNoun);
 
 // What Quake 1's compiler makes of a brush by its texture's name: a sky, a liquid, a brush
 // that is not drawn (clip, hint, origin), or a solid whose faces it drops (skip). Case does

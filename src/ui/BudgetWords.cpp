@@ -73,18 +73,13 @@ std::string faultRemedy(BrushFault fault) {
     return {};
 }
 
-// What no simplification changes comes first: the bounds and the names.
-bool settledByOptions(const LimitBreach& breach) {
-    return breach.limit == CompilerLimit::Coordinates || breach.limit == CompilerLimit::TextureName;
-}
-
 // Everything the compiler would refuse, in a line: "brushes 9,800 of 8,192; ...".
 std::string refusalList(const Level& level) {
     std::vector<std::string> parts;
     for (const BrushFault fault : level.brushFaults) parts.push_back(faultText(fault));
-    std::vector<LimitBreach> breaches = level.breaches;
-    std::stable_partition(breaches.begin(), breaches.end(), settledByOptions);
-    for (const LimitBreach& breach : breaches) parts.push_back(breachText(breach, level.limits()));
+    for (const LimitBreach& breach : breachesInTellingOrder(level)) {
+        parts.push_back(breachText(breach, level.limits()));
+    }
     std::string list;
     for (const std::string& part : parts) list += (list.empty() ? "" : "; ") + part;
     return list;
@@ -205,16 +200,13 @@ std::string planProblemMessage(const PlanProblem& problem, const LevelChoices& c
                    "32-bit range of map values.";
         case PlanFailure::HeadroomTooSmall:
             return "Settings out of range.\n\nThe room above the terrain must be at least " +
-                   std::to_string(problem.limit) + " units: the player stands 56 units tall.";
+                   std::to_string(problem.limit) + " units: " + roomReason(problem.game, true) +
+                   ".";
         case PlanFailure::TooNarrow:
             return "Settings out of range.\n\nA game-ready level must be at least " +
                    groupedNumber(problem.limit) + " units across, and this one is " +
-                   groupedNumber(problem.value) + ": " +
-                   (problem.limit == kQuake1Room.width
-                        ? "Quake 1's compiler needs room for its largest clipping hull, " +
-                              std::to_string(kQuake1Room.boxWidth) + " units wide"
-                        : "the player is " + std::to_string(kQuake2Room.boxWidth) + " units wide") +
-                   ", with 8 to spare. Use more Fields or larger Units X and Y.";
+                   groupedNumber(problem.value) + ": " + roomReason(problem.game, false) +
+                   ". Use more Fields or larger Units X and Y.";
         case PlanFailure::NothingFits:
             break;
     }

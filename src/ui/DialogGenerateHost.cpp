@@ -21,11 +21,11 @@ void DialogGenerateHost::resetProgressRange() {
 }
 
 std::string DialogGenerateHost::heightfieldPath() {
-    return controlText(IDC_HEIGHTFIELD_PATH);
+    return dialogText(dialog_, IDC_HEIGHTFIELD_PATH);
 }
 
 std::string DialogGenerateHost::textureName() {
-    return controlText(IDC_TEXTURE);
+    return dialogText(dialog_, IDC_TEXTURE);
 }
 
 void DialogGenerateHost::showMessage(const std::string& text) {
@@ -63,17 +63,11 @@ bool DialogGenerateHost::writeRefusedLevel(const Level& level) {
 }
 
 Game DialogGenerateHost::game() {
-    return targetLimits(readLevelChoices(dialog_).target).game;
+    return readGame(dialog_);
 }
 
 std::string DialogGenerateHost::levelInputProblem() {
     return morvane::levelInputProblem(readLevelTexts(dialog_), game());
-}
-
-std::string DialogGenerateHost::controlText(int controlId) const {
-    char text[kTextCapacity];
-    GetDlgItemTextA(dialog_, controlId, text, kTextCapacity);
-    return text;
 }
 
 }  // namespace morvane

@@ -35,8 +35,6 @@ class DialogGenerateHost : public GenerateHost {
     std::string levelInputProblem() override;
 
   private:
-    std::string controlText(int controlId) const;
-
     HWND dialog_;
     DialogControls controls_;
     DialogPlans& plans_;

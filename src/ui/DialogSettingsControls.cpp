@@ -11,10 +11,6 @@
 namespace morvane {
 namespace {
 
-bool checked(HWND dialog, int id) {
-    return IsDlgButtonChecked(dialog, id) == BST_CHECKED;
-}
-
 void check(HWND dialog, int id, bool on) {
     CheckDlgButton(dialog, id, on ? BST_CHECKED : BST_UNCHECKED);
 }
@@ -56,7 +52,7 @@ DialogSettings readDialogSettings(HWND dialog) {
     s.gameReady = checked(dialog, IDC_GAME_READY);
     s.sunAzimuth = dialogText(dialog, IDC_SUN_AZIMUTH);
     s.sunElevation = dialogText(dialog, IDC_SUN_ELEVATION);
-    s.target = readLevelChoices(dialog).target;
+    s.target = readTarget(dialog);
     s.maxError = dialogText(dialog, IDC_MAX_ERROR);
     s.fit = checked(dialog, IDC_FIT);
     s.steepTexture = dialogText(dialog, IDC_STEEP_TEXTURE);

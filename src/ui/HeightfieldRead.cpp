@@ -33,7 +33,7 @@ std::string heightfieldDescription(const HeightfieldImage& image, HeightfieldFor
 }
 
 std::int32_t guessedRawSide(std::uint64_t fileSize) {
-    constexpr std::uint64_t kLargestSide = 65535;
+    constexpr std::uint64_t kLargestSide = kLargestRawSide;
     std::uint64_t side = squareSide(fileSize / 2);
     if (fileSize % 2 != 0 || side * side * 2 != fileSize) {
         const std::uint64_t byteSide = squareSide(fileSize);

@@ -104,12 +104,7 @@ std::string levelInputProblem(const LevelTexts& texts, Game game) {
         if (!isDecimalNumber(*f.text) || !above || value > range.high) return f.needs;
     }
     if (texts.steepTexture.empty()) return {};
-    const std::string problem = game == Game::Quake1 ? quake1TextureNameProblem(texts.steepTexture)
-                                                     : textureNameProblem(texts.steepTexture);
-    // The texture's messages begin "Texture name ..."; this one names the steep texture.
-    const std::string texture = "Texture name";
-    if (problem.compare(0, texture.size(), texture) == 0) return "Steep t" + problem.substr(1);
-    return problem.empty() ? problem : "Steep texture: " + problem;
+    return gameTextureNameProblem(texts.steepTexture, game, "Steep texture name");
 }
 
 const char* targetChoiceText(Target target) {

@@ -40,10 +40,6 @@ double readDecimal(HWND dialog, DecimalField field) {
     return 0;
 }
 
-bool checked(HWND dialog, int id) {
-    return IsDlgButtonChecked(dialog, id) == BST_CHECKED;
-}
-
 void addTextureChoices(HWND dialog, int comboId, Game game) {
     for (const char* name : textureChoices(game)) {
         SendDlgItemMessageA(dialog, comboId, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
@@ -71,6 +67,20 @@ std::string dialogText(HWND dialog, int controlId) {
     return text;
 }
 
+bool checked(HWND dialog, int controlId) {
+    return IsDlgButtonChecked(dialog, controlId) == BST_CHECKED;
+}
+
+Target readTarget(HWND dialog) {
+    const LRESULT target = SendDlgItemMessageA(dialog, IDC_TARGET, CB_GETCURSEL, 0, 0);
+    if (target >= 0 && std::size_t(target) < kTargets.size()) return kTargets[target];
+    return LevelChoices{}.target;
+}
+
+Game readGame(HWND dialog) {
+    return targetLimits(readTarget(dialog)).game;
+}
+
 void initialiseLevelControls(HWND dialog) {
     for (const Target target : kTargets) {
         SendDlgItemMessageA(dialog, IDC_TARGET, CB_ADDSTRING, 0,
@@ -91,8 +101,7 @@ LevelChoices readLevelChoices(HWND dialog) {
     choices.gameReady = checked(dialog, IDC_GAME_READY);
     choices.sunAzimuth = readDecimal(dialog, DecimalField::SunAzimuth);
     choices.sunElevation = readDecimal(dialog, DecimalField::SunElevation);
-    const LRESULT target = SendDlgItemMessageA(dialog, IDC_TARGET, CB_GETCURSEL, 0, 0);
-    if (target >= 0 && std::size_t(target) < kTargets.size()) choices.target = kTargets[target];
+    choices.target = readTarget(dialog);
     choices.maxError = readDecimal(dialog, DecimalField::MaxError);
     choices.fit = checked(dialog, IDC_FIT);
     choices.steepTexture = dialogText(dialog, IDC_STEEP_TEXTURE);

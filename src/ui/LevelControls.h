@@ -37,5 +37,10 @@ bool stepDecimalField(HWND dialog, const NMUPDOWN& change);
 
 // A control's text, at most kTextCapacity - 1 characters.
 std::string dialogText(HWND dialog, int controlId);
+bool checked(HWND dialog, int controlId);
+
+// The engine list's choice, and its game.
+Target readTarget(HWND dialog);
+Game readGame(HWND dialog);
 
 }  // namespace morvane

@@ -34,14 +34,10 @@ void invalidatePreview(HWND dialog) {
     InvalidateRect(GetDlgItem(dialog, IDC_PREVIEW_PANE), nullptr, TRUE);
 }
 
-Game chosenGame(HWND dialog) {
-    return targetLimits(readLevelChoices(dialog).target).game;
-}
-
 // The lists offer this game's textures, and one of the other game's gives way to this
 // game's default.
 void suitTexturesToGame(HWND dialog) {
-    const Game game = chosenGame(dialog);
+    const Game game = readGame(dialog);
     offerTexturesOf(dialog, game);
     const std::string texture = dialogText(dialog, IDC_TEXTURE);
     const std::string suited = textureForGame(texture, game);
@@ -58,7 +54,7 @@ HICON replaceClassIcon(HWND dialog, HICON icon) {
 
 void showSettings(HWND dialog, MainDialogState& state, const DialogSettings& settings) {
     showDialogSettings(dialog, settings);
-    offerTexturesOf(dialog, chosenGame(dialog));
+    offerTexturesOf(dialog, readGame(dialog));
     state.heightfieldFolder = settings.heightfieldFolder;
     state.mapFolder = settings.mapFolder;
 }

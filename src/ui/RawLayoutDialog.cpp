@@ -15,8 +15,6 @@
 namespace morvane {
 namespace {
 
-constexpr std::int32_t kLargestSide = 65535;
-
 struct RawQuestion {
     std::string path;
     std::uint64_t fileSize;
@@ -29,7 +27,7 @@ std::string fileName(const std::string& path) {
 }
 
 void initialiseSide(HWND dialog, int upDownId, std::int32_t side) {
-    SendDlgItemMessageA(dialog, upDownId, UDM_SETRANGE32, 1, kLargestSide);
+    SendDlgItemMessageA(dialog, upDownId, UDM_SETRANGE32, 1, kLargestRawSide);
     SendDlgItemMessageA(dialog, upDownId, UDM_SETPOS32, 0, side);
 }
 
@@ -44,11 +42,11 @@ void initialise(HWND dialog, const RawQuestion& question) {
     centerWindow(GetParent(dialog), dialog);
 }
 
-// A side as typed: a whole number from 1 to kLargestSide, nothing else.
+// A side as typed: a whole number from 1 to kLargestRawSide, nothing else.
 std::optional<std::int32_t> side(HWND dialog, int editId) {
     bool plain = false;
     const std::int32_t value = parseControlInt(dialogText(dialog, editId).c_str(), &plain);
-    if (!plain || value < 1 || value > kLargestSide) return std::nullopt;
+    if (!plain || value < 1 || value > kLargestRawSide) return std::nullopt;
     return value;
 }
 
@@ -57,7 +55,7 @@ bool accept(HWND dialog, RawQuestion& question) {
     const std::optional<std::int32_t> height = side(dialog, IDC_RAW_HEIGHT);
     if (!width || !height) {
         showMessageBox(dialog, "Width and height are whole numbers from 1 to " +
-                                   groupedNumber(kLargestSide) + ".");
+                                   groupedNumber(kLargestRawSide) + ".");
         return false;
     }
     question.layout.width = *width;

@@ -9,6 +9,10 @@
 
 namespace morvane {
 
+// The widest and tallest RAW picture either front end asks for (a side's 16 bits, as the
+// image formats' headers give them).
+constexpr std::int32_t kLargestRawSide = 65535;
+
 struct RawLayout {
     std::int32_t width = 0;
     std::int32_t height = 0;
