@@ -25,13 +25,16 @@ void showText(HWND dialog, int id, const std::string& text) {
     if (dialogText(dialog, id) != text) SetDlgItemTextA(dialog, id, text.c_str());
 }
 
-// The terrain the plan holds: the level's, or that of the fit's last attempt.
-const Terrain* plannedTerrain(const PlanResult& plan) {
-    if (plan.level) return plan.level->terrain ? &*plan.level->terrain : nullptr;
-    if (plan.problem && plan.problem->attempt && plan.problem->attempt->terrain) {
-        return &*plan.problem->attempt->terrain;
-    }
+// The level the plan holds: its own, or the one a fit that found nothing tried last.
+const Level* plannedLevel(const PlanResult& plan) {
+    if (plan.level) return &*plan.level;
+    if (plan.problem && plan.problem->attempt) return &*plan.problem->attempt;
     return nullptr;
+}
+
+const Terrain* plannedTerrain(const PlanResult& plan) {
+    const Level* level = plannedLevel(plan);
+    return level && level->terrain ? &*level->terrain : nullptr;
 }
 
 }  // namespace
@@ -69,10 +72,7 @@ void paintPreviewAndBudget(HWND dialog, MainDialogState& state, HDC context, con
 
 void showBudgetDetails(HWND dialog, const MainDialogState& state) {
     const PlanResult* plan = state.plans.last();
-    // A fit that found nothing shows the level it tried last.
-    const Level* level = nullptr;
-    if (plan && plan->level) level = &*plan->level;
-    if (plan && plan->problem && plan->problem->attempt) level = &*plan->problem->attempt;
+    const Level* level = plan ? plannedLevel(*plan) : nullptr;
     std::string table;
     if (level) table = budgetTable(*level);
     if (table.empty()) table = dialogText(dialog, IDC_BUDGET) + "\n";
