@@ -1,5 +1,6 @@
 #include "MapBrushReader.h"
 
+#include <locale>
 #include <set>
 #include <sstream>
 
@@ -31,6 +32,12 @@ std::string MapEntity::value(const std::string& key) const {
 
 bool MapEntity::origin(MapVector& point) const {
     std::istringstream words(value("origin"));
+    return static_cast<bool>(words >> point.x >> point.y >> point.z);
+}
+
+bool MapEntity::originPoint(ExactPoint& point) const {
+    std::istringstream words(value("origin"));
+    words.imbue(std::locale::classic());
     return static_cast<bool>(words >> point.x >> point.y >> point.z);
 }
 

@@ -23,6 +23,8 @@ struct MapEntity {
     std::string value(const std::string& key) const;
     // Its "origin" as three whole numbers; false when it has none.
     bool origin(MapVector& point) const;
+    // Its "origin" as three numbers, decimals too; false when it has none.
+    bool originPoint(ExactPoint& point) const;
 };
 
 // Every entity of the map with its keys and brushes, in file order. False, with

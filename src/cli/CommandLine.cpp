@@ -56,11 +56,6 @@ bool writeTo(ByteSink& sink, const Level& level, unsigned long long& bytes) {
     return ok;
 }
 
-bool writeOutput(const Options& options, const Level& level, unsigned long long& bytes) {
-    return writeToTarget(options.output, "map file",
-                         [&](ByteSink& sink) { return writeTo(sink, level, bytes); });
-}
-
 // A texture the map can't carry is the option's fault, not the heightfield's.
 bool textureAccepted(const char* option, const std::string& texture, Game game) {
     const std::string problem = gameTextureNameProblem(texture, game);
@@ -134,33 +129,74 @@ LevelRequest requestFor(const Options& options, const GenerationSettings& settin
     return request;
 }
 
-int writeMapAndReport(const Options& options, const HeightfieldImage& image, const Level& level,
-                      std::FILE* report) {
+// The map written to its temporary file (or its descriptor), not yet put in place; false
+// when it was refused or failed, said on standard error.
+bool stageMap(const Options& options, const Level& level, StagedOutput& map,
+              unsigned long long& bytes) {
     for (const std::string& warning : gameWarnings(options)) printWarning(warning);
-    if (!passesLimitsCheck(options, level)) return kExitFailure;
-    unsigned long long bytes = 0;
-    if (!writeOutput(options, level, bytes)) return kExitFailure;
-    if (options.summary) {
-        printSummary(report, options.output, image, level, bytes);
-        printSimplifiedSummary(report, level);
-    }
-    return kExitSuccess;
+    if (!passesLimitsCheck(options, level)) return false;
+    return map.write([&](ByteSink& sink) { return writeTo(sink, level, bytes); });
 }
 
-int writePreview(const Options& options, const HeightfieldImage& image,
-                 const GenerationSettings& settings, const Level* level, std::FILE* report) {
+// The preview picture's bytes; empty when it could not be drawn (said).
+std::vector<std::uint8_t> previewPng(const Options& options, const HeightfieldImage& image,
+                                     const GenerationSettings& settings, const Level* level) {
     const PictureSize size = *parsePictureSize(options.previewSize);
     // The mesh is the one the map holds; the cells are drawn from the terrain they sample.
-    const std::optional<Terrain> sampled =
-        level && level->terrain ? level->terrain : previewTerrain(image, settings);
-    const Terrain* terrain = sampled ? &*sampled : nullptr;
+    std::optional<Terrain> sampled;
+    if (!level || !level->terrain) sampled = previewTerrain(image, settings);
+    const Terrain* terrain = level && level->terrain ? &*level->terrain
+                             : sampled               ? &*sampled
+                                                     : nullptr;
     const std::vector<GridEdge> edges =
         options.meshPreview && terrain ? terrainEdges(*terrain) : std::vector<GridEdge>{};
-    if (!writePreviewPicture(options.preview, size, settings, terrain,
-                             options.meshPreview ? &edges : nullptr)) {
+    return previewPicturePng(options.preview, size, settings, terrain,
+                             options.meshPreview ? &edges : nullptr);
+}
+
+// After the picture failed: whether the map, which waits for it, was written after all.
+void sayWhatTheMapBecame(const Options& options, const StagedOutput& map, bool inPlace) {
+    if (inPlace || map.writtenDirectly()) {
+        printWarning(outputName(options) + " was written; the preview picture was not");
+    } else {
+        printError(options.output,
+                   "not written either: the map is put in place with its "
+                   "preview picture, which failed");
+    }
+}
+
+// Both outputs are complete before either is put in place, so that a failing one leaves
+// the other's old file as it was.
+int writeOutputs(const Options& options, const HeightfieldImage& image,
+                 const GenerationSettings& settings, const Level* level) {
+    std::optional<StagedOutput> map, picture;
+    unsigned long long bytes = 0;
+    if (!options.output.empty()) {
+        map.emplace(options.output, "map file");
+        if (!stageMap(options, *level, *map, bytes)) return kExitFailure;
+    }
+    if (!options.preview.empty()) {
+        picture.emplace(options.preview, "the preview picture");
+        const std::vector<std::uint8_t> png = previewPng(options, image, settings, level);
+        const bool staged = !png.empty() && picture->write([&](ByteSink& sink) {
+            return sink.write(reinterpret_cast<const char*>(png.data()), png.size());
+        });
+        if (!staged) {
+            if (map) sayWhatTheMapBecame(options, *map, false);
+            return kExitFailure;
+        }
+    }
+    if (map && !map->commit()) return kExitFailure;
+    if (picture && !picture->commit()) {
+        if (map) sayWhatTheMapBecame(options, *map, true);
         return kExitFailure;
     }
-    if (options.summary) printPreviewSummary(report, options, settings);
+    std::FILE* report = reportStreamFor(options.output, options.preview);
+    if (map && options.summary) {
+        printSummary(report, options.output, image, *level, bytes);
+        printSimplifiedSummary(report, *level);
+    }
+    if (picture && options.summary) printPreviewSummary(report, options, settings);
     return kExitSuccess;
 }
 
@@ -196,20 +232,16 @@ int generate(const Options& options) {
                          kProgramName, level->fit->maxError);
         }
     }
-    std::FILE* report = reportStreamFor(options.output, options.preview);
-    if (writesMap) {
-        const int written = writeMapAndReport(options, image, *level, report);
-        if (written != kExitSuccess) return written;
-    }
-    if (!options.preview.empty()) {
-        return writePreview(options, image, settings, level ? &*level : nullptr, report);
-    }
-    return kExitSuccess;
+    return writeOutputs(options, image, settings, level ? &*level : nullptr);
+}
+
+// Usage errors take one line, as every other error, and point to the help.
+std::string usageLine(const std::string& problem) {
+    return std::string(kProgramName) + ": " + problem + " (see --help)\n";
 }
 
 std::string parseFailure(const CLI::App*, const CLI::Error& error) {
-    return std::string(kProgramName) + ": " + error.what() +
-           "\nRun with --help for more information.\n";
+    return usageLine(error.what());
 }
 
 }  // namespace
@@ -235,8 +267,7 @@ int runCommandLine(int argc, char** argv) {
     applyFlags(options);
     const std::string usage = usageProblem(options);
     if (!usage.empty()) {
-        std::fprintf(stderr, "%s: %s\nRun with --help for more information.\n", kProgramName,
-                     usage.c_str());
+        std::fputs(usageLine(usage).c_str(), stderr);
         return kExitUsage;
     }
     return generate(options);

@@ -360,6 +360,12 @@ std::string usageProblem(const Options& options) {
         nameOneTarget(options.output, options.preview)) {
         return "-o and --preview name the same file: " + printable(options.preview);
     }
+    for (const std::string* output : {&options.output, &options.preview}) {
+        if (!output->empty() && writesOverInput(*output, options.heightfield)) {
+            return (output == &options.output ? "-o" : "--preview") +
+                   std::string(" names the heightfield it is made from: ") + printable(*output);
+        }
+    }
     if (!options.level.hullTexture.empty() && !options.level.seal) {
         return "--hull-texture dresses the hull of a sealed level: give --seal or --game-ready "
                "too";

@@ -17,10 +17,11 @@
 namespace morvane {
 namespace {
 
-// What the handler reads: pointers into the live hook's own strings, null when no
-// temporary file exists.
-std::atomic<const char*> gTemporary{nullptr};
-std::atomic<const char*> gMessageStart{nullptr};
+// What the handler reads: per temporary file that exists, pointers into its live hook's
+// own strings; null where none. A run holds its outputs' temporaries together until
+// every output is complete.
+std::atomic<const char*> gTemporary[kMostTemporaries] = {};
+std::atomic<const char*> gMessageStart[kMostTemporaries] = {};
 // Set while a temporary file appears or is renamed, before the hook knows of it.
 std::atomic<bool> gChanging{false};
 static_assert(std::atomic<const char*>::is_always_lock_free, "read in a signal handler");
@@ -41,12 +42,19 @@ const char* eventName(int event) {
     return "the console closing";
 }
 
+bool anyTemporary() {
+    for (const auto& temporary : gTemporary) {
+        if (temporary.load() != nullptr) return true;
+    }
+    return false;
+}
+
 BOOL WINAPI onConsoleEvent(DWORD event) {
     gStopEvent = static_cast<int>(event);
     // Read in the order the main thread writes them, so that a file that just appeared
     // is not missed; with nothing to remove, the usual end.
     const bool changing = gChanging.load();
-    if (gTemporary.load() == nullptr && !changing) return FALSE;
+    if (!anyTemporary() && !changing) return FALSE;
     // Meanwhile the main thread fails its next write, removes the file and ends.
     Sleep(kCleanupWaitMs);
     return FALSE;
@@ -82,10 +90,11 @@ void writeToStderr(const char* text) {
 }
 
 void onInterrupt(int number) {
-    const char* temporary = gTemporary.exchange(nullptr);
-    if (temporary != nullptr) {
+    for (int slot = 0; slot < kMostTemporaries; ++slot) {
+        const char* temporary = gTemporary[slot].exchange(nullptr);
+        if (temporary == nullptr) continue;
         unlink(temporary);
-        writeToStderr(gMessageStart.load());
+        writeToStderr(gMessageStart[slot].load());
         writeToStderr("Interrupted by ");
         writeToStderr(signalName(number));
         writeToStderr("; the file was not written.\n");
@@ -133,8 +142,9 @@ InterruptCleanup::InterruptCleanup(const std::string& target)
                     printable(target) + ": ") {}
 
 InterruptCleanup::~InterruptCleanup() {
+    if (slot_ < 0) return;
     const char* own = temporary_.c_str();
-    gTemporary.compare_exchange_strong(own, nullptr);
+    gTemporary[slot_].compare_exchange_strong(own, nullptr);
 }
 
 void InterruptCleanup::changeStarts() {
@@ -155,14 +165,20 @@ void InterruptCleanup::changeEnds() {
     gChanging = false;
 }
 
+// Called with the interrupts held, so no handler reads the slot half taken.
 void InterruptCleanup::temporaryCreated(const std::string& path) {
     temporary_ = path;
-    gMessageStart = messageStart_.c_str();
-    gTemporary = temporary_.c_str();
+    for (int slot = 0; slot < kMostTemporaries && slot_ < 0; ++slot) {
+        if (gTemporary[slot].load() == nullptr) slot_ = slot;
+    }
+    if (slot_ < 0) return;  // a run has no more outputs than slots
+    gMessageStart[slot_] = messageStart_.c_str();
+    gTemporary[slot_] = temporary_.c_str();
 }
 
 void InterruptCleanup::temporaryGone(bool replacedTarget) {
-    gTemporary = nullptr;
+    if (slot_ >= 0) gTemporary[slot_] = nullptr;
+    slot_ = -1;
 #ifdef _WIN32
     const int event = gStopEvent.load();
     if (event == kNoEvent) return;
@@ -171,7 +187,8 @@ void InterruptCleanup::temporaryGone(bool replacedTarget) {
                      messageStart_.c_str(), eventName(event));
     }
     std::fflush(stderr);
-    ExitProcess(STATUS_CONTROL_C_EXIT);
+    // The run removes its other temporaries before it ends.
+    if (!anyTemporary()) ExitProcess(STATUS_CONTROL_C_EXIT);
 #else
     (void)replacedTarget;
 #endif

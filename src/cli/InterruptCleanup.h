@@ -13,6 +13,9 @@
 
 namespace morvane {
 
+// The temporary files that may exist at once: the map's and the preview picture's.
+constexpr int kMostTemporaries = 2;
+
 // Once, before anything is written. Signals that were ignored on entry (nohup, a
 // background job's SIGINT) stay ignored.
 void installInterruptHandlers();
@@ -38,6 +41,7 @@ class InterruptCleanup final : public TemporaryFileHook {
   private:
     std::string messageStart_;  // "morvane-cli: TARGET: "
     std::string temporary_;
+    int slot_ = -1;  // where the handler finds the temporary, while it exists
 #ifndef _WIN32
     sigset_t heldMask_{};  // the signal mask before changeStarts()
 #endif

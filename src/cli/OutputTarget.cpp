@@ -129,16 +129,6 @@ class DescriptorSink : public ByteSink {
     int error_ = 0;
 };
 
-bool writeToDescriptor(int descriptor, const std::string& name, const std::string& what,
-                       const std::function<bool(ByteSink&)>& write) {
-    DescriptorSink sink(descriptor);
-    if (write(sink)) return true;
-    printError(
-        name == "-" ? "standard output" : name,
-        "Error while writing " + what + ": " + std::strerror(sink.error() ? sink.error() : EIO));
-    return false;
-}
-
 std::string failureLead(const AtomicFileOutput& file, const std::string& what) {
     switch (file.failedStep()) {
         case OutputStep::Create:
@@ -149,19 +139,6 @@ std::string failureLead(const AtomicFileOutput& file, const std::string& what) {
             break;
     }
     return "Error while writing " + what + ": ";
-}
-
-bool writeToFile(const std::string& name, const std::string& what,
-                 const std::function<bool(ByteSink&)>& write) {
-    InterruptCleanup cleanup(name);
-    AtomicFileOutput file(name, &cleanup);
-    if (file.open()) {
-        InterruptibleSink sink(file.sink());
-        if (write(sink) && file.commit()) return true;
-    }
-    file.discard();  // an interrupted write ends the process here
-    printError(name, failureLead(file, what) + file.errorText());
-    return false;
 }
 
 }  // namespace
@@ -183,6 +160,17 @@ bool nameOneTarget(const std::string& first, const std::string& second) {
     return !a.finalPath.empty() && a.finalPath == b.finalPath;
 }
 
+bool writesOverInput(const std::string& output, const std::string& input) {
+    const OutputTarget written = resolveOutput(output);
+    const OutputTarget read = resolveOutput(input);
+    if (written.descriptor >= 0 || read.descriptor >= 0) return sameDescribed(written, read);
+    if (written.finalPath.empty() || read.finalPath.empty()) return false;
+    if (written.finalPath == read.finalPath) return true;
+    std::error_code failure;
+    if (!fs::equivalent(written.finalPath, read.finalPath, failure)) return false;
+    return fs::hard_link_count(read.finalPath, failure) == 1 && !failure;
+}
+
 std::FILE* reportStreamFor(const std::string& mapName, const std::string& previewName) {
     for (const std::string* name : {&mapName, &previewName}) {
         if (!name->empty() && resolveOutput(*name).descriptor == kStandardOutput) return stderr;
@@ -190,11 +178,55 @@ std::FILE* reportStreamFor(const std::string& mapName, const std::string& previe
     return stdout;
 }
 
+StagedOutput::StagedOutput(std::string name, std::string what)
+    : name_(std::move(name)), what_(std::move(what)) {
+    descriptor_ = resolveOutput(name_).descriptor;
+}
+
+StagedOutput::~StagedOutput() {
+    discard();
+}
+
+bool StagedOutput::write(const std::function<bool(ByteSink&)>& write) {
+    if (descriptor_ >= 0) {
+        DescriptorSink sink(descriptor_);
+        if (write(sink)) return true;
+        printError(name_ == "-" ? "standard output" : name_,
+                   "Error while writing " + what_ + ": " +
+                       std::strerror(sink.error() ? sink.error() : EIO));
+        return false;
+    }
+    cleanup_ = std::make_unique<InterruptCleanup>(name_);
+    file_ = std::make_unique<AtomicFileOutput>(name_, cleanup_.get());
+    if (!file_->open()) return fail(failureLead(*file_, what_));
+    InterruptibleSink sink(file_->sink());
+    // An interrupted write ends the process in the failure's discard.
+    return write(sink) || fail(failureLead(*file_, what_));
+}
+
+bool StagedOutput::commit() {
+    if (!file_) return descriptor_ >= 0;
+    return file_->commit() || fail(failureLead(*file_, what_));
+}
+
+void StagedOutput::discard() {
+    if (file_) file_->discard();
+}
+
+bool StagedOutput::writtenDirectly() const {
+    return descriptor_ >= 0 || (file_ && file_->writesDirectly());
+}
+
+bool StagedOutput::fail(const std::string& lead) {
+    file_->discard();
+    printError(name_, lead + file_->errorText());
+    return false;
+}
+
 bool writeToTarget(const std::string& name, const std::string& what,
                    const std::function<bool(ByteSink&)>& write) {
-    const OutputTarget target = resolveOutput(name);
-    return target.descriptor >= 0 ? writeToDescriptor(target.descriptor, name, what, write)
-                                  : writeToFile(name, what, write);
+    StagedOutput output(name, what);
+    return output.write(write) && output.commit();
 }
 
 }  // namespace morvane

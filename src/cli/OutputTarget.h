@@ -7,8 +7,10 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 
+#include "mapgen/AtomicFileOutput.h"
 #include "mapgen/ByteSink.h"
 
 namespace morvane {
@@ -25,13 +27,49 @@ OutputTarget resolveOutput(const std::string& name);
 // as the null device takes both outputs without harm.
 bool nameOneTarget(const std::string& first, const std::string& second);
 
+// True when writing `output` would destroy the file `input` names: one name after links
+// and the folder are resolved, one open file through a descriptor, or two names of one
+// file that has a single link (a case-insensitive folder, a bind mount). A hard link of
+// the input is no such name: the output replaces the link, and the input stays.
+bool writesOverInput(const std::string& output, const std::string& input);
+
 // Where the summary goes: standard error when the map or the picture goes to standard
 // output (an empty name: no such output).
 std::FILE* reportStreamFor(const std::string& mapName, const std::string& previewName);
 
-// Writes one output through `write`, whole or not at all for a file; an interrupt
-// removes the temporary file. On failure one line on standard error names the output
-// and says what failed and why; `what` is the thing written ("map file").
+class InterruptCleanup;
+
+// One output of a run, written now and put in place by commit(), so that a run of two
+// outputs puts neither in place before both are complete. A file is written to a
+// temporary file beside it, which an interrupt or discard() removes; a descriptor, a
+// device or a pipe is written as it goes and has nothing to hold back. On failure one
+// line on standard error names the output and says what failed and why.
+class StagedOutput {
+  public:
+    // `what` is the thing written ("map file").
+    StagedOutput(std::string name, std::string what);
+    ~StagedOutput();
+    StagedOutput(const StagedOutput&) = delete;
+    StagedOutput& operator=(const StagedOutput&) = delete;
+
+    bool write(const std::function<bool(ByteSink&)>& write);
+    bool commit();
+    // The file stays as it was; nothing is said.
+    void discard();
+    // Written as it went: a failure later cannot take it back.
+    bool writtenDirectly() const;
+
+  private:
+    bool fail(const std::string& lead);
+
+    std::string name_;
+    std::string what_;
+    int descriptor_ = -1;
+    std::unique_ptr<InterruptCleanup> cleanup_;
+    std::unique_ptr<AtomicFileOutput> file_;
+};
+
+// Writes one output through `write` and puts it in place.
 bool writeToTarget(const std::string& name, const std::string& what,
                    const std::function<bool(ByteSink&)>& write);
 

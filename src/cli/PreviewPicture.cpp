@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "cli/Messages.h"
-#include "cli/OutputTarget.h"
 #include "cli/PrintableText.h"
 #include "preview/Preview.h"
 #include "preview/ProjectionFrame.h"
@@ -52,9 +51,10 @@ std::optional<PictureSize> parsePictureSize(const std::string& text) {
     return PictureSize{*width, *height};
 }
 
-bool writePreviewPicture(const std::string& path, PictureSize size,
-                         const GenerationSettings& settings, const Terrain* terrain,
-                         const std::vector<GridEdge>* edges) {
+std::vector<std::uint8_t> previewPicturePng(const std::string& path, PictureSize size,
+                                            const GenerationSettings& settings,
+                                            const Terrain* terrain,
+                                            const std::vector<GridEdge>* edges) {
     RasterSurface surface(size.width, size.height);
     const SurfaceRect rect{0, 0, size.width, size.height};
     if (edges != nullptr) {
@@ -67,14 +67,9 @@ bool writePreviewPicture(const std::string& path, PictureSize size,
         std::fprintf(stderr, "%s: %s: warning: nothing to draw with these settings\n", kProgramName,
                      printable(path).c_str());
     }
-    const std::vector<std::uint8_t> png = encodePng(surface);
-    if (png.empty()) {
-        printError(path, "Error while encoding the preview picture.");
-        return false;
-    }
-    return writeToTarget(path, "the preview picture", [&](ByteSink& sink) {
-        return sink.write(reinterpret_cast<const char*>(png.data()), png.size());
-    });
+    std::vector<std::uint8_t> png = encodePng(surface);
+    if (png.empty()) printError(path, "Error while encoding the preview picture.");
+    return png;
 }
 
 std::optional<PreviewMode> previewModeNamed(const std::string& name) {

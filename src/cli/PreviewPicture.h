@@ -2,8 +2,10 @@
 // and written as a PNG file, whole or not at all.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "model/GenerationSettings.h"
 #include "model/HeightfieldImage.h"
@@ -24,12 +26,13 @@ std::string defaultPictureSize();
 // "WxH" with both sides 1..kMaxPreviewSide; nothing else is taken.
 std::optional<PictureSize> parsePictureSize(const std::string& text);
 
-// Draws the pane's picture of the terrain (none: white) for the settings and their
-// preview mode. Errors go to standard error naming `path`; returns false when the file
-// was not written. With `edges`, those are drawn instead of the cells.
-bool writePreviewPicture(const std::string& path, PictureSize size,
-                         const GenerationSettings& settings, const Terrain* terrain,
-                         const std::vector<GridEdge>* edges = nullptr);
+// The pane's picture of the terrain (none: white) for the settings and their preview
+// mode, as a PNG file's bytes. With `edges`, those are drawn instead of the cells. A
+// warning or error goes to standard error naming `path`; empty when encoding failed.
+std::vector<std::uint8_t> previewPicturePng(const std::string& path, PictureSize size,
+                                            const GenerationSettings& settings,
+                                            const Terrain* terrain,
+                                            const std::vector<GridEdge>* edges = nullptr);
 
 // The names of the preview modes on the command line: wireframe, triangle, quad.
 const char* previewModeName(PreviewMode mode);

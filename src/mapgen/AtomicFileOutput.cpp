@@ -80,6 +80,16 @@ int keepOwnerAndMode(int fd, const struct stat& existing) {
 #endif
 }
 
+// A file its user may not write is one they mean to keep: a shell's `>` and cp refuse it
+// too, though replacing it needs only the folder's permission. Root may write any file.
+bool isReadOnlyForUser(const std::string& path) {
+#ifdef _WIN32
+    return _access(path.c_str(), 2) != 0 && errno == EACCES;
+#else
+    return access(path.c_str(), W_OK) != 0 && (errno == EACCES || errno == EROFS);
+#endif
+}
+
 bool refusedByPermissions(int code) {
     return code == EACCES || code == EPERM;
 }
@@ -152,6 +162,7 @@ bool AtomicFileOutput::open() {
     if (isDeviceOrPipe(target_, exists ? &existing : nullptr)) {
         fd_ = ::open(target_.c_str(), kDirectFlags, kNewFileMode);
         if (fd_ < 0) fail(errno);
+        direct_ = true;
         step_ = OutputStep::Write;
         return fd_ >= 0;
     }
@@ -163,6 +174,10 @@ bool AtomicFileOutput::open() {
         return false;
     }
     replaced_ = file.string();
+    if (exists && isReadOnlyForUser(replaced_)) {
+        fail("The file is read-only");
+        return false;
+    }
     if (!openTemporary(file.parent_path(), exists ? kPrivateMode : kNewFileMode)) return false;
     if (exists) {
         const int problem = keepOwnerAndMode(fd_, existing);

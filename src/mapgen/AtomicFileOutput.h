@@ -58,6 +58,8 @@ class AtomicFileOutput : private ByteSink {
     const std::string& errorText() const { return error_; }
     // Which step errorText() is about.
     OutputStep failedStep() const { return failedStep_; }
+    // Opened as a device or a pipe: its bytes went out as they were written.
+    bool writesDirectly() const { return direct_; }
 
   private:
     bool write(const char* data, std::size_t size) override;
@@ -71,6 +73,7 @@ class AtomicFileOutput : private ByteSink {
     std::string replaced_;   // the file the temporary is renamed to, links followed
     std::string temporary_;  // empty when writing the target directly
     int fd_ = -1;
+    bool direct_ = false;
     std::string error_;
     OutputStep step_ = OutputStep::Create;       // the one under way
     OutputStep failedStep_ = OutputStep::Write;  // until something fails: a write cut short

@@ -116,19 +116,21 @@ MapVector overTheMiddle(const BrushExtent& terrain, std::int64_t z) {
 
 // The sun's direction, from a target in the open air over the terrain's middle (halfway
 // from its highest top to the ceiling) to a light 16 units from it toward the sun; both
-// inside the level, or the compiler finds a leak.
+// inside the level, or the compiler finds a leak. The light stage reads the light's
+// origin as decimals: whole units would bend the direction by degrees.
 std::vector<PointEntity> sunEntities(const LevelLight& light, const BrushExtent& terrain,
                                      std::int64_t underCeiling) {
     const MapVector target =
         overTheMiddle(terrain, (std::int64_t{terrain.highest.z} + underCeiling) / 2);
     const double azimuth = light.sunAzimuth * kPi / 180, elevation = light.sunElevation * kPi / 180;
     constexpr double kPointerLength = 16;
-    const MapVector pointer{
-        narrow(target.x + std::lround(kPointerLength * std::cos(elevation) * std::cos(azimuth))),
-        narrow(target.y + std::lround(kPointerLength * std::cos(elevation) * std::sin(azimuth))),
-        narrow(target.z + std::lround(kPointerLength * std::sin(elevation)))};
+    const ExactPoint pointer{target.x + kPointerLength * std::cos(elevation) * std::cos(azimuth),
+                             target.y + kPointerLength * std::cos(elevation) * std::sin(azimuth),
+                             target.z + kPointerLength * std::sin(elevation)};
+    const MapVector nearest{narrow(std::llround(pointer.x)), narrow(std::llround(pointer.y)),
+                            narrow(std::llround(pointer.z))};
     return {{"info_null", target, {{"targetname", kSunTarget}}},
-            {"light", pointer, {{"target", kSunTarget}}}};
+            {"light", nearest, {{"target", kSunTarget}}, pointer}};
 }
 
 // Quake 1's compiler fills the outside of each clipping hull from an entity it finds in

@@ -103,8 +103,11 @@ using EntityKeys = std::vector<std::pair<std::string, std::string>>;
 
 struct PointEntity {
     std::string classname;
-    MapVector origin;
-    EntityKeys keys;  // after classname and origin
+    MapVector origin;  // to the nearest unit where exactOrigin is set
+    EntityKeys keys;   // after classname and origin
+    // Written in place of origin where whole units would bend a direction: the sun's
+    // pointer stands a few units from its target.
+    std::optional<ExactPoint> exactOrigin = std::nullopt;
 };
 
 // How the terrain's prisms are dressed: each face's texture by its part of the prism, a

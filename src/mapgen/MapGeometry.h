@@ -13,6 +13,13 @@ struct MapVector {
     std::int32_t z;
 };
 
+// A point between whole units, for the few entities whose origins are directions.
+struct ExactPoint {
+    double x;
+    double y;
+    double z;
+};
+
 // An axis-aligned box brush from its lowest to its highest corner.
 struct BoxBrush {
     MapVector min;

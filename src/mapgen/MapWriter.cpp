@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -192,6 +193,22 @@ std::string originText(const MapVector& origin) {
            std::to_string(origin.z);
 }
 
+// Thousandths hold a direction 16 units long to a hundredth of a degree; trailing zeros
+// are left out.
+std::string decimalCoordinate(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", value);
+    std::string written(text);
+    written.erase(written.find_last_not_of('0') + 1);
+    if (written.back() == '.') written.pop_back();
+    return written == "-0" ? "0" : written;
+}
+
+std::string originText(const ExactPoint& origin) {
+    return decimalCoordinate(origin.x) + " " + decimalCoordinate(origin.y) + " " +
+           decimalCoordinate(origin.z);
+}
+
 // The endings of the terrain's faces, each formatted once, and which a prism takes.
 class TerrainFaceEnds {
   public:
@@ -286,7 +303,8 @@ void writePointEntities(MapWriter& writer, const LevelComposition& level) {
     for (const PointEntity& entity : level.entities) {
         writer.writeLine("{");
         writer.writeKey("classname", entity.classname);
-        writer.writeKey("origin", originText(entity.origin));
+        writer.writeKey("origin", entity.exactOrigin ? originText(*entity.exactOrigin)
+                                                     : originText(entity.origin));
         for (const auto& [key, value] : entity.keys) writer.writeKey(key, value);
         writer.writeLine("}");
     }

@@ -180,7 +180,7 @@ TEST_F(CommandLineTest, HelpVersionAndUsageErrors) {
     const std::string same = shellQuoted((folder / "same").string());
     const struct {
         std::string arguments;
-        std::string firstLine;
+        std::string line;  // the whole of standard error but its "(see --help)"
     } usage[] = {
         {"", "morvane-cli: heightfield is required"},
         {"a.tga -o a.map --no-such-option",
@@ -221,8 +221,8 @@ TEST_F(CommandLineTest, HelpVersionAndUsageErrors) {
         SCOPED_TRACE(c.arguments);
         const ProgramRun result = run(c.arguments);
         EXPECT_EQ(result.exitCode, 2);
-        EXPECT_EQ(result.err.substr(0, result.err.find('\n')), c.firstLine) << result.err;
-        EXPECT_NE(result.err.find("Run with --help"), std::string::npos);
+        // One line, as every other error.
+        EXPECT_EQ(textLines(result.err), c.line + " (see --help)\n");
     }
     EXPECT_EQ(filesInFolder(), 1u);  // only the image: nothing was written
 }

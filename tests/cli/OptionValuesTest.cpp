@@ -28,8 +28,7 @@ TEST_F(CommandLineTest, NumberOptionsSayWhatTheyTake) {
         SCOPED_TRACE(c.options);
         const ProgramRun result = run(ramp + " -o " + shellQuoted(map.string()) + " " + c.options);
         EXPECT_EQ(result.exitCode, 2);
-        EXPECT_EQ(result.err,
-                  "morvane-cli: " + c.message + "\nRun with --help for more information.\n");
+        EXPECT_EQ(result.err, "morvane-cli: " + c.message + " (see --help)\n");
         EXPECT_FALSE(fs::exists(map));
     }
     // The edges of what they take.

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "CommandLineFixture.h"
+#include "ImageWriters.h"
 
 namespace morvane::testing {
 namespace {
@@ -58,8 +59,8 @@ TEST_F(CommandLineTest, OneFileUnderTwoNamesIsRefused) {
             run(shellQuoted(kRamp) + " -o " + c.output + " --preview " + c.preview,
                 "cd " + shellQuoted(folder.string()) + " && " + c.prefix);
         EXPECT_EQ(result.exitCode, 2);
-        EXPECT_EQ(result.err.substr(0, result.err.find('\n')),
-                  "morvane-cli: -o and --preview name the same file: " + c.preview);
+        EXPECT_EQ(textLines(result.err), "morvane-cli: -o and --preview name the same file: " +
+                                             c.preview + " (see --help)\n");
         EXPECT_EQ(entriesOf(folder), before);
         EXPECT_EQ(readFile(folder / "old.map"), "old map\n");
     }
@@ -112,6 +113,15 @@ TEST_F(CommandLineTest, FailedOutputsSayWhatFailedAndWhy) {
         std::ofstream(sub / "old.map") << "old map\n";
         fs::permissions(sub / "old.map", fs::perms(0666));
     }
+    // A file its user may not write, in a folder anyone may: replacing it needs only the
+    // folder, but a protected file is meant to stay, as a shell's > and cp keep it.
+    const fs::path open = folder / "open";
+    fs::create_directory(open);
+    fs::permissions(open, fs::perms(0777));
+    for (const char* name : {"old.map", "old.png"}) {
+        std::ofstream(open / name) << "old map\n";
+        fs::permissions(open / name, fs::perms(0444));
+    }
     fs::permissions(sticky, fs::perms(01777));
     fs::permissions(locked, fs::perms(0555));
     const struct {
@@ -130,6 +140,10 @@ TEST_F(CommandLineTest, FailedOutputsSayWhatFailedAndWhy) {
              ": Can't replace file: Permission denied (the file is replaced by a new one made in "
              "its folder, which must be writable)",
          false},
+        {"-o " + (open / "old.map").string(), asUser,
+         (open / "old.map").string() + ": Can't replace file: The file is read-only", false},
+        {"--preview " + (open / "old.png").string(), asUser,
+         (open / "old.png").string() + ": Can't replace file: The file is read-only", false},
         {"-o " + (locked / "new.map").string(), asUser,
          (locked / "new.map").string() + ": Can't create file: Permission denied", false},
         {"-o " + shellQuoted((folder / "no\nfolder/new.map").string()), "",
@@ -153,8 +167,97 @@ TEST_F(CommandLineTest, FailedOutputsSayWhatFailedAndWhy) {
             EXPECT_EQ(entriesOf(sub), std::vector<std::string>{"old.map"});
             EXPECT_EQ(readFile(sub / "old.map"), "old map\n");
         }
+        EXPECT_EQ(entriesOf(open), (std::vector<std::string>{"old.map", "old.png"}));
+        EXPECT_EQ(readFile(open / "old.map"), "old map\n");
+        EXPECT_EQ(fs::status(open / "old.map").permissions(), fs::perms(0444));
     }
     fs::permissions(locked, fs::perms(0755));  // so that the folder can be removed
+}
+
+// An output that would replace the heightfield is refused before anything is read or
+// written: the picture was lost to its own map. A hard link of it is another file's name
+// once replaced, so the picture stays.
+TEST_F(CommandLineTest, AnOutputNamingTheHeightfieldIsRefused) {
+    const bool links = !underWine();
+    fs::copy_file(kRamp, folder / "in.tga");
+    fs::create_directory(folder / "sub");
+    file("in.png",
+         tools::encodePng(tools::pngPictureOf(tools::makeRampX(3, 3), tools::PngColour::Grey)));
+    if (links) {
+        fs::create_symlink("in.tga", folder / "link.tga");
+        fs::create_hard_link(folder / "in.tga", folder / "hard.tga");
+    }
+    const std::string picture = readFile(folder / "in.tga");
+    const struct {
+        std::string arguments;
+        int exitCode;
+        std::string message;  // the first line of standard error
+        bool needsLinks;
+        std::string prefix;  // shell commands before the program, in the test's folder
+    } cases[] = {
+        {"in.tga -o in.tga", 2, "-o names the heightfield it is made from: in.tga", false, ""},
+        {"in.tga -o ./in.tga", 2, "-o names the heightfield it is made from: ./in.tga", false, ""},
+        {"./in.tga -o sub/../in.tga", 2, "-o names the heightfield it is made from: sub/../in.tga",
+         false, ""},
+        {"in.png --preview in.png", 2, "--preview names the heightfield it is made from: in.png",
+         false, ""},
+        {"in.tga -o link.tga", 2, "-o names the heightfield it is made from: link.tga", true, ""},
+        {"link.tga -o in.tga", 2, "-o names the heightfield it is made from: in.tga", true, ""},
+        {"in.tga -o /dev/fd/3", 2, "-o names the heightfield it is made from: /dev/fd/3", true,
+         "exec 3<>in.tga;"},
+        {"in.tga -o hard.tga", 0, "", true, ""},
+    };
+    for (const auto& c : cases) {
+        if (c.needsLinks && !links) continue;
+        SCOPED_TRACE(c.arguments);
+        const ProgramRun result =
+            run(c.arguments, "cd " + shellQuoted(folder.string()) + " && " + c.prefix);
+        EXPECT_EQ(result.exitCode, c.exitCode);
+        const std::string expected =
+            c.message.empty() ? "" : "morvane-cli: " + c.message + " (see --help)\n";
+        EXPECT_EQ(textLines(result.err), expected);
+        EXPECT_EQ(readFile(folder / "in.tga"), picture);
+    }
+    if (links) EXPECT_EQ(readFile(folder / "hard.tga").substr(0, 1), "{");  // the map
+}
+
+// A run's two outputs are put in place only when both are complete: one that fails
+// leaves the other's old file as it was, and what was written after all is said.
+TEST_F(CommandLineTest, OutputsArePutInPlaceOnlyWhenBothAreComplete) {
+    if (underWine()) GTEST_SKIP() << "/dev/full is a POSIX device";
+    const struct {
+        std::string options;
+        std::string message;  // standard error
+        std::string map;      // old.map afterwards
+    } cases[] = {
+        {"-o old.map --preview /dev/full",
+         "morvane-cli: /dev/full: Error while writing the preview picture: No space left on "
+         "device\nmorvane-cli: old.map: not written either: the map is put in place with its "
+         "preview picture, which failed\n",
+         "OLD\n"},
+        {"-o /dev/full --preview old.map.png",
+         "morvane-cli: /dev/full: Error while writing map file: No space left on device\n",
+         "OLD\n"},
+        {"-o old.map --preview no/such/folder.png",
+         "morvane-cli: no/such/folder.png: Can't create file: No such file or directory\n"
+         "morvane-cli: old.map: not written either: the map is put in place with its preview "
+         "picture, which failed\n",
+         "OLD\n"},
+        {"-o /dev/null --preview /dev/full",
+         "morvane-cli: /dev/full: Error while writing the preview picture: No space left on "
+         "device\nmorvane-cli: warning: /dev/null was written; the preview picture was not\n",
+         "OLD\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options);
+        std::ofstream(folder / "old.map", std::ios::trunc) << "OLD\n";
+        const ProgramRun result = run(shellQuoted(kRamp) + " " + kRampOptions + " " + c.options,
+                                      "cd " + shellQuoted(folder.string()) + " && ");
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.err, c.message);
+        EXPECT_EQ(readFile(folder / "old.map"), c.map);
+        EXPECT_EQ(entriesOf(folder), (std::vector<std::string>{"old.map"}));
+    }
 }
 
 }  // namespace

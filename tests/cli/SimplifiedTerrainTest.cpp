@@ -138,7 +138,7 @@ TEST_F(SimplifiedTerrainTest, FitChoosesTheSmallestBoundThatFits) {
 
     const ProgramRun both = run(shellQuoted(sample) + options + " --fit --max-error 2");
     EXPECT_EQ(both.exitCode, 2);
-    EXPECT_EQ(both.err.substr(0, both.err.find('\n')), "morvane-cli: --max-error excludes --fit");
+    EXPECT_EQ(textLines(both.err), "morvane-cli: --max-error excludes --fit (see --help)\n");
 }
 
 // The mesh preview draws the simplified triangles' edges: fewer lines than the grid's.

@@ -69,11 +69,12 @@ TEST_F(CommandLineTest, Quake1TextureNamesHaveNoFolderAndSpecialNamesAreWarnedOf
         // A hull the compiler does not seal with leaks, one it skips shows the void.
         {wad + "--seal --hull-texture '*water'", 2,
          "morvane-cli: --hull-texture \"*water\" is, to Quake 1's compiler, a liquid's texture "
-         "(*...), which seals nothing: give a sky texture (sky1) or a solid one\n"},
+         "(*...), which seals nothing: give a sky texture (sky1) or a solid one (see --help)\n"},
         {wad + "--seal --hull-texture clip", 2,
          "morvane-cli: --hull-texture \"clip\" is, to Quake 1's compiler, a texture it takes "
          "for its own use, which seals nothing"},
-        {" --game quake1 --wad ''", 2, "morvane-cli: --wad: give the path of a WAD, not an empty name"},
+        {" --game quake1 --wad ''", 2,
+         "morvane-cli: --wad: give the path of a WAD, not an empty name"},
         {" --game quake1 --seal", 0,
          "morvane-cli: warning: no --wad: the compiler finds no textures, and the compiled "
          "level shows none. Give --wad PATH of a WAD that holds \"wgrass1_1\" and the sky's "

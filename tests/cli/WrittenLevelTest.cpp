@@ -77,18 +77,19 @@ TEST_F(WrittenLevelTest, StartsAndLightsStandOnTheSurfaceAsWritten) {
             const std::vector<Solid> solids = solidsOf(brushesOf(entities));
             int starts = 0, lights = 0;
             for (const tools::MapEntity& entity : entities) {
-                MapVector origin{};
-                if (!entity.origin(origin)) continue;
                 const std::string classname = entity.value("classname");
-                if (classname.rfind("info_player_", 0) != 0) {
+                ExactPoint point{};
+                if (classname.rfind("info_player_", 0) != 0 && entity.originPoint(point)) {
                     lights += classname == "light";
-                    const Box under{{origin.x - 0.5, origin.y - 0.5, -1e6},
-                                    {origin.x + 0.5, origin.y + 0.5, double(origin.z)}};
+                    const Box under{{point.x - 0.5, point.y - 0.5, -1e6},
+                                    {point.x + 0.5, point.y + 0.5, point.z}};
                     const std::optional<double> ground = highestInside(solids, under);
                     ASSERT_TRUE(ground.has_value());
-                    EXPECT_LT(*ground, origin.z) << "light at " << origin.x << " " << origin.y;
+                    EXPECT_LT(*ground, point.z) << "light at " << point.x << " " << point.y;
                     continue;
                 }
+                MapVector origin{};
+                if (!entity.origin(origin)) continue;
                 ++starts;
                 const Box box = playerBox(origin);
                 EXPECT_FALSE(touchesAny(solids, box)) << classname << " at " << origin.z;
@@ -308,6 +309,37 @@ TEST_F(WrittenLevelTest, TheSameMapOnAnyNumberOfThreads) {
             EXPECT_GT(first.size(), 100000u);
         } else {
             EXPECT_TRUE(text == first) << threads << " threads wrote another map";
+        }
+    }
+}
+
+// The sun's direction, from the light to the info_null it targets, read back from the
+// map: within 0.1 degree of the azimuth and elevation asked. Whole-unit origins 16 units
+// apart bent it by up to 3.6 degrees and turned a low sun horizontal.
+TEST_F(WrittenLevelTest, TheSunShinesFromTheDirectionAsked) {
+    constexpr double kDegree = 3.14159265358979323846 / 180;
+    const struct {
+        double azimuth, elevation;
+    } suns[] = {{60, 35}, {30, 0.5}, {30, 2}, {30, 5}, {0, 89}, {-135, 45}, {359.9, 10}, {0, 90}};
+    const std::string sample = MORVANE_SAMPLE_IMAGE;
+    for (const auto& sun : suns) {
+        std::ostringstream options;
+        options << "--game-ready --sun " << sun.azimuth << " " << sun.elevation;
+        SCOPED_TRACE(options.str());
+        ExactPoint target{}, light{};
+        int found = 0;
+        for (const tools::MapEntity& entity : level(sample, options.str())) {
+            if (entity.value("targetname") == "sun_target") found += entity.originPoint(target);
+            if (entity.value("target") == "sun_target") found += entity.originPoint(light);
+        }
+        ASSERT_EQ(found, 2);
+        const double dx = light.x - target.x, dy = light.y - target.y, dz = light.z - target.z;
+        const double elevation = std::atan2(dz, std::hypot(dx, dy)) / kDegree;
+        EXPECT_NEAR(elevation, sun.elevation, 0.1);
+        if (sun.elevation < 90) {
+            const double turn = std::remainder(std::atan2(dy, dx) / kDegree - sun.azimuth, 360);
+            // An azimuth off by t degrees moves the sun by t cos(elevation) degrees.
+            EXPECT_NEAR(turn * std::cos(sun.elevation * kDegree), 0, 0.1);
         }
     }
 }

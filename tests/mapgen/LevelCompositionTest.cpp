@@ -103,9 +103,10 @@ TEST(ComposeLevel, LitFromTheSkyByASunOrByLamps) {
     EXPECT_EQ(target->keys, (EntityKeys{{"targetname", "sun_target"}}));
     EXPECT_EQ(pointer->keys, (EntityKeys{{"target", "sun_target"}}));
     // From azimuth 60, elevation 35: the sun lies east-north-east and up from the target.
-    EXPECT_EQ(pointer->origin.x - target->origin.x, 7);
-    EXPECT_EQ(pointer->origin.y - target->origin.y, 11);
-    EXPECT_EQ(pointer->origin.z - target->origin.z, 9);
+    ASSERT_TRUE(pointer->exactOrigin.has_value());
+    EXPECT_NEAR(pointer->exactOrigin->x - target->origin.x, 6.553, 0.001);
+    EXPECT_NEAR(pointer->exactOrigin->y - target->origin.y, 11.350, 0.001);
+    EXPECT_NEAR(pointer->exactOrigin->z - target->origin.z, 9.177, 0.001);
     EXPECT_GT(target->origin.z, sunny.terrain.highest.z);
     EXPECT_LT(target->origin.z, sunny.hull[1].min.z);
 
