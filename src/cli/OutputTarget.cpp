@@ -72,16 +72,6 @@ int namedDescriptor(const std::string&) {
 
 #endif
 
-std::string finalPathOf(const std::string& name) {
-    fs::path file;
-    std::error_code failure;
-    if (!followLinks(name, file, failure)) return {};
-    const fs::path folder =
-        fs::weakly_canonical(fs::absolute(file, failure).parent_path(), failure);
-    if (failure) return {};
-    return (folder / file.filename()).string();
-}
-
 // Both name one descriptor, or a descriptor and a file are the same open file.
 bool sameDescribed(const OutputTarget& a, const OutputTarget& b) {
 #ifndef _WIN32
@@ -146,7 +136,7 @@ std::string failureLead(const AtomicFileOutput& file, const std::string& what) {
 OutputTarget resolveOutput(const std::string& name) {
     OutputTarget target;
     target.descriptor = name == "-" ? kStandardOutput : namedDescriptor(name);
-    if (target.descriptor < 0) target.finalPath = finalPathOf(name);
+    if (target.descriptor < 0) target.finalPath = resolvedFilePath(name);
     return target;
 }
 
@@ -164,11 +154,7 @@ bool writesOverInput(const std::string& output, const std::string& input) {
     const OutputTarget written = resolveOutput(output);
     const OutputTarget read = resolveOutput(input);
     if (written.descriptor >= 0 || read.descriptor >= 0) return sameDescribed(written, read);
-    if (written.finalPath.empty() || read.finalPath.empty()) return false;
-    if (written.finalPath == read.finalPath) return true;
-    std::error_code failure;
-    if (!fs::equivalent(written.finalPath, read.finalPath, failure)) return false;
-    return fs::hard_link_count(read.finalPath, failure) == 1 && !failure;
+    return replacesFile(output, input);
 }
 
 std::FILE* reportStreamFor(const std::string& mapName, const std::string& previewName) {

@@ -27,10 +27,8 @@ OutputTarget resolveOutput(const std::string& name);
 // as the null device takes both outputs without harm.
 bool nameOneTarget(const std::string& first, const std::string& second);
 
-// True when writing `output` would destroy the file `input` names: one name after links
-// and the folder are resolved, one open file through a descriptor, or two names of one
-// file that has a single link (a case-insensitive folder, a bind mount). A hard link of
-// the input is no such name: the output replaces the link, and the input stays.
+// True when writing `output` would destroy the file `input` names: replacesFile(), or
+// one open file through a descriptor.
 bool writesOverInput(const std::string& output, const std::string& input);
 
 // Where the summary goes: standard error when the map or the picture goes to standard

@@ -143,6 +143,26 @@ bool followLinks(const std::string& path, fs::path& file, std::error_code& failu
     }
 }
 
+std::string resolvedFilePath(const std::string& name) {
+    fs::path file;
+    std::error_code failure;
+    if (!followLinks(name, file, failure)) return {};
+    const fs::path folder =
+        fs::weakly_canonical(fs::absolute(file, failure).parent_path(), failure);
+    if (failure) return {};
+    return (folder / file.filename()).string();
+}
+
+bool replacesFile(const std::string& output, const std::string& input) {
+    const std::string written = resolvedFilePath(output);
+    const std::string read = resolvedFilePath(input);
+    if (written.empty() || read.empty()) return false;
+    if (written == read) return true;
+    std::error_code failure;
+    if (!fs::equivalent(written, read, failure)) return false;
+    return fs::hard_link_count(read, failure) == 1 && !failure;
+}
+
 bool isWrittenDirectly(const std::string& path) {
     struct stat existing {};
     const bool exists = stat(path.c_str(), &existing) == 0;

@@ -79,6 +79,16 @@ class AtomicFileOutput : private ByteSink {
     OutputStep failedStep_ = OutputStep::Write;  // until something fails: a write cut short
 };
 
+// The file a name stands for: links on it followed, its folder resolved, whether or not
+// the file exists yet; empty when the links can't be followed.
+std::string resolvedFilePath(const std::string& name);
+
+// True when putting a file in place at `output` would destroy the file `input` names:
+// one file once links and the folder are resolved, or two names of one file that has a
+// single link (a case-insensitive folder, a bind mount). A hard link of the input is no
+// such name: the new file replaces the link, and the input stays.
+bool replacesFile(const std::string& output, const std::string& input);
+
 // True for a device or a pipe, which AtomicFileOutput writes directly.
 bool isWrittenDirectly(const std::string& path);
 

@@ -83,6 +83,11 @@ bool generateMap(GenerateHost& host, GenerationSettings& settings, const Heightf
     if (!plan.level->compiles() && !host.writeRefusedLevel(*plan.level)) return false;
     std::string outputName = "untitled.map";
     if (!host.chooseOutputFile(outputName)) return false;
+    if (replacesFile(outputName, path)) {
+        host.showMessage("Can't replace file.\n\n" + outputName +
+                         "\n\nThe file is the heightfield the map is made from.");
+        return false;
+    }
     return writeMapFile(host, *plan.level, outputName);
 }
 

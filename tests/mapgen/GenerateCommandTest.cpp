@@ -163,6 +163,20 @@ TEST_F(GenerateCommandTest, UncreatableFileIsReported) {
               "message Can't create file.\n\n" + host.chosen + "\n\nNo such file or directory");
 }
 
+// The heightfield chosen as the map's file, by its own name or another one, stays.
+TEST_F(GenerateCommandTest, TheHeightfieldIsNeverReplacedByItsMap) {
+    host.path = (folder / "hills.tga").string();
+    std::ofstream(host.path, std::ios::binary) << "picture";
+    fs::create_directory(folder / "sub");
+    for (const fs::path& chosen : {fs::path(host.path), folder / "sub" / ".." / "hills.tga"}) {
+        host.chosen = chosen.string();
+        EXPECT_FALSE(generateMap(host, settings, image));
+        EXPECT_EQ(host.events.back(), "message Can't replace file.\n\n" + host.chosen +
+                                          "\n\nThe file is the heightfield the map is made from.");
+        EXPECT_EQ(testing::readFile(host.path), "picture");
+    }
+}
+
 #ifndef _WIN32
 TEST_F(GenerateCommandTest, FailedWriteIsReportedAndKeepsTheOldMap) {
     const fs::path target = folder / "terrain.map";
