@@ -94,6 +94,37 @@ TEST_F(Generate, KeepsANameTypedWithoutExtension) {
     EXPECT_EQ(filesIn(scratch().path()), (std::vector<std::string>{"hills.tga", "terrain"}));
 }
 
+// A map file chosen over the heightfield, or over a map its user protected, is refused
+// once the save dialog's question is answered, and the file stays as it was.
+TEST_F(Generate, KeepsTheHeightfieldAndAReadOnlyMap) {
+    const std::string image = writeGoodImage();
+    browseTo(image);
+    const std::string kept = writeFile("kept.map", {'o', 'l', 'd'});
+    ASSERT_TRUE(SetFileAttributesA(kept.c_str(), FILE_ATTRIBUTE_READONLY));
+    const struct {
+        std::string path;
+        const char* reason;
+    } cases[] = {
+        {image, "The file is the heightfield the map is made from."},
+        {kept, "The file is read-only"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const std::vector<std::uint8_t> before = readBytes(c.path);
+        const FileDialog save = openSaveDialog();
+        ASSERT_TRUE(save.exists());
+        save.choose(c.path);
+        ASSERT_TRUE(save.confirmReplace(program().processId()));
+        ASSERT_TRUE(save.waitUntilClosed());
+        EXPECT_EQ(program().answerMessageBox().value_or("(no message box)"),
+                  "Can't replace file.\n\n" + c.path + "\n\n" + c.reason);
+        expectNoMessageBox();
+        EXPECT_TRUE(readBytes(c.path) == before);
+    }
+    SetFileAttributesA(kept.c_str(), FILE_ATTRIBUTE_NORMAL);  // so that the folder goes
+    EXPECT_EQ(filesIn(scratch().path()), (std::vector<std::string>{"hills.tga", "kept.map"}));
+}
+
 struct Setting {
     int editId;
     const char* dialogText;

@@ -120,6 +120,21 @@ HWND FileDialog::nameField() const {
     return firstChildOfClass(window_, "Edit");
 }
 
+bool FileDialog::confirmReplace(DWORD processId) const {
+    const std::string caption = windowText(window_);
+    HWND question = nullptr;
+    waitUntil([&] {
+        for (HWND window : topLevelWindowsOf(processId)) {
+            if (window != window_ && IsWindowVisible(window) && className(window) == "#32770" &&
+                windowText(window) == caption) {
+                question = window;
+            }
+        }
+        return question != nullptr;
+    });
+    return question != nullptr && pressAndWaitForClose(question, IDYES);
+}
+
 std::string FileDialog::fileName() const {
     return windowText(nameField());
 }

@@ -60,6 +60,9 @@ class FileDialog {
     // Types `path` into the name field and presses the OK button.
     void choose(const std::string& path) const;
     void cancel() const;
+    // Answers "Yes" to its question whether to replace a file that exists, which has its
+    // caption; false when none came in time.
+    bool confirmReplace(DWORD processId) const;
     // True once the dialog has gone.
     bool waitUntilClosed(DWORD timeoutMs = kWaitMs) const;
 
