@@ -50,6 +50,12 @@ const TargetLimits kQuake2 = {
         {CompilerLimit::LightData, "bytes of light data", 2097152,
          "the light stage's maxdata: 3 bytes for every lightmap sample, one per 16 units of every "
          "drawn face; rad stops only at its end"},
+        {CompilerLimit::FacePoints, "points on one face", 0,
+         "not limited: the bsp stage cuts the world into blocks, and no face it does not "
+         "subdivide gets near the 512 corners its t-junction fix holds"},
+        {CompilerLimit::ValueLength, "characters in a key's value", 511,
+         "the map reader's tokens (scriplib's GetToken) hold 511 characters: \"Token too "
+         "large\""},
     }},
     1024,
     "",
@@ -94,6 +100,12 @@ const TargetLimits kQuake2Extended = {
         {CompilerLimit::LightData, "bytes of light data", 54525952,
          "MAX_MAP_LIGHTING_QBSP, the light stage's maxdata with -qbsp: 3 bytes for every "
          "lightmap sample"},
+        {CompilerLimit::FacePoints, "points on one face", 0,
+         "not limited: the bsp stage cuts the world into blocks, and no face it does not "
+         "subdivide gets near the 512 corners its t-junction fix holds"},
+        {CompilerLimit::ValueLength, "characters in a key's value", 511,
+         "the map reader's tokens (scriplib's GetToken) hold 511 characters: \"Token too "
+         "large\""},
     }},
     8192,
     "-qbsp",
@@ -145,6 +157,14 @@ const TargetLimits kQuake1 = {
          "level breaks in the engine"},
         {CompilerLimit::Patches, "light patches", 0, "Quake 2's only"},
         {CompilerLimit::LightData, "bytes of light data", 0, kNotLimited},
+        {CompilerLimit::FacePoints, "points on one face", 512,
+         "MAX_SUPERFACE_POINTS in the t-junction fix (FixFaceEdges): a face it does not "
+         "subdivide (sky, and the backs of detail brushes) takes a corner wherever a "
+         "neighbouring face's pieces, 224 units apart, meet its edges; past 512 it stops with "
+         "\"tjunc fixups generated too many edges\""},
+        {CompilerLimit::ValueLength, "characters in a key's value", 1022,
+         "the map reader's tokens hold 1,023 characters (ParseToken) and an entity's value "
+         "1,022 (ParseEpair): \"Entity key or value too long\""},
     }},
     1024,
     "",
@@ -180,6 +200,14 @@ const TargetLimits kQuake1Bsp2 = {
          "not limited: BSP2 numbers marksurfaces in 32 bits"},
         {CompilerLimit::Patches, "light patches", 0, "Quake 2's only"},
         {CompilerLimit::LightData, "bytes of light data", 0, kNotLimited},
+        {CompilerLimit::FacePoints, "points on one face", 512,
+         "MAX_SUPERFACE_POINTS in the t-junction fix (FixFaceEdges): a face it does not "
+         "subdivide (sky, and the backs of detail brushes) takes a corner wherever a "
+         "neighbouring face's pieces, 224 units apart, meet its edges; past 512 it stops with "
+         "\"tjunc fixups generated too many edges\""},
+        {CompilerLimit::ValueLength, "characters in a key's value", 1022,
+         "the map reader's tokens hold 1,023 characters (ParseToken) and an entity's value "
+         "1,022 (ParseEpair): \"Entity key or value too long\""},
     }},
     1024,
     "-bsp2",

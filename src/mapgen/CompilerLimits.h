@@ -35,8 +35,10 @@ enum class CompilerLimit {
     Marksurfaces,  // Quake 1's faces listed in its leafs
     Patches,       // the light stage's, estimated (RadEstimate)
     LightData,     // its lightmaps' bytes, estimated
+    FacePoints,    // Quake 1's corners of one face its t-junction fix does not cut, estimated
+    ValueLength,   // an entity key's value, checked before anything is written
 };
-constexpr std::size_t kCompilerLimitCount = 18;
+constexpr std::size_t kCompilerLimitCount = 20;
 constexpr std::size_t kFirstTreeLimit = std::size_t(CompilerLimit::Faces);
 constexpr std::size_t kTreeLimitCount = std::size_t(CompilerLimit::Patches) - kFirstTreeLimit;
 
