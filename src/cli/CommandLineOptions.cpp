@@ -281,7 +281,7 @@ std::string gameProblem(const Options& options) {
     if (!wad.empty() && options.game != Game::Quake1) {
         return "--wad is for --game quake1: Quake 2 finds its textures in the game's folders";
     }
-    if (const std::string problem = keyValueProblem(writtenKeyValue(wad, options.game), target);
+    if (const std::string problem = wadProblem(writtenKeyValue(wad, options.game), target);
         !problem.empty()) {
         return "--wad: the path " + problem;
     }

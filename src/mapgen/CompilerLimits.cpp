@@ -56,6 +56,7 @@ const TargetLimits kQuake2 = {
         {CompilerLimit::ValueLength, "characters in a key's value", 511,
          "the map reader's tokens (scriplib's GetToken) hold 511 characters: \"Token too "
          "large\""},
+        {CompilerLimit::WadPathLength, "characters in a WAD's path", 0, "Quake 1's only"},
     }},
     1024,
     "",
@@ -106,6 +107,7 @@ const TargetLimits kQuake2Extended = {
         {CompilerLimit::ValueLength, "characters in a key's value", 511,
          "the map reader's tokens (scriplib's GetToken) hold 511 characters: \"Token too "
          "large\""},
+        {CompilerLimit::WadPathLength, "characters in a WAD's path", 0, "Quake 1's only"},
     }},
     8192,
     "-qbsp",
@@ -165,6 +167,10 @@ const TargetLimits kQuake1 = {
         {CompilerLimit::ValueLength, "characters in a key's value", 1022,
          "the map reader's tokens hold 1,023 characters (ParseToken) and an entity's value "
          "1,022 (ParseEpair): \"Entity key or value too long\""},
+        {CompilerLimit::WadPathLength, "characters in a WAD's path", 478,
+         "the compiler formats its messages in 512 bytes (Message): \"Opened WAD: PATH\" and "
+         "\"PATH isn't a wadfile\" overrun them past 478 characters of one path of the "
+         "world's \"wad\" list (its paths are split at semicolons), and it crashes"},
     }},
     1024,
     "",
@@ -208,6 +214,10 @@ const TargetLimits kQuake1Bsp2 = {
         {CompilerLimit::ValueLength, "characters in a key's value", 1022,
          "the map reader's tokens hold 1,023 characters (ParseToken) and an entity's value "
          "1,022 (ParseEpair): \"Entity key or value too long\""},
+        {CompilerLimit::WadPathLength, "characters in a WAD's path", 478,
+         "the compiler formats its messages in 512 bytes (Message): \"Opened WAD: PATH\" and "
+         "\"PATH isn't a wadfile\" overrun them past 478 characters of one path of the "
+         "world's \"wad\" list (its paths are split at semicolons), and it crashes"},
     }},
     1024,
     "-bsp2",

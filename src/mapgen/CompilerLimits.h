@@ -31,14 +31,15 @@ enum class CompilerLimit {
     Vertices,
     Edges,
     SurfaceEdges,
-    Clipnodes,     // Quake 1's clipping hulls' splits
-    Marksurfaces,  // Quake 1's faces listed in its leafs
-    Patches,       // the light stage's, estimated (RadEstimate)
-    LightData,     // its lightmaps' bytes, estimated
-    FacePoints,    // Quake 1's corners of one face its t-junction fix does not cut, estimated
-    ValueLength,   // an entity key's value, checked before anything is written
+    Clipnodes,      // Quake 1's clipping hulls' splits
+    Marksurfaces,   // Quake 1's faces listed in its leafs
+    Patches,        // the light stage's, estimated (RadEstimate)
+    LightData,      // its lightmaps' bytes, estimated
+    FacePoints,     // Quake 1's corners of one face its t-junction fix does not cut, estimated
+    ValueLength,    // an entity key's value, checked before anything is written
+    WadPathLength,  // Quake 1: each path in the world's "wad" list, checked before writing
 };
-constexpr std::size_t kCompilerLimitCount = 20;
+constexpr std::size_t kCompilerLimitCount = 21;
 constexpr std::size_t kFirstTreeLimit = std::size_t(CompilerLimit::Faces);
 constexpr std::size_t kTreeLimitCount = std::size_t(CompilerLimit::Patches) - kFirstTreeLimit;
 

@@ -135,6 +135,21 @@ std::string keyValueProblem(std::string_view value, const TargetLimits& target) 
     return {};
 }
 
+std::string wadProblem(std::string_view wad, const TargetLimits& target) {
+    if (std::string problem = keyValueProblem(wad, target); !problem.empty()) return problem;
+    const CompilerLimitEntry& limit = target[CompilerLimit::WadPathLength];
+    std::size_t longest = 0;
+    for (std::size_t start = 0; start <= wad.size();) {
+        const std::size_t end = std::min(wad.find(';', start), wad.size());
+        longest = std::max(longest, end - start);
+        start = end + 1;
+    }
+    if (!limit.applies() || std::int64_t(longest) <= limit.value) return {};
+    return "holds a path of " + std::to_string(longest) +
+           " characters; the compiler crashes naming a " + "WAD's path longer than " +
+           std::to_string(limit.value);
+}
+
 std::string mapInputProblem(const GenerationSettings& settings, const HeightfieldImage& image,
                             std::string_view textureName, Game game) {
     if (!image.loaded) return "No heightfield image loaded.";

@@ -48,6 +48,10 @@ std::string writtenKeyValue(std::string_view value, Game game);
 // not, worded to follow the value's own name ("the path must not hold ...").
 std::string keyValueProblem(std::string_view value, const TargetLimits& target);
 
+// keyValueProblem() for the world's "wad" list, and each of its paths within the length the
+// compiler can name in its messages.
+std::string wadProblem(std::string_view wad, const TargetLimits& target);
+
 // Empty when a map can be written; otherwise the message for the user.
 std::string mapInputProblem(const GenerationSettings& settings, const HeightfieldImage& image,
                             std::string_view textureName, Game game = Game::Quake2);

@@ -17,7 +17,8 @@ std::string wadLine(const std::string& map) {
 
 TEST_F(CommandLineTest, WadPathsAreWrittenInAFormTheCompilerReads) {
     const fs::path map = folder / "q1.map";
-    const std::string longest(1022, 'w');
+    const std::string longestPath(478, 'w');
+    const std::string longestList = longestPath + ";" + longestPath + ";" + std::string(64, 'w');
     const struct {
         std::string wad;
         int exitCode;
@@ -27,8 +28,13 @@ TEST_F(CommandLineTest, WadPathsAreWrittenInAFormTheCompilerReads) {
         {"C:\\quake\\id1\\", 0, "", "\"wad\" \"C:/quake/id1/\""},
         {"C:\\quake\\id1\\gfx.wad;base.wad", 0, "", "\"wad\" \"C:/quake/id1/gfx.wad;base.wad\""},
         {"\\\\server\\maps\\q.wad", 0, "", "\"wad\" \"//server/maps/q.wad\""},
-        {longest, 0, "", "\"wad\" \"" + longest + "\""},
-        {longest + "w", 2,
+        {longestPath, 0, "", "\"wad\" \"" + longestPath + "\""},
+        {longestPath + "w", 2,
+         "morvane-cli: --wad: the path holds a path of 479 characters; the compiler crashes naming "
+         "a WAD's path longer than 478",
+         ""},
+        {longestList, 0, "", "\"wad\" \"" + longestList + "\""},
+        {longestList + "w", 2,
          "morvane-cli: --wad: the path has 1023 characters; the compiler reads at most 1022 in a "
          "key's value",
          ""},
