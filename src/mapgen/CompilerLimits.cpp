@@ -540,6 +540,7 @@ std::vector<LimitBreach> brokenLimits(const LimitsEstimate& estimate, const Targ
     }
     breaches.check(CompilerLimit::Patches, estimate.patches);
     breaches.check(CompilerLimit::LightData, estimate.lightData);
+    breaches.check(CompilerLimit::FacePoints, estimate.facePoints);
     if (estimate.anyPoint) {
         breaches.checkMagnitude(CompilerLimit::Coordinates, furthestOut(estimate), true);
     }

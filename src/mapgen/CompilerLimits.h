@@ -116,6 +116,8 @@ struct LimitsEstimate {
     // The light stage's: for sealed levels only (Known::NotCounted otherwise).
     LimitCount patches{LimitCount::Known::NotCounted, 0};
     LimitCount lightData{LimitCount::Known::NotCounted, 0};
+    // Quake 1's: the most corners the t-junction fix gives one face (FacePointsEstimate).
+    LimitCount facePoints{LimitCount::Known::NotCounted, 0};
     bool anyPoint = false;
     MapVector lowest{0, 0, 0};   // the least x, y and z of any point given
     MapVector highest{0, 0, 0};  // the greatest
