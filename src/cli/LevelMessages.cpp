@@ -113,7 +113,12 @@ std::string limitRemedy(const Options& options, const Level& level, CompilerLimi
         case CompilerLimit::Entities:
             return "Use fewer cells.";
         case CompilerLimit::FacePoints:
-            return "Use fewer cells or smaller units: the level is too wide for one face.";
+            return std::string(
+                       "Use fewer cells or smaller units: the level is too wide for one "
+                       "face") +
+                   (level.counts.facePointsOnTops && options.level.detail
+                        ? ", or leave out --detail (--seal --center), whose tops' backs it is."
+                        : ".");
         default:
             return countRemedy(options, level);
     }

@@ -144,6 +144,7 @@ LimitsEstimate countQuake1Level(const TargetLimits& target, const TerrainBrushes
     estimateQuake1Tree(estimate, pieces, bend.mean());
     addQuake1Walls(points, level, detail);
     estimate.facePoints = {LimitCount::Known::Estimated, points.most()};
+    estimate.facePointsOnTops = points.mostOnTops();
     return estimate;
 }
 

@@ -68,8 +68,10 @@ constexpr std::int64_t kFaceCorners = 4;  // its own, before the fix adds any
 
 }  // namespace
 
-void FacePointsEstimate::addFace(std::int64_t acrossA, std::int64_t acrossB) {
-    widest_ = std::max(widest_, acrossA + acrossB);
+void FacePointsEstimate::addFace(std::int64_t acrossA, std::int64_t acrossB, bool top) {
+    if (acrossA + acrossB <= widest_) return;
+    widest_ = acrossA + acrossB;
+    widestOnTops_ = top;
 }
 
 void FacePointsEstimate::addTop(const MapVector& a, const MapVector& b, const MapVector& c) {
@@ -83,7 +85,8 @@ void FacePointsEstimate::addTop(const MapVector& a, const MapVector& b, const Ma
             merged = {std::min(merged.lowX, area.lowX), std::max(merged.highX, area.highX),
                       std::min(merged.lowY, area.lowY), std::max(merged.highY, area.highY)};
         }
-        addFace(std::int64_t{merged.highX} - merged.lowX, std::int64_t{merged.highY} - merged.lowY);
+        addFace(std::int64_t{merged.highX} - merged.lowX, std::int64_t{merged.highY} - merged.lowY,
+                true);
         return;
     }
     const std::array<double, 3> n = planeNormal(a, b, c);
@@ -95,11 +98,11 @@ void FacePointsEstimate::addTop(const MapVector& a, const MapVector& b, const Ma
         across[k++] = std::max({p[0][axis], p[1][axis], p[2][axis]}) -
                       std::min({p[0][axis], p[1][axis], p[2][axis]});
     }
-    addFace(across[0], across[1]);
+    addFace(across[0], across[1], true);
 }
 
 void FacePointsEstimate::addWall(std::int64_t length, std::int64_t height) {
-    addFace(length, height);
+    addFace(length, height, false);
 }
 
 std::int64_t FacePointsEstimate::most() const {

@@ -71,15 +71,18 @@ class FacePointsEstimate {
     // A sky wall of the hull, seen from inside.
     void addWall(std::int64_t length, std::int64_t height);
     std::int64_t most() const;
+    // Whether the face of most corners is the back of tops rather than a wall.
+    bool mostOnTops() const { return widestOnTops_; }
 
   private:
-    void addFace(std::int64_t acrossA, std::int64_t acrossB);
+    void addFace(std::int64_t acrossA, std::int64_t acrossB, bool top);
     struct LevelArea {
         std::int32_t lowX, highX, lowY, highY;
     };
     bool unsplitTops_;
     std::map<std::int32_t, LevelArea> levelTops_;  // by height
     std::int64_t widest_ = 0;                      // the largest A + B of any face
+    bool widestOnTops_ = false;
 };
 
 // Fills in the tree's lumps of a Quake 1 level from its counted brushes and sides.

@@ -120,7 +120,8 @@ TEST_F(LimitsWarningsTest, CountsPastTheCompilersLimits) {
          "subdivide (sky, and the backs of detail brushes) takes a corner wherever a "
          "neighbouring face's pieces, 224 units apart, meet its edges; past 512 it stops with "
          "\"tjunc fixups generated too many edges\"). Use fewer cells or smaller units: the "
-         "level is too wide for one face."},
+         "level is too wide for one face, or leave out --detail (--seal --center), whose tops' "
+         "backs it is."},
         // Centred already, a level too wide for the compiler's world is offered the rest.
         {flat, "--game-ready --fields-x 40 --fields-y 40 --units-x 210 --units-y 10",
          "the level spans X -4216..4216, Y -216..216, Z -88..208 (hull included), but " + outside +
