@@ -145,9 +145,8 @@ std::string wadProblem(std::string_view wad, const TargetLimits& target) {
         start = end + 1;
     }
     if (!limit.applies() || std::int64_t(longest) <= limit.value) return {};
-    return "holds a path of " + std::to_string(longest) +
-           " characters; the compiler crashes naming a " + "WAD's path longer than " +
-           std::to_string(limit.value);
+    return "names a WAD in " + std::to_string(longest) +
+           " characters; the compiler crashes on one longer than " + std::to_string(limit.value);
 }
 
 std::string mapInputProblem(const GenerationSettings& settings, const HeightfieldImage& image,

@@ -30,8 +30,8 @@ TEST_F(CommandLineTest, WadPathsAreWrittenInAFormTheCompilerReads) {
         {"\\\\server\\maps\\q.wad", 0, "", "\"wad\" \"//server/maps/q.wad\""},
         {longestPath, 0, "", "\"wad\" \"" + longestPath + "\""},
         {longestPath + "w", 2,
-         "morvane-cli: --wad: the path holds a path of 479 characters; the compiler crashes naming "
-         "a WAD's path longer than 478",
+         "morvane-cli: --wad: the path names a WAD in 479 characters; the compiler crashes on one "
+         "longer than 478",
          ""},
         {longestList, 0, "", "\"wad\" \"" + longestList + "\""},
         {longestList + "w", 2,
