@@ -70,6 +70,12 @@ Map hills(int width, int height, double top) {
     });
 }
 
+// Every sample `value`, at most the largest.
+template <typename Map>
+Map flat(int width, int height, std::int64_t value, std::int64_t top) {
+    return fill<Map>(width, height, [&](int, int) { return std::min(value, top); });
+}
+
 template <typename Map>
 bool pattern(const std::string& name, int width, int height, std::uint32_t seed, int bits,
              Map& map) {
@@ -84,6 +90,8 @@ bool pattern(const std::string& name, int width, int height, std::uint32_t seed,
         map = hills<Map>(width, height, double(top));
     } else if (name == "noise") {
         map = noise<Map>(width, height, seed, bits);
+    } else if (name == "flat") {
+        map = flat<Map>(width, height, seed, top);
     } else {
         return false;
     }

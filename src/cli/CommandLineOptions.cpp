@@ -281,10 +281,9 @@ std::string gameProblem(const Options& options) {
     if (!wad.empty() && options.game != Game::Quake1) {
         return "--wad is for --game quake1: Quake 2 finds its textures in the game's folders";
     }
-    if (wad.find('"') != std::string::npos ||
-        std::any_of(wad.begin(), wad.end(), [](char c) { return (unsigned char)c < ' '; })) {
-        return "--wad: the path must not hold double quotes or control characters (the map "
-               "keeps it in quotes)";
+    if (const std::string problem = wadProblem(writtenKeyValue(wad, options.game), target);
+        !problem.empty()) {
+        return "--wad: the path " + problem;
     }
     return {};
 }

@@ -108,6 +108,22 @@ std::string countRemedy(const Options& options, const Level& level) {
     return "Use --max-error or --fit to simplify the terrain, or fewer cells" + larger + ".";
 }
 
+std::string limitRemedy(const Options& options, const Level& level, CompilerLimit limit) {
+    switch (limit) {
+        case CompilerLimit::Entities:
+            return "Use fewer cells.";
+        case CompilerLimit::FacePoints:
+            return std::string(
+                       "Use fewer cells or smaller units: the level is too wide for one "
+                       "face") +
+                   (level.counts.facePointsOnTops && options.level.detail
+                        ? ", or leave out --detail (--seal --center), whose tops' backs it is."
+                        : ".");
+        default:
+            return countRemedy(options, level);
+    }
+}
+
 std::string countText(const Options& options, const Level& level, const LimitBreach& breach) {
     const CompilerLimitEntry& limit = level.limits()[breach.limit];
     const std::string found = breach.estimated ? estimatedNumber(breach.found) + " (estimated)"
@@ -115,9 +131,7 @@ std::string countText(const Options& options, const Level& level, const LimitBre
                                                      groupedNumber(breach.found);
     return std::string(limit.name) + ": the level holds " + found +
            ", the compiler takes at most " + groupedNumber(breach.cap) + " (" + limit.source +
-           "). " +
-           (breach.limit == CompilerLimit::Entities ? "Use fewer cells."
-                                                    : countRemedy(options, level));
+           "). " + limitRemedy(options, level, breach.limit);
 }
 
 std::vector<std::string> breachTexts(const Options& options, const Level& level,

@@ -10,6 +10,34 @@ namespace morvane {
 
 namespace {
 
+// The same compiler's limits for both of its targets.
+constexpr CompilerLimitEntry kQuake2FacePoints = {
+    CompilerLimit::FacePoints, "points on one face", 0,
+    "not limited: its t-junction fix holds 512 corners a face (MAX_SUPERVERTS) as Quake "
+    "1's does, but the bsp stage cuts every face at its blocks' borders, so none comes "
+    "near"};
+constexpr CompilerLimitEntry kQuake2ValueLength = {
+    CompilerLimit::ValueLength, "characters in a key's value", 511,
+    "the map reader's tokens (scriplib's GetToken) hold 511 characters: \"Token too "
+    "large\""};
+constexpr CompilerLimitEntry kQuake2WadPathLength = {
+    CompilerLimit::WadPathLength, "characters in a WAD's path", 0, "Quake 1's only"};
+constexpr CompilerLimitEntry kQuake1FacePoints = {
+    CompilerLimit::FacePoints, "points on one face", 512,
+    "MAX_SUPERFACE_POINTS in the t-junction fix (FixFaceEdges): a face it does not "
+    "subdivide (sky, and the backs of detail brushes) takes a corner wherever a "
+    "neighbouring face's pieces, 224 units apart, meet its edges; past 512 it stops with "
+    "\"tjunc fixups generated too many edges\""};
+constexpr CompilerLimitEntry kQuake1ValueLength = {
+    CompilerLimit::ValueLength, "characters in a key's value", 1022,
+    "the map reader's tokens hold 1,023 characters (ParseToken) and an entity's value "
+    "1,022 (ParseEpair): \"Entity key or value too long\""};
+constexpr CompilerLimitEntry kQuake1WadPathLength = {
+    CompilerLimit::WadPathLength, "characters in a WAD's path", 478,
+    "the compiler formats its messages in 512 bytes (Message): \"Opened WAD: PATH\" and "
+    "\"PATH isn't a wadfile\" overrun them past 478 characters of one path of the "
+    "world's \"wad\" list (its paths are split at semicolons), and it crashes"};
+
 const TargetLimits kQuake2 = {
     Target::Quake2,
     Game::Quake2,
@@ -50,6 +78,9 @@ const TargetLimits kQuake2 = {
         {CompilerLimit::LightData, "bytes of light data", 2097152,
          "the light stage's maxdata: 3 bytes for every lightmap sample, one per 16 units of every "
          "drawn face; rad stops only at its end"},
+        kQuake2FacePoints,
+        kQuake2ValueLength,
+        kQuake2WadPathLength,
     }},
     1024,
     "",
@@ -94,6 +125,9 @@ const TargetLimits kQuake2Extended = {
         {CompilerLimit::LightData, "bytes of light data", 54525952,
          "MAX_MAP_LIGHTING_QBSP, the light stage's maxdata with -qbsp: 3 bytes for every "
          "lightmap sample"},
+        kQuake2FacePoints,
+        kQuake2ValueLength,
+        kQuake2WadPathLength,
     }},
     8192,
     "-qbsp",
@@ -145,6 +179,9 @@ const TargetLimits kQuake1 = {
          "level breaks in the engine"},
         {CompilerLimit::Patches, "light patches", 0, "Quake 2's only"},
         {CompilerLimit::LightData, "bytes of light data", 0, kNotLimited},
+        kQuake1FacePoints,
+        kQuake1ValueLength,
+        kQuake1WadPathLength,
     }},
     1024,
     "",
@@ -180,6 +217,9 @@ const TargetLimits kQuake1Bsp2 = {
          "not limited: BSP2 numbers marksurfaces in 32 bits"},
         {CompilerLimit::Patches, "light patches", 0, "Quake 2's only"},
         {CompilerLimit::LightData, "bytes of light data", 0, kNotLimited},
+        kQuake1FacePoints,
+        kQuake1ValueLength,
+        kQuake1WadPathLength,
     }},
     1024,
     "-bsp2",
@@ -502,6 +542,7 @@ std::vector<LimitBreach> brokenLimits(const LimitsEstimate& estimate, const Targ
     }
     breaches.check(CompilerLimit::Patches, estimate.patches);
     breaches.check(CompilerLimit::LightData, estimate.lightData);
+    breaches.check(CompilerLimit::FacePoints, estimate.facePoints);
     if (estimate.anyPoint) {
         breaches.checkMagnitude(CompilerLimit::Coordinates, furthestOut(estimate), true);
     }

@@ -31,12 +31,15 @@ enum class CompilerLimit {
     Vertices,
     Edges,
     SurfaceEdges,
-    Clipnodes,     // Quake 1's clipping hulls' splits
-    Marksurfaces,  // Quake 1's faces listed in its leafs
-    Patches,       // the light stage's, estimated (RadEstimate)
-    LightData,     // its lightmaps' bytes, estimated
+    Clipnodes,      // Quake 1's clipping hulls' splits
+    Marksurfaces,   // Quake 1's faces listed in its leafs
+    Patches,        // the light stage's, estimated (RadEstimate)
+    LightData,      // its lightmaps' bytes, estimated
+    FacePoints,     // Quake 1's corners of one face its t-junction fix does not cut, estimated
+    ValueLength,    // an entity key's value, checked before anything is written
+    WadPathLength,  // Quake 1: each path in the world's "wad" list, checked before writing
 };
-constexpr std::size_t kCompilerLimitCount = 18;
+constexpr std::size_t kCompilerLimitCount = 21;
 constexpr std::size_t kFirstTreeLimit = std::size_t(CompilerLimit::Faces);
 constexpr std::size_t kTreeLimitCount = std::size_t(CompilerLimit::Patches) - kFirstTreeLimit;
 
@@ -113,6 +116,9 @@ struct LimitsEstimate {
     // The light stage's: for sealed levels only (Known::NotCounted otherwise).
     LimitCount patches{LimitCount::Known::NotCounted, 0};
     LimitCount lightData{LimitCount::Known::NotCounted, 0};
+    // Quake 1's: the most corners the t-junction fix gives one face (FacePointsEstimate).
+    LimitCount facePoints{LimitCount::Known::NotCounted, 0};
+    bool facePointsOnTops = false;  // on the backs of detail tops, not on a wall
     bool anyPoint = false;
     MapVector lowest{0, 0, 0};   // the least x, y and z of any point given
     MapVector highest{0, 0, 0};  // the greatest

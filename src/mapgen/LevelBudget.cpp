@@ -73,6 +73,7 @@ std::vector<LimitUse> limitUses(const Level& level) {
     }
     uses.add(CompilerLimit::Patches, e.patches);
     uses.add(CompilerLimit::LightData, e.lightData);
+    uses.add(CompilerLimit::FacePoints, e.facePoints);
     return uses.found;
 }
 
@@ -92,7 +93,8 @@ std::string groupedNumber(std::int64_t value) {
 }
 
 std::string estimatedNumber(std::int64_t value) {
-    return "about " + groupedNumber((value + 99) / 100 * 100);
+    const std::int64_t step = value < 1000 ? 10 : 100;  // two figures or more
+    return "about " + groupedNumber((value + step - 1) / step * step);
 }
 
 std::string decimalText(double value) {
@@ -173,6 +175,7 @@ std::string treeBudget(const Level& level) {
     for (std::size_t k = 0; k < kTreeLimitCount; ++k) {
         counts.push_back({CompilerLimit(kFirstTreeLimit + k), level.counts.tree[k]});
     }
+    counts.push_back({CompilerLimit::FacePoints, level.counts.facePoints});
     return appliedItems(level.limits(), counts);
 }
 

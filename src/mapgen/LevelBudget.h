@@ -32,7 +32,7 @@ std::optional<LimitUse> tightestLimit(const Level& level);
 
 // "65,536": thousands grouped by commas, as counts are read.
 std::string groupedNumber(std::int64_t value);
-// "about 17,400": an estimate rounded up to hundreds.
+// "about 17,400", "about 510": an estimate rounded up to hundreds, below 1,000 to tens.
 std::string estimatedNumber(std::int64_t value);
 // The shortest text that reads back as the value: "2.5", "8", "0" (never "-0").
 std::string decimalText(double value);

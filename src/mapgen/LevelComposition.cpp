@@ -262,7 +262,9 @@ bool dressHull(LevelComposition& level, const LevelOptions& options) {
 
 // Quake 1's WAD, ahead of the light's keys.
 EntityKeys leadingWorldKeys(const LevelOptions& options, Game game) {
-    if (game == Game::Quake1 && !options.wad.empty()) return {{"wad", options.wad}};
+    if (game == Game::Quake1 && !options.wad.empty()) {
+        return {{"wad", writtenKeyValue(options.wad, game)}};
+    }
     return {};
 }
 

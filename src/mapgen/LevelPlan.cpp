@@ -22,10 +22,10 @@ void composeAndCount(Level& level, const LevelOptions& options) {
 }
 
 // Limits that no error bound changes: the level's extent across the grid, the entities,
-// the texture names.
+// the texture names, the faces as wide as the level (its walls, a level plain).
 bool boundCannotHelp(const LimitBreach& breach) {
     return breach.limit == CompilerLimit::Coordinates || breach.limit == CompilerLimit::Entities ||
-           breach.limit == CompilerLimit::TextureName;
+           breach.limit == CompilerLimit::TextureName || breach.limit == CompilerLimit::FacePoints;
 }
 
 class Fitter {

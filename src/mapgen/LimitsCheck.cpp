@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "mapgen/MapInputs.h"
 #include "mapgen/Quake1Estimate.h"
 #include "mapgen/RadEstimate.h"
 
@@ -96,12 +97,26 @@ void addBounds(CompilerLimitsCounter& counter, const LevelComposition& level,
 constexpr std::int64_t kPrismSides = 5;
 constexpr std::int64_t kBoxSides = 6;
 
+// The sky walls, and with detail terrain the walls' strips behind it (which the compiler
+// turns into faces it skips), are faces it does not subdivide.
+void addQuake1Walls(FacePointsEstimate& points, const LevelComposition& level, bool detail) {
+    if (level.hull.size() != kHullBoxes) return;
+    if (!detail && quake1Contents(level.hullTexture) != Quake1Contents::Sky) return;
+    const HullRoom room = roomOf(level);
+    const std::int64_t height = std::int64_t{room.ceiling} - level.hull[0].max.z;
+    points.addWall(std::int64_t{room.east} - room.west, height);
+    points.addWall(std::int64_t{room.north} - room.south, height);
+}
+
 // Quake 1's compiler counts no brushes or sides against a limit; its tree's lumps follow
 // from the map's sides, the sloped tops' pieces and the tops' bend.
 LimitsEstimate countQuake1Level(const TargetLimits& target, const TerrainBrushes* brushes,
                                 const LevelComposition& level, const LevelTextures& textures) {
     std::int64_t pieces = 0;
     TopBend bend;
+    const bool detail = !level.terrainEntity.empty();
+    FacePointsEstimate points(detail ||
+                              quake1Contents(level.terrainFaces.top) != Quake1Contents::Solid);
     if (brushes) {
         brushes->forEachBatch([&](const PrismBatch& batch) {
             for (const PrismCorners& prism : batch.prisms) {
@@ -110,6 +125,7 @@ LimitsEstimate countQuake1Level(const TargetLimits& target, const TerrainBrushes
                 const MapVector& c = batch.points[prism.top[2]];
                 pieces += quake1TopPieces(a, b, c);
                 bend.addTop(a, b, c);
+                points.addTop(a, b, c);
             }
             return true;
         });
@@ -126,6 +142,9 @@ LimitsEstimate countQuake1Level(const TargetLimits& target, const TerrainBrushes
     estimate.planes = {LimitCount::Known::NotCounted, 0};
     estimate.entities = 1 + static_cast<std::int64_t>(level.entities.size());
     estimateQuake1Tree(estimate, pieces, bend.mean());
+    addQuake1Walls(points, level, detail);
+    estimate.facePoints = {LimitCount::Known::Estimated, points.most()};
+    estimate.facePointsOnTops = points.mostOnTops();
     return estimate;
 }
 

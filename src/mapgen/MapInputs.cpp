@@ -1,5 +1,6 @@
 #include "mapgen/MapInputs.h"
 
+#include <algorithm>
 #include <string>
 
 #include "model/SettingsLimits.h"
@@ -112,6 +113,40 @@ Quake1Contents quake1Contents(std::string_view texture) {
 std::string gameTextureNameProblem(std::string_view name, Game game, std::string_view noun) {
     return game == Game::Quake1 ? quake1TextureNameProblem(name, noun)
                                 : textureNameProblem(name, noun);
+}
+
+std::string writtenKeyValue(std::string_view value, Game game) {
+    std::string written(value);
+    if (game == Game::Quake1) std::replace(written.begin(), written.end(), '\\', '/');
+    return written;
+}
+
+std::string keyValueProblem(std::string_view value, const TargetLimits& target) {
+    const auto control = [](char c) { return static_cast<unsigned char>(c) < ' ' || c == 0x7F; };
+    if (value.find('"') != std::string_view::npos ||
+        std::any_of(value.begin(), value.end(), control)) {
+        return "must not hold double quotes or control characters (the map keeps it in quotes)";
+    }
+    const CompilerLimitEntry& length = target[CompilerLimit::ValueLength];
+    if (std::int64_t(value.size()) > length.value) {
+        return "has " + std::to_string(value.size()) + " characters; the compiler reads at most " +
+               std::to_string(length.value) + " in a key's value";
+    }
+    return {};
+}
+
+std::string wadProblem(std::string_view wad, const TargetLimits& target) {
+    if (std::string problem = keyValueProblem(wad, target); !problem.empty()) return problem;
+    const CompilerLimitEntry& limit = target[CompilerLimit::WadPathLength];
+    std::size_t longest = 0;
+    for (std::size_t start = 0; start <= wad.size();) {
+        const std::size_t end = std::min(wad.find(';', start), wad.size());
+        longest = std::max(longest, end - start);
+        start = end + 1;
+    }
+    if (!limit.applies() || std::int64_t(longest) <= limit.value) return {};
+    return "names a WAD in " + std::to_string(longest) +
+           " characters; the compiler crashes on one longer than " + std::to_string(limit.value);
 }
 
 std::string mapInputProblem(const GenerationSettings& settings, const HeightfieldImage& image,

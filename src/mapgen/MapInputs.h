@@ -38,6 +38,20 @@ std::string gameTextureNameProblem(std::string_view name, Game game,
 enum class Quake1Contents { Solid, Sky, Water, Slime, Lava, Clip, Hint, Origin, Skip };
 Quake1Contents quake1Contents(std::string_view texture);
 
+// A user's text as an entity key's value holds it: Quake 1's compiler reads a backslash in
+// a value as an escape (a last one takes the closing quote into the value), so there its
+// backslashes become forward slashes, which the compiler and the engines read as the same
+// folder separators.
+std::string writtenKeyValue(std::string_view value, Game game);
+
+// Empty when the value, as written, is one the target's compiler reads back; otherwise why
+// not, worded to follow the value's own name ("the path must not hold ...").
+std::string keyValueProblem(std::string_view value, const TargetLimits& target);
+
+// keyValueProblem() for the world's "wad" list, and each of its paths within the length the
+// compiler can name in its messages.
+std::string wadProblem(std::string_view wad, const TargetLimits& target);
+
 // Empty when a map can be written; otherwise the message for the user.
 std::string mapInputProblem(const GenerationSettings& settings, const HeightfieldImage& image,
                             std::string_view textureName, Game game = Game::Quake2);

@@ -61,6 +61,55 @@ void TopBend::addTop(const MapVector& a, const MapVector& b, const MapVector& c)
     }
 }
 
+namespace {
+
+constexpr double kFacePointsMargin = 1.10;
+constexpr std::int64_t kFaceCorners = 4;  // its own, before the fix adds any
+
+}  // namespace
+
+void FacePointsEstimate::addFace(std::int64_t acrossA, std::int64_t acrossB, bool top) {
+    if (acrossA + acrossB <= widest_) return;
+    widest_ = acrossA + acrossB;
+    widestOnTops_ = top;
+}
+
+void FacePointsEstimate::addTop(const MapVector& a, const MapVector& b, const MapVector& c) {
+    if (!unsplitTops_) return;
+    if (a.z == b.z && b.z == c.z) {
+        const LevelArea area{std::min({a.x, b.x, c.x}), std::max({a.x, b.x, c.x}),
+                             std::min({a.y, b.y, c.y}), std::max({a.y, b.y, c.y})};
+        const auto [at, added] = levelTops_.try_emplace(a.z, area);
+        LevelArea& merged = at->second;
+        if (!added) {
+            merged = {std::min(merged.lowX, area.lowX), std::max(merged.highX, area.highX),
+                      std::min(merged.lowY, area.lowY), std::max(merged.highY, area.highY)};
+        }
+        addFace(std::int64_t{merged.highX} - merged.lowX, std::int64_t{merged.highY} - merged.lowY,
+                true);
+        return;
+    }
+    const std::array<double, 3> n = planeNormal(a, b, c);
+    const int dominant = static_cast<int>(dominantAxis(n[0], n[1], n[2]));
+    const std::int64_t p[3][3] = {{a.x, a.y, a.z}, {b.x, b.y, b.z}, {c.x, c.y, c.z}};
+    std::int64_t across[2] = {0, 0};
+    for (int axis = 0, k = 0; axis < 3; ++axis) {
+        if (axis == dominant) continue;
+        across[k++] = std::max({p[0][axis], p[1][axis], p[2][axis]}) -
+                      std::min({p[0][axis], p[1][axis], p[2][axis]});
+    }
+    addFace(across[0], across[1], true);
+}
+
+void FacePointsEstimate::addWall(std::int64_t length, std::int64_t height) {
+    addFace(length, height, false);
+}
+
+std::int64_t FacePointsEstimate::most() const {
+    const double corners = 2.0 * double(widest_) / double(kSubdivideStep) + kFaceCorners;
+    return static_cast<std::int64_t>(std::ceil(kFacePointsMargin * corners));
+}
+
 void estimateQuake1Tree(LimitsEstimate& estimate, std::int64_t pieces, double bend) {
     const double sides = double(estimate.brushSides.value);
     const double width = std::sqrt(double(estimate.brushes) / 2);

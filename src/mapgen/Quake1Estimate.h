@@ -54,6 +54,37 @@ class TopBend {
     std::int64_t pairs_ = 0;
 };
 
+// The most corners Quake 1's t-junction fix gives one face it does not subdivide: sky faces,
+// and the backs it adds to detail brushes (skip), which merge across coplanar neighbours.
+// Wherever a subdivided neighbour's pieces meet such a face's edges it takes a corner: one
+// per 224 units from a piece on each side of an edge, so about 2 (A + B) / 224 for a face
+// spanning A and B along its texture axes; with a margin of 1.10. Measured on flat detail
+// plains and sky walls of 16,000 to 64,000 units: 288 corners compiled at an estimate of 319
+// or 321, and 572 stopped the compiler at an estimate of 633 or 636. Coplanar tops are
+// grouped only where they are level, by their height (a sloped plane seldom holds more than
+// a cell's tops, and then each counts alone).
+class FacePointsEstimate {
+  public:
+    // unsplitTops: the tops are detail (or of a texture the compiler does not subdivide).
+    explicit FacePointsEstimate(bool unsplitTops) : unsplitTops_(unsplitTops) {}
+    void addTop(const MapVector& a, const MapVector& b, const MapVector& c);
+    // A sky wall of the hull, seen from inside.
+    void addWall(std::int64_t length, std::int64_t height);
+    std::int64_t most() const;
+    // Whether the face of most corners is the back of tops rather than a wall.
+    bool mostOnTops() const { return widestOnTops_; }
+
+  private:
+    void addFace(std::int64_t acrossA, std::int64_t acrossB, bool top);
+    struct LevelArea {
+        std::int32_t lowX, highX, lowY, highY;
+    };
+    bool unsplitTops_;
+    std::map<std::int32_t, LevelArea> levelTops_;  // by height
+    std::int64_t widest_ = 0;                      // the largest A + B of any face
+    bool widestOnTops_ = false;
+};
+
 // Fills in the tree's lumps of a Quake 1 level from its counted brushes and sides.
 void estimateQuake1Tree(LimitsEstimate& estimate, std::int64_t pieces, double bend);
 

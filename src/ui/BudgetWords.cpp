@@ -109,6 +109,8 @@ std::string breachRemedy(const LimitBreach& breach, const Level& level,
     switch (breach.limit) {
         case CompilerLimit::Entities:
             return "use fewer cells";
+        case CompilerLimit::FacePoints:
+            return "use fewer cells or smaller units";
         case CompilerLimit::TextureName:
             return "use a shorter texture name";
         case CompilerLimit::Coordinates:

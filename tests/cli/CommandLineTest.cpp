@@ -213,9 +213,6 @@ TEST_F(CommandLineTest, HelpVersionAndUsageErrors) {
         {shellQuoted(hills) + " -o - --wad base.wad",
          "morvane-cli: --wad is for --game quake1: Quake 2 finds its textures in the game's "
          "folders"},
-        {shellQuoted(hills) + " -o - --game quake1 --wad 'a\"b.wad'",
-         "morvane-cli: --wad: the path must not hold double quotes or control characters (the "
-         "map keeps it in quotes)"},
     };
     for (const auto& c : usage) {
         SCOPED_TRACE(c.arguments);

@@ -110,6 +110,18 @@ TEST_F(LimitsWarningsTest, CountsPastTheCompilersLimits) {
          "the level spans X -336..336, Y -336..336, Z 3912..4208 (hull included), but " + outside +
              "Use a smaller --offset, fewer cells or smaller units, or --target q2-extended for "
              "the engines that load the extended format."},
+        // A wide BSP2 plain: the backs of its detail tops merge into one face the compiler
+        // does not subdivide.
+        {flat,
+         "--game quake1 --wad q.wad --game-ready --target q1-bsp2 --fields-x 2 --fields-y 2 "
+         "--units-x 16000 --units-y 16000",
+         "points on one face: the level holds about 640 (estimated), the compiler takes at most "
+         "512 (MAX_SUPERFACE_POINTS in the t-junction fix (FixFaceEdges): a face it does not "
+         "subdivide (sky, and the backs of detail brushes) takes a corner wherever a "
+         "neighbouring face's pieces, 224 units apart, meet its edges; past 512 it stops with "
+         "\"tjunc fixups generated too many edges\"). Use fewer cells or smaller units: the "
+         "level is too wide for one face, or leave out --detail (--seal --center), whose tops' "
+         "backs it is."},
         // Centred already, a level too wide for the compiler's world is offered the rest.
         {flat, "--game-ready --fields-x 40 --fields-y 40 --units-x 210 --units-y 10",
          "the level spans X -4216..4216, Y -216..216, Z -88..208 (hull included), but " + outside +

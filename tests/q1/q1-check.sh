@@ -18,6 +18,13 @@
 #       level must place every face's texture as the standard format's does, read back with
 #       tools/bsp-texinfo.py); --warned TEXT (the command line warned of TEXT, and with
 #       --strict it refuses the map and writes nothing);
+#       --wad-form backslashes|folder-backslashes|length=N (the WAD's path given to the
+#       command line with its slashes as backslashes, its folder so with a last backslash,
+#       or the path padded with ./ to N characters); --force-key KEY VALUE
+#       (the world's KEY set to VALUE as given, after the command line wrote the map: a
+#       value it would never write, to show the compiler breaking on it); --force-wad FORM
+#       (the command line given the WAD's path as it is, the map's "wad" then set to the
+#       path in that form, as given);
 #       --timeout S (each stage, 60 by default); --image PATTERN WIDTH HEIGHT [SEED] with
 #       --make MAKE (WORK/image.tga from make-heightfield; the word IMAGE among the
 #       CLI-ARGUMENTS stands for it).
@@ -89,6 +96,36 @@ check_count() {
     fail "expected $condition, the level has $count $lump"
 }
 
+# The tests' WAD path in the form asked for: backslashes for slashes, or padded to N.
+formed_path() {
+  local form=$1 path=$2
+  case "$form" in
+    "") echo "$path" ;;
+    backslashes) echo "${path//\//\\}" ;;
+    folder-backslashes) local dir; dir=$(dirname "$path"); echo "${dir//\//\\}\\" ;;
+    length=*)
+      # dir/./././name, an odd length's extra slash as dir//./name
+      local dir name pad="" need
+      dir=$(dirname "$path"); name=$(basename "$path")
+      need=$(( ${form#length=} - ${#dir} - 1 - ${#name} ))
+      (( need >= 0 )) || fail "--wad-form $form: the path itself is longer"
+      (( need % 2 == 1 )) && pad="/"
+      while (( ${#pad} < need )); do pad+="./"; done
+      echo "$dir/$pad$name" ;;
+    *) fail "unknown --wad-form $form" ;;
+  esac
+}
+
+# Sets the world's KEY to VALUE (both as given, no escapes) in MAP, in place of its own.
+force_key() {
+  local map=$1
+  KEY=$2 VALUE=$3 awk '
+    BEGIN { key = "\"" ENVIRON["KEY"] "\" "; line = key "\"" ENVIRON["VALUE"] "\"\r" }
+    index($0, key) == 1 { next }
+    /^"classname" "worldspawn"/ { print; print line; next }
+    { print }' "$map" > "$map.forced" && mv "$map.forced" "$map"
+}
+
 # compile_map BUILD_DIR MAP [compile-check.sh options...]: compile-check.sh's verdict line.
 # qbsp runs its stages on threads and, on a loaded machine, has crashed once in several
 # hundred compiles of a map it compiles every other time (status 139 in CSGFaces): a crash
@@ -125,7 +162,7 @@ run_case() {
   local tools=$1 build_dir=$2 work=$3 cli=$4 expect=$5
   shift 5
   local stages=() lit=0 image=() make="" timeout=60 wad_maker="" wad_names=""
-  local counts=() valve220=0 warned=""
+  local counts=() valve220=0 warned="" wad_form="" forced=() forced_wad=""
   while [[ $# -gt 0 && "$1" != "--" ]]; do
     case "$1" in
       --vis) stages+=(--vis) ;;
@@ -134,6 +171,9 @@ run_case() {
       --lit) stages+=(--light); lit=1 ;;
       --wad) wad_maker=$2; wad_names=$3; shift 2 ;;
       --warned) warned=$2; shift ;;
+      --wad-form) wad_form=$2; shift ;;
+      --force-key) forced=("$2" "$3"); shift 2 ;;
+      --force-wad) forced_wad=$2; shift ;;
       --count) counts+=("$2"); shift ;;
       --valve220-same) valve220=1 ;;
       --timeout) timeout=$2; shift ;;
@@ -158,10 +198,13 @@ run_case() {
   if [[ -n "$wad_maker" ]]; then
     # shellcheck disable=SC2086
     "$wad_maker" "$work/textures.wad" $wad_names || fail "make-wad $wad_names failed"
-    args+=(--wad "$work/textures.wad")
+    args+=(--wad "$(formed_path "$wad_form" "$work/textures.wad")")
   fi
   "$cli" "${args[@]}" -o "$work/case.map" 2>"$work/cli.err" ||
     fail "the command line failed: $cli ${args[*]}: $(cat "$work/cli.err")"
+  [[ ${#forced[@]} -eq 2 ]] && force_key "$work/case.map" "${forced[0]}" "${forced[1]}"
+  [[ -n "$forced_wad" ]] &&
+    force_key "$work/case.map" wad "$(formed_path "$forced_wad" "$work/textures.wad")"
   if [[ -n "$warned" ]]; then
     grep -q -F -- "$warned" "$work/cli.err" || fail "the command line did not warn of \"$warned\""
     if "$cli" "${args[@]}" --strict -o "$work/strict.map" 2>/dev/null || [[ -e "$work/strict.map" ]]; then

@@ -15,6 +15,8 @@
 #       --slope FLAT STEEP ANGLE (the upward faces' textures follow their planes),
 #       --valve220-same (the map in the Valve 220 format too, whose level must place every
 #       face's texture as the standard format's does, read back with tools/bsp-texinfo.py),
+#       --force-key KEY LENGTH (the world's KEY set to LENGTH letters after the command line
+#       wrote the map: a value past the compiler's tokens shows it breaking);
 #       --timeout S
 #       (each stage, 60 by default), --image PATTERN WIDTH HEIGHT [SEED] (writes WORK/image.tga with the make-heightfield
 #       program MAKE; the word IMAGE among the CLI-ARGUMENTS stands for it), --make MAKE.
@@ -50,10 +52,21 @@ dark_share() {
   sed -n 's/.* \([0-9.]*\)% of those in the open.*/\1/p' <<<"$1"
 }
 
+# Sets the world's KEY in MAP to LENGTH letters.
+force_key() {
+  local map=$1 key=$2 value
+  value=$(printf '%*s' "$3" '' | tr ' ' v)
+  KEY=$key VALUE=$value awk '
+    BEGIN { key = "\"" ENVIRON["KEY"] "\" "; line = key "\"" ENVIRON["VALUE"] "\"\r" }
+    index($0, key) == 1 { next }
+    /^"classname" "worldspawn"/ { print; print line; next }
+    { print }' "$map" > "$map.forced" && mv "$map.forced" "$map"
+}
+
 run_case() {
   local tools=$1 build_dir=$2 work=$3 cli=$4 expect=$5
   shift 5
-  local stages=() lit=0 bright=0 bsp_args="" image=() make="" timeout=60 slope=() valve220=0
+  local stages=() lit=0 bright=0 bsp_args="" image=() make="" timeout=60 slope=() valve220=0 forced=()
   while [[ $# -gt 0 && "$1" != "--" ]]; do
     case "$1" in
       --vis) stages+=(--vis) ;;
@@ -64,6 +77,7 @@ run_case() {
       --timeout) timeout=$2; shift ;;
       --slope) slope=("$2" "$3" "$4"); shift 3 ;;
       --valve220-same) valve220=1 ;;
+      --force-key) forced=("$2" "$3"); shift 2 ;;
       --make) make=$2; shift ;;
       --image) image=("$2" "$3" "$4"); shift 3
                if [[ $# -gt 1 && "$2" =~ ^[0-9]+$ ]]; then image+=("$2"); shift; fi ;;
@@ -83,6 +97,7 @@ run_case() {
   fi
   for arg in "$@"; do args+=("${arg/#IMAGE/$work/image.tga}"); done
   "$cli" "${args[@]}" -o "$work/case.map" || fail "the command line failed: $cli ${args[*]}"
+  [[ ${#forced[@]} -eq 2 ]] && force_key "$work/case.map" "${forced[0]}" "${forced[1]}"
 
   local verdict
   verdict=$(bash "$tools/compile-check.sh" "$work/case.map" --build "$build_dir" --timeout "$timeout" \
