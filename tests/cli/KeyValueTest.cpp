@@ -22,8 +22,8 @@ TEST_F(CommandLineTest, WadPathsAreWrittenInAFormTheCompilerReads) {
     const struct {
         std::string wad;
         int exitCode;
-        std::string firstLine;  // of standard error
-        std::string written;    // the map's "wad" line
+        std::string usage;    // standard error but its "(see --help)"
+        std::string written;  // the map's "wad" line
     } cases[] = {
         {"C:\\quake\\id1\\", 0, "", "\"wad\" \"C:/quake/id1/\""},
         {"C:\\quake\\id1\\gfx.wad;base.wad", 0, "", "\"wad\" \"C:/quake/id1/gfx.wad;base.wad\""},
@@ -48,7 +48,7 @@ TEST_F(CommandLineTest, WadPathsAreWrittenInAFormTheCompilerReads) {
         const ProgramRun result = run(shellQuoted(kRamp) + " -o " + shellQuoted(map.string()) +
                                       " --game quake1 --wad " + shellQuoted(c.wad));
         EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
-        EXPECT_EQ(result.err.substr(0, result.err.find('\n')), c.firstLine);
+        EXPECT_EQ(textLines(result.err), c.usage.empty() ? "" : c.usage + " (see --help)\n");
         EXPECT_EQ(fs::exists(map) ? wadLine(readFile(map)) : "", c.written);
         fs::remove(map);
     }
