@@ -48,7 +48,9 @@ std::string steepTopsText(const Options& options, const Level& level) {
            " units per unit across X or Y, its normal is within the compiler's tolerance of a "
            "wall's); " +
            faultOutcome(options.game).steepTops + ". Use a smaller height span, larger cells" +
-           (options.fit ? "" : options.maxError ? ", a larger --max-error or --fit" : ", --max-error or --fit") +
+           (options.fit        ? ""
+            : options.maxError ? ", a larger --max-error or --fit"
+                               : ", --max-error or --fit") +
            ".";
 }
 
