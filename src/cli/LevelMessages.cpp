@@ -20,7 +20,6 @@ struct FaultOutcome {
     const char* noWidth;
     const char* upsideDown;  // a negative height
     const char* mirrored;    // one negative cell size
-    const char* steepTops;   // what is left of a brush whose top it stands upright
 };
 
 const FaultOutcome& faultOutcome(Game game) {
@@ -28,18 +27,16 @@ const FaultOutcome& faultOutcome(Game game) {
         "the compiler stops with \"FloatPlane: bad normal\"",
         "the compiler stops with \"FloatPlane: bad normal\"",
         "the compiler drops them all (\"no visible sides on brush\")",
-        "the compiler drops them all (\"no visible sides on brush\")",
-        "the brush is left open or empty (\"duplicate plane\", \"bounds out of range\", \"no "
-        "visible sides on brush\")"};
+        "the compiler drops them all (\"no visible sides on brush\")"};
     static const FaultOutcome kQuake1{
         "the compiler stops with \"CheckFace: ... coordinate out of range\"",
         "the compiler crashes after \"Brush plane with no normal\"",
         "the compiler stops with \"CheckFace: ... coordinate out of range\"",
-        "the compiler drops them all (\"Couldn't create brush faces\")",
-        "the compiler cannot build the brush"};
+        "the compiler drops them all (\"Couldn't create brush faces\")"};
     return game == Game::Quake1 ? kQuake1 : kQuake2;
 }
 
+// Only Quake 2's compiler snaps a normal onto an axis; Quake 1's takes any top.
 std::string steepTopsText(const Options& options, const Level& level) {
     const std::int64_t count = level.counts.problems.misshapen;
     return groupedNumber(count) + (count == 1 ? " terrain brush has" : " terrain brushes have") +
@@ -47,7 +44,8 @@ std::string steepTopsText(const Options& options, const Level& level) {
            text(std::llround(steepestRise())) +
            " units per unit across X or Y, its normal is within the compiler's tolerance of a "
            "wall's); " +
-           faultOutcome(options.game).steepTops + ". Use a smaller height span, larger cells" +
+           "the brush is left open or empty (\"duplicate plane\", \"bounds out of range\", "
+           "\"no visible sides on brush\"). Use a smaller height span, larger cells" +
            (options.fit        ? ""
             : options.maxError ? ", a larger --max-error or --fit"
                                : ", --max-error or --fit") +
