@@ -1,5 +1,5 @@
 // make-heightfield [--channels=LAYOUT] PATTERN WIDTH HEIGHT OUT [SEED]
-// Writes a test heightfield: ramp-x, ramp-y, pyramid, hills, noise (with SEED), or flat
+// Writes a test heightfield: ramp-x, ramp-y, step-x, pyramid, hills, noise (with SEED), or flat
 // (every sample SEED). The name of OUT chooses the form: .tga an 8-bit Targa, .png a 16-bit PNG
 // (grey unless
 // --channels=grey-alpha, rgb or rgba says otherwise, every colour channel the same
@@ -18,7 +18,8 @@ namespace {
 int usage() {
     std::fprintf(stderr,
                  "usage: make-heightfield [--channels=grey|grey-alpha|rgb|rgba] "
-                 "ramp-x|ramp-y|pyramid|hills|noise|flat WIDTH HEIGHT OUT.tga|OUT.png|OUT.r16 "
+                 "ramp-x|ramp-y|step-x|pyramid|hills|noise|flat WIDTH HEIGHT "
+                 "OUT.tga|OUT.png|OUT.r16 "
                  "[SEED]\n");
     return 2;
 }

@@ -38,6 +38,12 @@ Map rampY(int width, int height, std::int64_t top) {
     return fill<Map>(width, height, [&](int, int y) { return scaled(y, height, top); });
 }
 
+// A cliff across X: the left half of the columns at 0, the rest at the top.
+template <typename Map>
+Map stepX(int width, int height, std::int64_t top) {
+    return fill<Map>(width, height, [&](int x, int) { return x < width / 2 ? 0 : top; });
+}
+
 template <typename Map>
 Map pyramid(int width, int height, std::int64_t top) {
     return fill<Map>(width, height, [&](int x, int y) {
@@ -84,6 +90,8 @@ bool pattern(const std::string& name, int width, int height, std::uint32_t seed,
         map = rampX<Map>(width, height, top);
     } else if (name == "ramp-y") {
         map = rampY<Map>(width, height, top);
+    } else if (name == "step-x") {
+        map = stepX<Map>(width, height, top);
     } else if (name == "pyramid") {
         map = pyramid<Map>(width, height, top);
     } else if (name == "hills") {

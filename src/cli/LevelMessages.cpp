@@ -36,7 +36,23 @@ const FaultOutcome& faultOutcome(Game game) {
     return game == Game::Quake1 ? kQuake1 : kQuake2;
 }
 
-std::string brushFaultText(const Options& options, BrushFault fault) {
+// Only Quake 2's compiler snaps a normal onto an axis; Quake 1's takes any top.
+std::string steepTopsText(const Options& options, const Level& level) {
+    const std::int64_t count = level.counts.problems.misshapen;
+    return groupedNumber(count) + (count == 1 ? " terrain brush has" : " terrain brushes have") +
+           " a top so steep that the compiler stands it upright (rising more than about " +
+           text(std::llround(steepestRise())) +
+           " units per unit across X or Y, its normal is within the compiler's tolerance of a "
+           "wall's); " +
+           "the brush is left open or empty (\"duplicate plane\", \"bounds out of range\", "
+           "\"no visible sides on brush\"). Use a smaller height span, larger cells" +
+           (options.fit        ? ""
+            : options.maxError ? ", a larger --max-error or --fit"
+                               : ", --max-error or --fit") +
+           ".";
+}
+
+std::string brushFaultText(const Options& options, const Level& level, BrushFault fault) {
     const std::string unitsZ = options.controls.text(NumberField::UnitsZ);
     const FaultOutcome& outcome = faultOutcome(options.game);
     switch (fault) {
@@ -56,6 +72,8 @@ std::string brushFaultText(const Options& options, BrushFault fault) {
             return std::string(fault == BrushFault::MirroredX ? "--units-x" : "--units-y") +
                    " alone negative mirrors the grid and turns every brush inside out; " +
                    outcome.mirrored + ". Make both --units-x and --units-y negative, or neither.";
+        case BrushFault::SteepTops:
+            return steepTopsText(options, level);
     }
     return {};
 }
@@ -163,7 +181,7 @@ std::vector<std::string> breachTexts(const Options& options, const Level& level,
 std::vector<std::string> levelWarnings(const Options& options, const Level& level) {
     std::vector<std::string> lines;
     for (const BrushFault fault : level.brushFaults)
-        lines.push_back(brushFaultText(options, fault));
+        lines.push_back(brushFaultText(options, level, fault));
     // The brushes' shape first: no simplification changes it either.
     for (std::string& line : breachTexts(options, level, breachesInTellingOrder(level)))
         lines.push_back(std::move(line));

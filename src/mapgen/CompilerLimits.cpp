@@ -402,6 +402,10 @@ void CompilerLimitsCounter::deriveSides(const PlaneLine* lines, std::size_t coun
     problems.planesWithoutNormal += found.planeWithoutNormal;
     problems.repeatedPlanes += found.repeatedPlane;
     problems.withoutVisibleSides += found.noVisibleSides;
+    problems.outOfBounds += found.outOfBounds;
+    const bool complained = found.planeWithoutNormal || found.repeatedPlane ||
+                            found.noVisibleSides || found.outOfBounds;
+    problems.misshapen += complained && insideWorld(lines, count);
     // The compiler leaves brushes without faces out of the world's bounds.
     if (found.mins[0] > mapSize()) return;
     for (int k = 0; k < 3; ++k) {
@@ -409,6 +413,18 @@ void CompilerLimitsCounter::deriveSides(const PlaneLine* lines, std::size_t coun
         faceMaxs_[k] = anyFaces_ ? std::max(faceMaxs_[k], found.maxs[k]) : found.maxs[k];
     }
     anyFaces_ = true;
+}
+
+bool CompilerLimitsCounter::insideWorld(const PlaneLine* lines, std::size_t count) const {
+    const std::int64_t world = limitOf(CompilerLimit::Coordinates);
+    for (std::size_t i = 0; i < count; ++i) {
+        for (const MapVector& p : lines[i].points) {
+            for (const std::int64_t c : {p.x, p.y, p.z}) {
+                if (c <= -world || c >= world) return false;
+            }
+        }
+    }
+    return true;
 }
 
 // The block borders in X and Y, and the top and bottom of the box the tree is built in.

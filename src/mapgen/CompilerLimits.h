@@ -105,6 +105,11 @@ struct BrushProblems {
     std::int64_t planesWithoutNormal = 0;  // it stops at once: "FloatPlane: bad normal"
     std::int64_t repeatedPlanes = 0;       // "duplicate plane" or "mirrored plane"
     std::int64_t withoutVisibleSides = 0;  // inside out or flat: the brush is dropped
+    std::int64_t outOfBounds = 0;          // "bounds out of range"
+    // Brushes with any of these whose own points lie inside the world: a top within the
+    // compiler's normal tolerance of a wall's direction is snapped onto it, and the brush
+    // is left open or empty. Those reaching past the world are the coordinates' breach.
+    std::int64_t misshapen = 0;
 };
 
 struct LimitsEstimate {
@@ -163,6 +168,8 @@ class CompilerLimitsCounter {
     };
 
     void deriveSides(const PlaneLine* lines, std::size_t count);
+    // Whether every point of the brush's lines lies strictly inside the world's bounds.
+    bool insideWorld(const PlaneLine* lines, std::size_t count) const;
     void stop();
     std::int64_t limitOf(CompilerLimit limit) const { return target_[limit].value; }
     // Past this a count is clearly beyond its limit: counting stops there.

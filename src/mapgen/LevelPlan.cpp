@@ -19,6 +19,7 @@ void composeAndCount(Level& level, const LevelOptions& options) {
     level.counts =
         countLevel(level.limits(), brushes ? &*brushes : nullptr, level.composition, textures);
     level.breaches = brokenLimits(level.counts, level.limits());
+    if (level.terrain) level.brushFaults = levelFaults(level.settings, level.counts);
 }
 
 // Limits that no error bound changes: the level's extent across the grid, the entities,
@@ -37,7 +38,7 @@ class Fitter {
     // height span does, or when what breaks is no matter of the bound.
     bool fit() {
         if (fitsAt(0)) return true;
-        if (!level_.brushFaults.empty() ||
+        if (!std::all_of(level_.brushFaults.begin(), level_.brushFaults.end(), meshMayMend) ||
             std::any_of(level_.breaches.begin(), level_.breaches.end(), boundCannotHelp)) {
             return false;
         }
@@ -117,7 +118,6 @@ PlanResult planLevel(const HeightfieldImage& image, const LevelRequest& request)
     }
     level.terrain.emplace(image, s);
     level.bottoms = options.seal ? PrismBottoms::Floor : PrismBottoms::Slab;
-    level.brushFaults = brushFaults(s);
     if (request.simplification == Simplification::Fit) {
         Fitter fitter(level, request);
         if (!fitter.fit()) return failed({PlanFailure::NothingFits, 0, 0, std::move(level)});

@@ -1,8 +1,10 @@
 #include "mapgen/LimitsCheck.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
+#include "mapgen/CompilerGeometry.h"
 #include "mapgen/MapInputs.h"
 #include "mapgen/Quake1Estimate.h"
 #include "mapgen/RadEstimate.h"
@@ -160,6 +162,20 @@ std::vector<BrushFault> brushFaults(const GenerationSettings& s) {
         faults.push_back(s.unitsX < 0 ? BrushFault::MirroredX : BrushFault::MirroredY);
     }
     return faults;
+}
+
+std::vector<BrushFault> levelFaults(const GenerationSettings& settings,
+                                    const LimitsEstimate& counts) {
+    std::vector<BrushFault> faults = brushFaults(settings);
+    if (faults.empty() && counts.problems.misshapen > 0) faults.push_back(BrushFault::SteepTops);
+    return faults;
+}
+
+// The normal (s, 0, 1) / |(s, 0, 1)| is within the tolerance of the X axis once
+// s / sqrt(1 + s^2) reaches 1 - tolerance.
+double steepestRise() {
+    const double axial = 1 - compiler::kNormalEpsilon;
+    return axial / std::sqrt(1 - axial * axial);
 }
 
 BrushExtent levelBounds(const LevelComposition& level) {

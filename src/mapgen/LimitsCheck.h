@@ -14,7 +14,8 @@
 
 namespace morvane {
 
-// Settings whose every terrain brush the compiler refuses, whatever else the level holds.
+// Brushes the compiler refuses: the first six are settings whose every terrain brush it
+// refuses, whatever else the level holds; the last is found brush by brush.
 enum class BrushFault {
     NoThickness,  // unitsZ 0: "FloatPlane: bad normal"
     InsideOut,    // unitsZ below 0: "no visible sides on brush"
@@ -22,9 +23,23 @@ enum class BrushFault {
     NoWidthY,     // unitsY 0
     MirroredX,    // unitsX alone below 0: inside out
     MirroredY,    // unitsY alone below 0
+    SteepTops,    // tops the compiler stands upright: LimitsEstimate::problems.misshapen
 };
 
 std::vector<BrushFault> brushFaults(const GenerationSettings& settings);
+
+// The faults of a counted level: the settings' own, or else its misshapen brushes.
+std::vector<BrushFault> levelFaults(const GenerationSettings& settings,
+                                    const LimitsEstimate& counts);
+
+// Whether a simplified mesh may mend the fault: only its brushes' shape does.
+inline bool meshMayMend(BrushFault fault) {
+    return fault == BrushFault::SteepTops;
+}
+
+// About how many units a top may rise per unit across, along X or Y, before the
+// compiler's normal tolerance stands it upright.
+double steepestRise();
 
 // Every coordinate of the level: the terrain's brushes, the hull and the entities.
 BrushExtent levelBounds(const LevelComposition& level);

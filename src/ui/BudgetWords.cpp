@@ -40,7 +40,7 @@ std::string breachText(const LimitBreach& breach, const TargetLimits& limits) {
            groupedNumber(breach.cap);
 }
 
-std::string faultText(BrushFault fault) {
+std::string faultText(BrushFault fault, const Level& level) {
     switch (fault) {
         case BrushFault::NoThickness:
             return "Units Z 0 gives brushes without thickness";
@@ -54,6 +54,9 @@ std::string faultText(BrushFault fault) {
             return "Units X alone negative turns every brush inside out";
         case BrushFault::MirroredY:
             return "Units Y alone negative turns every brush inside out";
+        case BrushFault::SteepTops:
+            return groupedNumber(level.counts.problems.misshapen) +
+                   " brushes with tops too steep for the compiler";
     }
     return {};
 }
@@ -69,6 +72,8 @@ std::string faultRemedy(BrushFault fault) {
         case BrushFault::MirroredX:
         case BrushFault::MirroredY:
             return "make both Units X and Units Y negative, or neither";
+        case BrushFault::SteepTops:
+            return "give a smaller height span, larger cells or a Max error";
     }
     return {};
 }
@@ -76,7 +81,7 @@ std::string faultRemedy(BrushFault fault) {
 // Everything the compiler would refuse, in a line: "brushes 9,800 of 8,192; ...".
 std::string refusalList(const Level& level) {
     std::vector<std::string> parts;
-    for (const BrushFault fault : level.brushFaults) parts.push_back(faultText(fault));
+    for (const BrushFault fault : level.brushFaults) parts.push_back(faultText(fault, level));
     for (const LimitBreach& breach : breachesInTellingOrder(level)) {
         parts.push_back(breachText(breach, level.limits()));
     }

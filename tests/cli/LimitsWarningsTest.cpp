@@ -30,6 +30,12 @@ TEST_F(LimitsWarningsTest, EachNamesTheLimitAndARemedy) {
          "--units-x alone negative mirrors the grid and turns every brush inside "
          "out; the compiler drops them all (\"no visible sides on brush\"). Make "
          "both --units-x and --units-y negative, or neither."},
+        {"--units-x 1 --units-y 1 --z-low -4000 --z-high 4000 --no-interpolate",
+         "198 terrain brushes have a top so steep that the compiler stands it upright (rising "
+         "more than about 224 units per unit across X or Y, its normal is within the "
+         "compiler's tolerance of a wall's); the brush is left open or empty (\"duplicate "
+         "plane\", \"bounds out of range\", \"no visible sides on brush\"). Use a smaller "
+         "height span, larger cells, --max-error or --fit."},
         {"--fields-x 64 --fields-y 64",
          "the level spans X 0..4096, Y -4096..0, Z -65..54, but the compiler's "
          "world ends at 4096 units from the origin on each axis (4096 itself is out). Use "

@@ -101,6 +101,25 @@ TEST(CompilerLimitsCounter, FindsTheBrushesTheCompilerComplainsAbout) {
     EXPECT_EQ(estimateOf(withHull({prism(kSlopedTop, 8)})).problems.repeatedPlanes, 0);
 }
 
+// A top rising 1,790 units over 8 along X comes within the compiler's normal tolerance of
+// the wall's direction and is stood upright onto it ("duplicate plane", then "bounds out
+// of range"); 1,789 does not. Moved past the world, the same prism is the coordinates'
+// breach instead, not counted twice.
+TEST(CompilerLimitsCounter, CountsTopsStoodUprightInsideTheWorldOnly) {
+    struct Case {
+        const char* name;
+        std::int32_t rise, x;
+        std::int64_t outOfBounds, misshapen;
+    };
+    for (const Case& c : {Case{"just too gentle", 1789, 0, 0, 0}, Case{"steep", 1790, 0, 1, 1},
+                          Case{"steep past the world", 1790, 4200, 1, 0}}) {
+        const Brush steep = prism({{{c.x - 8, 120, 0}, {c.x - 8, 128, 0}, {c.x, 128, c.rise}}}, 8);
+        const BrushProblems found = estimateOf({steep}).problems;
+        EXPECT_EQ(found.outOfBounds, c.outOfBounds) << c.name;
+        EXPECT_EQ(found.misshapen, c.misshapen) << c.name;
+    }
+}
+
 // Rows of sloped cells, every height different, as many as it takes.
 class SlopedRows {
   public:

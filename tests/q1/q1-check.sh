@@ -24,7 +24,9 @@
 #       (the world's KEY set to VALUE as given, after the command line wrote the map: a
 #       value it would never write, to show the compiler breaking on it); --force-wad FORM
 #       (the command line given the WAD's path as it is, the map's "wad" then set to the
-#       path in that form, as given);
+#       path in that form, as given); --core-agrees (the command
+#       line's own verdict is the compiler's: --strict writes the map it compiles, and
+#       refuses, with a warning, the map it refuses);
 #       --timeout S (each stage, 60 by default); --image PATTERN WIDTH HEIGHT [SEED] with
 #       --make MAKE (WORK/image.tga from make-heightfield; the word IMAGE among the
 #       CLI-ARGUMENTS stands for it).
@@ -158,11 +160,30 @@ check_valve220() {
     "$work/valve220/check.bsp" || fail "the Valve 220 map places textures otherwise"
 }
 
+# The command line's verdict against the compiler's: --strict writes the map the compiler
+# compiles, with no warning of its brushes, and refuses the one it refuses.
+check_core_agrees() {
+  local work=$1 verdict=$2 cli=$3
+  shift 3
+  local status=0
+  "$cli" "$@" --strict -o "$work/strict.map" 2>"$work/strict.err" || status=$?
+  if [[ "$verdict" == compiled:* ]]; then
+    [[ $status -eq 0 && -e "$work/strict.map" ]] ||
+      fail "the compiler takes the map, --strict refused it: $(cat "$work/strict.err")"
+    ! grep -q 'terrain brush' "$work/cli.err" || fail "warned of brushes the compiler takes"
+    echo "core: compiles"
+  else
+    [[ $status -eq 1 && ! -e "$work/strict.map" ]] ||
+      fail "the compiler refuses the map, --strict wrote it (exit $status)"
+    echo "core: refuses"
+  fi
+}
+
 run_case() {
   local tools=$1 build_dir=$2 work=$3 cli=$4 expect=$5
   shift 5
   local stages=() lit=0 image=() make="" timeout=60 wad_maker="" wad_names=""
-  local counts=() valve220=0 warned="" wad_form="" forced=() forced_wad=""
+  local counts=() valve220=0 warned="" wad_form="" forced=() forced_wad="" core=0
   while [[ $# -gt 0 && "$1" != "--" ]]; do
     case "$1" in
       --vis) stages+=(--vis) ;;
@@ -176,6 +197,7 @@ run_case() {
       --force-wad) forced_wad=$2; shift ;;
       --count) counts+=("$2"); shift ;;
       --valve220-same) valve220=1 ;;
+      --core-agrees) core=1 ;;
       --timeout) timeout=$2; shift ;;
       --make) make=$2; shift ;;
       --image) image=("$2" "$3" "$4"); shift 3
@@ -227,6 +249,7 @@ run_case() {
         fail "expected to be refused with \"${expect#refused:}\"" ;;
     *) fail "EXPECT is compiled or refused:TEXT, not $expect" ;;
   esac
+  [[ $core -eq 1 ]] && check_core_agrees "$work" "$verdict" "$cli" "${args[@]}"
   if [[ -n "$wad_maker" && "$expect" == compiled ]]; then
     local missing
     missing=$(tr '\r' '\n' < "$work/compiler.log" | grep -m1 'Texture .* not found' || true)

@@ -17,7 +17,9 @@
 #       face's texture as the standard format's does, read back with tools/bsp-texinfo.py),
 #       --force-key KEY LENGTH (the world's KEY set to LENGTH letters after the command line
 #       wrote the map: a value past the compiler's tokens shows it breaking);
-#       --timeout S
+#       --core-agrees (the command line's own verdict is the compiler's: --strict writes
+#       the map it takes and refuses the one it refuses, and the brushes a refusal's
+#       warning counts are the brushes the compiler's log names), --timeout S
 #       (each stage, 60 by default), --image PATTERN WIDTH HEIGHT [SEED] (writes WORK/image.tga with the make-heightfield
 #       program MAKE; the word IMAGE among the CLI-ARGUMENTS stands for it), --make MAKE.
 #
@@ -63,10 +65,38 @@ force_key() {
     { print }' "$map" > "$map.forced" && mv "$map.forced" "$map"
 }
 
+# The command line's verdict against the compiler's: without --strict it writes the map
+# and warns of the brushes the compiler refuses; with --strict it writes only what compiles.
+# A count of refused brushes must be the number of brushes the compiler's log names.
+check_core_agrees() {
+  local work=$1 verdict=$2 cli=$3
+  shift 3
+  local status=0 named said
+  "$cli" "$@" --strict -o "$work/strict.map" 2>"$work/strict.err" || status=$?
+  if [[ "$verdict" == compiled:* ]]; then
+    [[ $status -eq 0 && -e "$work/strict.map" ]] ||
+      fail "the compiler takes the map, --strict refused it: $(cat "$work/strict.err")"
+    ! grep -q 'terrain brush' "$work/cli.err" || fail "warned of brushes the compiler takes"
+    echo "core: compiles"
+    return
+  fi
+  [[ $status -eq 1 && ! -e "$work/strict.map" ]] ||
+    fail "the compiler refuses the map, --strict wrote it (exit $status)"
+  named=$(grep -o 'Entity [0-9]*, Brush [0-9]*' "$work/compiler.log" | sort -u | wc -l)
+  [[ $named -eq 0 ]] && { echo "core: refuses"; return; }
+  said=$(sed -n 's/.*warning: \([0-9,]*\) terrain brush.*/\1/p' "$work/cli.err" | tr -d ,)
+  [[ "$said" == "$named" ]] ||
+    fail "the compiler names $named brushes, the command line warned of ${said:-none}"
+  grep -q "error: $(sed -n 's/.*warning: \([0-9,]* terrain brush\).*/\1/p' "$work/cli.err")" \
+    "$work/strict.err" || fail "--strict did not say why it refused"
+  echo "core: refuses $said brushes, as the compiler does"
+}
+
 run_case() {
   local tools=$1 build_dir=$2 work=$3 cli=$4 expect=$5
   shift 5
-  local stages=() lit=0 bright=0 bsp_args="" image=() make="" timeout=60 slope=() valve220=0 forced=()
+  local stages=() lit=0 bright=0 bsp_args="" image=() make="" timeout=60 slope=() valve220=0
+  local forced=() core=0
   while [[ $# -gt 0 && "$1" != "--" ]]; do
     case "$1" in
       --vis) stages+=(--vis) ;;
@@ -78,6 +108,7 @@ run_case() {
       --slope) slope=("$2" "$3" "$4"); shift 3 ;;
       --valve220-same) valve220=1 ;;
       --force-key) forced=("$2" "$3"); shift 2 ;;
+      --core-agrees) core=1 ;;
       --make) make=$2; shift ;;
       --image) image=("$2" "$3" "$4"); shift 3
                if [[ $# -gt 1 && "$2" =~ ^[0-9]+$ ]]; then image+=("$2"); shift; fi ;;
@@ -96,7 +127,8 @@ run_case() {
       fail "make-heightfield ${image[*]} failed"
   fi
   for arg in "$@"; do args+=("${arg/#IMAGE/$work/image.tga}"); done
-  "$cli" "${args[@]}" -o "$work/case.map" || fail "the command line failed: $cli ${args[*]}"
+  "$cli" "${args[@]}" -o "$work/case.map" 2>"$work/cli.err" ||
+    fail "the command line failed: $cli ${args[*]}: $(cat "$work/cli.err")"
   [[ ${#forced[@]} -eq 2 ]] && force_key "$work/case.map" "${forced[0]}" "${forced[1]}"
 
   local verdict
@@ -113,6 +145,7 @@ run_case() {
         fail "expected to be refused with \"${expect#refused:}\"" ;;
     *) fail "EXPECT is compiled:N or refused:TEXT, not $expect" ;;
   esac
+  [[ $core -eq 1 ]] && check_core_agrees "$work" "$verdict" "$cli" "${args[@]}"
   if [[ $valve220 -eq 1 ]]; then
     "$cli" "${args[@]}" --map-format valve220 -o "$work/valve220.map" ||
       fail "the command line could not write the Valve 220 map"

@@ -19,6 +19,7 @@ struct Case {
     std::int32_t cells, units, unitsZ;
     LevelChoices choices;
     const char* texture = "e1u1/c_met11_2";
+    std::int32_t zHigh = 200;
 };
 
 PlanResult planOf(const HeightfieldImage& image, const Case& c) {
@@ -26,7 +27,7 @@ PlanResult planOf(const HeightfieldImage& image, const Case& c) {
     s.fieldsX = s.fieldsY = c.cells;
     s.unitsX = s.unitsY = c.units;
     s.unitsZ = c.unitsZ;
-    s.zHigh = 200;
+    s.zHigh = c.zHigh;
     return planLevel(image, levelRequestFor(s, c.texture, c.choices, 1));
 }
 
@@ -68,6 +69,8 @@ TEST(BudgetWords, TheLineNamesTheTightestLimitOrEveryOneBroken) {
          "Budget: no Max error fits the limits; Units Z 0 gives brushes without thickness"},
         {{"too narrow", 2, 16, 8, gameReady()},
          "Budget: too narrow, 32 units across of 48 or more; use more Fields or larger Units"},
+        {{"steep tops", 10, 2, 8, {}, "e1u1/c_met11_2", 3000},
+         "Budget: over the limits: 3 brushes with tops too steep for the compiler"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.plan.name);
