@@ -105,9 +105,9 @@ void addQuake1Walls(FacePointsEstimate& points, const LevelComposition& level, b
     if (level.hull.size() != kHullBoxes) return;
     if (!detail && quake1Contents(level.hullTexture) != Quake1Contents::Sky) return;
     const HullRoom room = roomOf(level);
-    const std::int64_t height = std::int64_t{room.ceiling} - level.hull[0].max.z;
-    points.addWall(std::int64_t{room.east} - room.west, height);
-    points.addWall(std::int64_t{room.north} - room.south, height);
+    const std::int64_t climb = std::int64_t{level.terrain.highest.z} - level.terrain.lowest.z;
+    points.addWall(std::int64_t{room.east} - room.west, climb);
+    points.addWall(std::int64_t{room.north} - room.south, climb);
 }
 
 // Quake 1's compiler counts no brushes or sides against a limit; its tree's lumps follow

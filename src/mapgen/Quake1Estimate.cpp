@@ -68,9 +68,9 @@ constexpr std::int64_t kFaceCorners = 4;  // its own, before the fix adds any
 
 }  // namespace
 
-void FacePointsEstimate::addFace(std::int64_t acrossA, std::int64_t acrossB, bool top) {
-    if (acrossA + acrossB <= widest_) return;
-    widest_ = acrossA + acrossB;
+void FacePointsEstimate::addFace(std::int64_t edges, bool top) {
+    if (edges <= widest_) return;
+    widest_ = edges;
     widestOnTops_ = top;
 }
 
@@ -85,28 +85,24 @@ void FacePointsEstimate::addTop(const MapVector& a, const MapVector& b, const Ma
             merged = {std::min(merged.lowX, area.lowX), std::max(merged.highX, area.highX),
                       std::min(merged.lowY, area.lowY), std::max(merged.highY, area.highY)};
         }
-        addFace(std::int64_t{merged.highX} - merged.lowX, std::int64_t{merged.highY} - merged.lowY,
-                true);
+        addFace(2 * (std::int64_t{merged.highX} - merged.lowX + merged.highY - merged.lowY), true);
         return;
     }
-    const std::array<double, 3> n = planeNormal(a, b, c);
-    const int dominant = static_cast<int>(dominantAxis(n[0], n[1], n[2]));
-    const std::int64_t p[3][3] = {{a.x, a.y, a.z}, {b.x, b.y, b.z}, {c.x, c.y, c.z}};
-    std::int64_t across[2] = {0, 0};
-    for (int axis = 0, k = 0; axis < 3; ++axis) {
-        if (axis == dominant) continue;
-        across[k++] = std::max({p[0][axis], p[1][axis], p[2][axis]}) -
-                      std::min({p[0][axis], p[1][axis], p[2][axis]});
-    }
-    addFace(across[0], across[1], true);
+    // Its edges that climb meet the hull's walls or hidden prism sides, not subdivided
+    // faces: the corners come along its extent across the ground.
+    const std::int64_t acrossX =
+        std::int64_t{std::max({a.x, b.x, c.x})} - std::min({a.x, b.x, c.x});
+    const std::int64_t acrossY =
+        std::int64_t{std::max({a.y, b.y, c.y})} - std::min({a.y, b.y, c.y});
+    addFace(2 * (acrossX + acrossY), true);
 }
 
-void FacePointsEstimate::addWall(std::int64_t length, std::int64_t height) {
-    addFace(length, height, false);
+void FacePointsEstimate::addWall(std::int64_t length, std::int64_t climb) {
+    addFace(2 * length + climb, false);
 }
 
 std::int64_t FacePointsEstimate::most() const {
-    const double corners = 2.0 * double(widest_) / double(kSubdivideStep) + kFaceCorners;
+    const double corners = double(widest_) / double(kSubdivideStep) + kFaceCorners;
     return static_cast<std::int64_t>(std::ceil(kFacePointsMargin * corners));
 }
 

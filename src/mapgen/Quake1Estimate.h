@@ -62,26 +62,30 @@ class TopBend {
 // plains and sky walls of 16,000 to 64,000 units: 288 corners compiled at an estimate of 319
 // or 321, and 572 stopped the compiler at an estimate of 633 or 636. Coplanar tops are
 // grouped only where they are level, by their height (a sloped plane seldom holds more than
-// a cell's tops, and then each counts alone).
+// a cell's tops, and then each counts alone), and a top by its extent across the ground. A
+// wall's upright edges meet only the other sky walls, which are not subdivided: it takes
+// corners along its length twice and along the terrain's climb once (a 60,000-unit cliff
+// over one unit, against an 80-unit wall, compiles).
 class FacePointsEstimate {
   public:
     // unsplitTops: the tops are detail (or of a texture the compiler does not subdivide).
     explicit FacePointsEstimate(bool unsplitTops) : unsplitTops_(unsplitTops) {}
     void addTop(const MapVector& a, const MapVector& b, const MapVector& c);
-    // A sky wall of the hull, seen from inside.
-    void addWall(std::int64_t length, std::int64_t height);
+    // A sky wall of the hull, seen from inside, along terrain that climbs `climb` units.
+    void addWall(std::int64_t length, std::int64_t climb);
     std::int64_t most() const;
     // Whether the face of most corners is the back of tops rather than a wall.
     bool mostOnTops() const { return widestOnTops_; }
 
   private:
-    void addFace(std::int64_t acrossA, std::int64_t acrossB, bool top);
+    // A face whose edges take corners along `edges` units.
+    void addFace(std::int64_t edges, bool top);
     struct LevelArea {
         std::int32_t lowX, highX, lowY, highY;
     };
     bool unsplitTops_;
     std::map<std::int32_t, LevelArea> levelTops_;  // by height
-    std::int64_t widest_ = 0;                      // the largest A + B of any face
+    std::int64_t widest_ = 0;                      // the most edges of any face
     bool widestOnTops_ = false;
 };
 
