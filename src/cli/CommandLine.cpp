@@ -1,8 +1,11 @@
 #include "cli/CommandLine.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cstdio>
+#include <new>
 #include <string>
+#include <thread>
 
 #include "Version.h"
 #include "cli/CommandLineOptions.h"
@@ -118,12 +121,18 @@ void reportPlanProblem(const Options& options, const PlanProblem& problem) {
     }
 }
 
+// More threads than the processor runs at once do no more work, and each reserves its
+// stack and its own allocator arena.
+unsigned usefulThreads(unsigned asked) {
+    return std::min(asked, std::max(1u, std::thread::hardware_concurrency()));
+}
+
 LevelRequest requestFor(const Options& options, const GenerationSettings& settings) {
     LevelRequest request;
     request.settings = settings;
     request.texture = options.texture;
     request.options = options.level;
-    request.threads = options.threads;
+    request.threads = usefulThreads(options.threads);
     request.target = options.target;
     if (options.fit) {
         request.simplification = Simplification::Fit;
@@ -164,10 +173,11 @@ int writePreview(const Options& options, const HeightfieldImage& image,
     return kExitSuccess;
 }
 
-int generate(const Options& options) {
+// Everything from the heightfield to the files; `use` tells what is under way, for a
+// message when memory runs out.
+int generateFiles(const Options& options, GenerationSettings& settings, MemoryUse& use) {
     const bool writesMap = !options.output.empty();
     if (writesMap && !texturesAccepted(options)) return kExitFailure;
-    GenerationSettings settings;
     readSettings(options.controls, settings);
     readPreviewMode(options.controls, settings);
     warnAboutNonNumbers(options, settings);
@@ -185,6 +195,7 @@ int generate(const Options& options) {
     }
     std::optional<Level> level;
     if (writesMap || options.maxError || options.fit) {
+        use = MemoryUse::Level;
         PlanResult plan = planLevel(image, requestFor(options, settings));
         if (plan.problem) {
             reportPlanProblem(options, *plan.problem);
@@ -198,13 +209,33 @@ int generate(const Options& options) {
     }
     std::FILE* report = reportStreamFor(options.output, options.preview);
     if (writesMap) {
+        use = MemoryUse::Map;
         const int written = writeMapAndReport(options, image, *level, report);
         if (written != kExitSuccess) return written;
     }
     if (!options.preview.empty()) {
+        use = MemoryUse::Preview;
         return writePreview(options, image, settings, level ? &*level : nullptr, report);
     }
     return kExitSuccess;
+}
+
+// The file that memory ran out for; a temporary file is removed as it unwinds.
+std::string unwrittenName(const Options& options, MemoryUse use) {
+    if (use == MemoryUse::Heightfield) return options.heightfield;
+    if (use == MemoryUse::Preview || options.output.empty()) return options.preview;
+    return outputName(options);
+}
+
+int generate(const Options& options) {
+    GenerationSettings settings;
+    MemoryUse use = MemoryUse::Heightfield;
+    try {
+        return generateFiles(options, settings, use);
+    } catch (const std::bad_alloc&) {
+        printError(unwrittenName(options, use), outOfMemoryText(options, settings, use));
+        return kExitFailure;
+    }
 }
 
 std::string parseFailure(const CLI::App*, const CLI::Error& error) {
