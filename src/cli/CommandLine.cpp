@@ -133,6 +133,7 @@ LevelRequest requestFor(const Options& options, const GenerationSettings& settin
     request.texture = options.texture;
     request.options = options.level;
     request.threads = usefulThreads(options.threads);
+    request.refusesBroken = options.strict;
     request.target = options.target;
     if (options.fit) {
         request.simplification = Simplification::Fit;

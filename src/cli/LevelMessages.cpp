@@ -183,11 +183,9 @@ std::string planProblemText(const PlanProblem& problem) {
         case PlanFailure::NothingFits:
             break;
     }
-    const SimplifiedMesh* tried = problem.attempt && problem.attempt->terrain
-                                      ? problem.attempt->terrain->simplified()
-                                      : nullptr;
+    const bool tried = problem.attempt && problem.attempt->terrain;
     return "--fit: no --max-error brings the level within the compiler's limits" +
-           (tried ? " (at --max-error " + decimalText(tried->maxError) + " it still breaks them)"
+           (tried ? " (at --max-error " + decimalText(problem.boundTried) + " it still breaks them)"
                   : std::string()) +
            "; nothing was written.";
 }
