@@ -124,9 +124,11 @@ TEST(BudgetWords, AFitThatFindsNoneWritesNothing) {
     EXPECT_TRUE(startsWith(
         message,
         "No Max error brings the level within the compiler's limits (at 0 it "
-        "still breaks them): coordinates reach 4,480, must stay inside +-4,096; brushes "))
+        "still breaks them): coordinates reach 4,480, must stay inside +-4,096.\n\n"))
         << message;
-    EXPECT_NE(message.find("\n\nUse fewer cells. Turn on Game-ready level"), std::string::npos)
+    // The bounds are found before the terrain is simplified: no count is there to name.
+    EXPECT_NE(message.find("\n\nTurn on Game-ready level, which centres the level"),
+              std::string::npos)
         << message;
     EXPECT_TRUE(endsWith(message, "\n\nNothing was written.")) << message;
 
