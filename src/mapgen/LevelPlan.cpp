@@ -21,6 +21,7 @@ void composeAndCount(Level& level, const LevelOptions& options) {
     level.counts = countLevel(level.limits(), brushes ? &*brushes : nullptr, level.composition,
                               texturesOf(level.composition));
     level.breaches = brokenLimits(level.counts, level.limits());
+    level.terrainCounted = true;
 }
 
 // The level's coordinates and its texture names, which the settings and the heights'
@@ -38,6 +39,7 @@ bool refusedAtAnyBound(Level& level, const HeightfieldImage& image, const LevelR
         return breach.limit == CompilerLimit::Coordinates ||
                breach.limit == CompilerLimit::TextureName;
     };
+    level.terrainCounted = false;
     level.breaches.erase(
         std::remove_if(level.breaches.begin(), level.breaches.end(),
                        [&](const LimitBreach& breach) { return !settled(breach); }),

@@ -53,6 +53,9 @@ struct Level {
     std::vector<LimitBreach> breaches;  // what the compiler would refuse, in table order
     std::vector<BrushFault> brushFaults;
     std::optional<FitOutcome> fit;
+    // False for a level refused on what no error bound changes before its terrain's brushes
+    // were counted: its counts hold the bounds and the texture names alone.
+    bool terrainCounted = true;
 
     PrismBottoms bottoms = PrismBottoms::Slab;
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "TestImages.h"
+#include "mapgen/LevelBudget.h"
 #include "mapgen/LevelPlan.h"
 #include "mapgen/LimitsCheck.h"
 
@@ -90,6 +91,11 @@ TEST(LevelPlan, WhatNoBoundChangesIsRefusedWithTheComposedLevelsBounds) {
             EXPECT_EQ((settled.*corner).z, (composed.*corner).z);
         }
         EXPECT_TRUE(sameBreaches(attempt.breaches, settledBreaches(*full.level)));
+        // The budget tells no count of the hull alone as the level's.
+        const std::string table = budgetTable(attempt);
+        EXPECT_NE(table.find(": refused before the terrain was counted; X "), std::string::npos)
+            << table;
+        EXPECT_EQ(table.find("brushes"), std::string::npos) << table;
 
         request.simplification = Simplification::WithinMaxError;
         request.maxError = 4;
