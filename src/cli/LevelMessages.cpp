@@ -196,8 +196,9 @@ std::string cellsText(const GenerationSettings& s) {
     return groupedNumber(s.fieldsX) + " x " + groupedNumber(s.fieldsY) + " cells";
 }
 
-// The simplifier holds every vertex height and the mesh it starts from, which a larger
-// bound makes smaller; --fit starts at a bound of 0, where the mesh is largest.
+// The simplifier holds a few numbers per vertex at any bound, and the mesh it starts from,
+// which a larger bound makes smaller where the terrain is rough (on smooth terrain it is
+// small already); --fit starts at a bound of 0, where the mesh is largest.
 std::string levelMemoryText(const Options& options, const GenerationSettings& s) {
     if (options.fit) {
         return "not enough memory to simplify " + cellsText(s) +
@@ -207,7 +208,9 @@ std::string levelMemoryText(const Options& options, const GenerationSettings& s)
     if (options.maxError) {
         return "not enough memory to simplify " + cellsText(s) + " at --max-error " +
                decimalText(*options.maxError) +
-               "; nothing was written. Use fewer cells or a larger --max-error.";
+               "; nothing was written. Use fewer cells, or a larger --max-error where the terrain "
+               "is "
+               "rough.";
     }
     return "not enough memory for the level of " + cellsText(s) +
            "; nothing was written. Use fewer cells.";

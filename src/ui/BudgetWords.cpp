@@ -225,11 +225,13 @@ std::string planProblemMessage(const PlanProblem& problem, const LevelChoices& c
 
 namespace {
 
-// A simplified level holds every vertex height and a mesh that a larger bound makes
-// smaller; a fit starts at 0, where the mesh is largest.
+// A simplified level holds a few numbers per vertex at any bound, and a mesh that a larger
+// bound makes smaller where the terrain is rough; a fit starts at 0, where the mesh is
+// largest.
 std::string memoryRemedy(const LevelChoices& choices) {
     if (choices.fit) return "fewer cells, or a Max error of your own instead of Fit to the limits";
-    if (choices.maxError > 0) return "fewer cells or a larger Max error";
+    if (choices.maxError > 0)
+        return "fewer cells, or a larger Max error where the terrain is rough";
     return "fewer cells";
 }
 
