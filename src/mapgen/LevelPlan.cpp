@@ -35,14 +35,13 @@ bool refusedAtAnyBound(Level& level, const HeightfieldImage& image, const LevelR
     level.counts =
         countLevel(level.limits(), nullptr, level.composition, texturesOf(level.composition));
     level.breaches = brokenLimits(level.counts, level.limits());
-    const auto settled = [](const LimitBreach& breach) {
-        return breach.limit == CompilerLimit::Coordinates ||
-               breach.limit == CompilerLimit::TextureName;
-    };
     level.terrainCounted = false;
+    const auto countedWithTheTerrain = [](const LimitBreach& breach) {
+        return breach.limit != CompilerLimit::Coordinates &&
+               breach.limit != CompilerLimit::TextureName;
+    };
     level.breaches.erase(
-        std::remove_if(level.breaches.begin(), level.breaches.end(),
-                       [&](const LimitBreach& breach) { return !settled(breach); }),
+        std::remove_if(level.breaches.begin(), level.breaches.end(), countedWithTheTerrain),
         level.breaches.end());
     return !level.breaches.empty();
 }
