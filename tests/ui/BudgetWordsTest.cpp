@@ -121,10 +121,10 @@ TEST(BudgetWords, AFitThatFindsNoneWritesNothing) {
     const PlanResult plan = planOf(image, {"too many fitted", 70, 64, 8, fitted()});
     ASSERT_TRUE(plan.problem);
     const std::string message = planProblemMessage(*plan.problem, fitted());
-    EXPECT_TRUE(startsWith(
-        message,
-        "No Max error brings the level within the compiler's limits (at 0 it "
-        "still breaks them): coordinates reach 4,480, must stay inside +-4,096.\n\n"))
+    EXPECT_TRUE(
+        startsWith(message,
+                   "No Max error brings the level within the compiler's limits (at 0 it "
+                   "still breaks them): coordinates reach 4,480, must stay inside +-4,096.\n\n"))
         << message;
     // The bounds are found before the terrain is simplified: no count is there to name.
     EXPECT_NE(message.find("\n\nTurn on Game-ready level, which centres the level"),
