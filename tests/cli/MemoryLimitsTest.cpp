@@ -72,7 +72,7 @@ TEST_F(MemoryLimitsTest, EachRunEndsWithItsMessageAndKeepsTheOldFile) {
         {"-o out --max-error 4 --strict --game-ready --fields-x 16384 --fields-y 16384", "100000",
          1, "morvane-cli: error: the level spans X -524304..524304, Y -524304..524304, Z -82..327",
          false},
-        // 256 threads need little more than 1.5 times what 4 threads take (280 MB).
+        // 256 threads need little more than what 4 threads take (260 MB).
         {"-o out --fit --threads 256 --fields-x 2048 --fields-y 2048" + wide, "420000", 0,
          "morvane-cli: --fit: --max-error", true},
     };
