@@ -1,8 +1,11 @@
 #include "cli/CommandLine.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cstdio>
+#include <new>
 #include <string>
+#include <thread>
 
 #include "Version.h"
 #include "cli/CommandLineOptions.h"
@@ -113,12 +116,19 @@ void reportPlanProblem(const Options& options, const PlanProblem& problem) {
     }
 }
 
+// More threads than the processor runs at once do no more work, and each reserves its
+// stack and its own allocator arena.
+unsigned usefulThreads(unsigned asked) {
+    return std::min(asked, std::max(1u, std::thread::hardware_concurrency()));
+}
+
 LevelRequest requestFor(const Options& options, const GenerationSettings& settings) {
     LevelRequest request;
     request.settings = settings;
     request.texture = options.texture;
     request.options = options.level;
-    request.threads = options.threads;
+    request.threads = usefulThreads(options.threads);
+    request.refusesBroken = options.strict;
     request.target = options.target;
     if (options.fit) {
         request.simplification = Simplification::Fit;
@@ -168,14 +178,16 @@ void sayWhatTheMapBecame(const Options& options, const StagedOutput& map, bool i
 // Both outputs are complete before either is put in place, so that a failing one leaves
 // the other's old file as it was.
 int writeOutputs(const Options& options, const HeightfieldImage& image,
-                 const GenerationSettings& settings, const Level* level) {
+                 const GenerationSettings& settings, const Level* level, MemoryUse& use) {
     std::optional<StagedOutput> map, picture;
     unsigned long long bytes = 0;
     if (!options.output.empty()) {
+        use = MemoryUse::Map;
         map.emplace(options.output, "map file");
         if (!stageMap(options, *level, *map, bytes)) return kExitFailure;
     }
     if (!options.preview.empty()) {
+        use = MemoryUse::Preview;
         picture.emplace(options.preview, "the preview picture");
         const std::vector<std::uint8_t> png = previewPng(options, image, settings, level);
         const bool staged = !png.empty() && picture->write([&](ByteSink& sink) {
@@ -200,10 +212,11 @@ int writeOutputs(const Options& options, const HeightfieldImage& image,
     return kExitSuccess;
 }
 
-int generate(const Options& options) {
+// Everything from the heightfield to the files; `use` tells what is under way, for a
+// message when memory runs out.
+int generateFiles(const Options& options, GenerationSettings& settings, MemoryUse& use) {
     const bool writesMap = !options.output.empty();
     if (writesMap && !texturesAccepted(options)) return kExitFailure;
-    GenerationSettings settings;
     readSettings(options.controls, settings);
     readPreviewMode(options.controls, settings);
     warnAboutNonNumbers(options, settings);
@@ -221,6 +234,7 @@ int generate(const Options& options) {
     }
     std::optional<Level> level;
     if (writesMap || options.maxError || options.fit) {
+        use = MemoryUse::Level;
         PlanResult plan = planLevel(image, requestFor(options, settings));
         if (plan.problem) {
             reportPlanProblem(options, *plan.problem);
@@ -232,7 +246,25 @@ int generate(const Options& options) {
                          kProgramName, level->fit->maxError);
         }
     }
-    return writeOutputs(options, image, settings, level ? &*level : nullptr);
+    return writeOutputs(options, image, settings, level ? &*level : nullptr, use);
+}
+
+// The file that memory ran out for; a temporary file is removed as it unwinds.
+std::string unwrittenName(const Options& options, MemoryUse use) {
+    if (use == MemoryUse::Heightfield) return options.heightfield;
+    if (use == MemoryUse::Preview || options.output.empty()) return options.preview;
+    return outputName(options);
+}
+
+int generate(const Options& options) {
+    GenerationSettings settings;
+    MemoryUse use = MemoryUse::Heightfield;
+    try {
+        return generateFiles(options, settings, use);
+    } catch (const std::bad_alloc&) {
+        printError(unwrittenName(options, use), outOfMemoryText(options, settings, use));
+        return kExitFailure;
+    }
 }
 
 // Usage errors take one line, as every other error, and point to the help.

@@ -215,13 +215,66 @@ std::string planProblemText(const PlanProblem& problem) {
         case PlanFailure::NothingFits:
             break;
     }
-    const SimplifiedMesh* tried = problem.attempt && problem.attempt->terrain
-                                      ? problem.attempt->terrain->simplified()
-                                      : nullptr;
+    const bool tried = problem.attempt && problem.attempt->terrain;
     return "--fit: no --max-error brings the level within the compiler's limits" +
-           (tried ? " (at --max-error " + decimalText(tried->maxError) + " it still breaks them)"
+           (tried ? " (at --max-error " + decimalText(problem.boundTried) + " it still breaks them)"
                   : std::string()) +
            "; nothing was written.";
+}
+
+namespace {
+
+std::string cellsText(const GenerationSettings& s) {
+    return groupedNumber(s.fieldsX) + " x " + groupedNumber(s.fieldsY) + " cells";
+}
+
+// The simplifier holds a few numbers per vertex at any bound, and the mesh it starts from,
+// which a larger bound makes smaller where the terrain is rough (on smooth terrain it is
+// small already); --fit starts at a bound of 0, where the mesh is largest.
+std::string levelMemoryText(const Options& options, const GenerationSettings& s) {
+    if (options.fit) {
+        return "not enough memory to simplify " + cellsText(s) +
+               " for --fit; nothing was written. Use fewer cells, or --max-error with a bound "
+               "of your own (--fit starts at 0, where the mesh is largest).";
+    }
+    if (options.maxError) {
+        return "not enough memory to simplify " + cellsText(s) + " at --max-error " +
+               decimalText(*options.maxError) +
+               "; nothing was written. Use fewer cells, or a larger --max-error where the terrain "
+               "is "
+               "rough.";
+    }
+    return "not enough memory for the level of " + cellsText(s) +
+           "; nothing was written. Use fewer cells.";
+}
+
+// The mesh preview holds every edge of the terrain's triangles.
+std::string previewMemoryText(const Options& options, const GenerationSettings& s) {
+    const std::string lead =
+        "not enough memory to draw the preview of " + cellsText(s) + "; it was not written. ";
+    if (!options.meshPreview) return lead + "Use fewer cells.";
+    return lead + (options.maxError || options.fit
+                       ? "Use fewer cells, a larger --max-error, or another --preview-mode."
+                       : "Use fewer cells or another --preview-mode.");
+}
+
+}  // namespace
+
+std::string outOfMemoryText(const Options& options, const GenerationSettings& settings,
+                            MemoryUse use) {
+    switch (use) {
+        case MemoryUse::Heightfield:
+            return "not enough memory to read the heightfield; nothing was written. Use a "
+                   "smaller picture.";
+        case MemoryUse::Level:
+            return levelMemoryText(options, settings);
+        case MemoryUse::Map:
+            return "not enough memory to write the map of " + cellsText(settings) +
+                   "; it was not written. Use fewer cells.";
+        case MemoryUse::Preview:
+            return previewMemoryText(options, settings);
+    }
+    return {};
 }
 
 }  // namespace morvane

@@ -21,4 +21,16 @@ std::vector<std::string> levelNotes(const Level& level);
 // stays broken.
 std::string planProblemText(const PlanProblem& problem);
 
+// What ran out of memory.
+enum class MemoryUse {
+    Heightfield,  // reading the picture
+    Level,        // sampling and simplifying the terrain, composing and counting the level
+    Map,          // writing the map
+    Preview,      // drawing the preview
+};
+
+// Why nothing was written when memory ran out, and what would help, in one line.
+std::string outOfMemoryText(const Options& options, const GenerationSettings& settings,
+                            MemoryUse use);
+
 }  // namespace morvane

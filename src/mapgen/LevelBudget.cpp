@@ -62,6 +62,11 @@ std::vector<LimitUse> limitUses(const Level& level) {
     if (!level.terrain) return {};
     const LimitsEstimate& e = level.counts;
     Uses uses(level.limits());
+    if (!level.terrainCounted) {
+        if (e.anyPoint) uses.add(CompilerLimit::Coordinates, furthestOut(e));
+        uses.add(CompilerLimit::TextureName, std::int64_t(e.longestTextureName));
+        return uses.found;
+    }
     uses.add(CompilerLimit::Brushes, e.brushes);
     uses.add(CompilerLimit::BrushSides, e.brushSides);
     uses.add(CompilerLimit::Planes, e.planes);
@@ -154,7 +159,9 @@ std::string limitsBudget(const Level& level) {
         {CompilerLimit::Planes, e.planes},
         {CompilerLimit::Entities, {Known::Counted, e.entities}},
     };
+    if (!level.terrainCounted) words = "refused before the terrain was counted; ";
     for (const auto& [limit, count] : counts) {
+        if (!level.terrainCounted) break;
         // A count the target does not limit, and does not count either, is left out.
         if (!limits[limit].applies() && count.known == Known::NotCounted) continue;
         words += budgetItem(limits[limit], countBudget(count)) + "; ";
@@ -167,6 +174,7 @@ std::string limitsBudget(const Level& level) {
 
 std::string treeBudget(const Level& level) {
     const auto& tree = level.counts.tree;
+    if (!level.terrainCounted) return {};
     if (std::all_of(tree.begin(), tree.end(),
                     [](const LimitCount& c) { return c.known == Known::NotCounted; })) {
         return {};
@@ -181,7 +189,7 @@ std::string treeBudget(const Level& level) {
 
 std::string lightBudget(const Level& level) {
     const LimitsEstimate& e = level.counts;
-    if (e.patches.known != Known::Estimated) return {};
+    if (!level.terrainCounted || e.patches.known != Known::Estimated) return {};
     return appliedItems(level.limits(), {{CompilerLimit::Patches, e.patches},
                                          {CompilerLimit::LightData, e.lightData}});
 }
@@ -193,7 +201,8 @@ std::string budgetTable(const Level& level) {
     const std::string tree = treeBudget(level);
     if (!tree.empty()) table += "The compiler's tree, estimated: " + tree + ".\n";
     // Its estimates grow from the sides, which the compiler stops counting first.
-    if (tree.empty() && level.counts.brushSides.known == Known::NotCounted) {
+    if (level.terrainCounted && tree.empty() &&
+        level.counts.brushSides.known == Known::NotCounted) {
         table += "The compiler's tree: not estimated (too many brushes to count their sides).\n";
     }
     const std::string light = lightBudget(level);

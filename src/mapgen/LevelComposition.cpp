@@ -322,4 +322,29 @@ LevelComposition composeLevel(const TerrainBrushes& brushes, const std::string& 
     return level;
 }
 
+LevelComposition settledComposition(const GenerationSettings& s, const std::string& texture,
+                                    const LevelOptions& options, Game game, HeightRange heights) {
+    LevelComposition level;
+    level.game = game;
+    level.format = options.format;
+    level.shift = levelShift(s, options);
+    level.centred = options.center;
+    level.terrainFaces = terrainFaces(texture, options, game);
+    const MapVector& shift = level.shift;
+    const std::int64_t east = std::int64_t{s.fieldsX} * s.unitsX + shift.x;
+    const std::int64_t south = -(std::int64_t{s.fieldsY} * s.unitsY) + shift.y;
+    level.terrain = {true,
+                     {narrow(std::min<std::int64_t>(shift.x, east)),
+                      narrow(std::min<std::int64_t>(shift.y, south)),
+                      narrow(std::int64_t{heights.lowest} - s.unitsZ + shift.z)},
+                     {narrow(std::max<std::int64_t>(shift.x, east)),
+                      narrow(std::max<std::int64_t>(shift.y, south)),
+                      narrow(std::int64_t{heights.highest} + shift.z)}};
+    if (options.seal) {
+        dressHull(level, options);
+        level.hull = hullBoxes(hullPlanes(level.terrain, options.headroom));
+    }
+    return level;
+}
+
 }  // namespace morvane

@@ -15,6 +15,7 @@
 #include "mapgen/TerrainBrushes.h"
 #include "mapgen/TerrainSurvey.h"
 #include "model/GenerationSettings.h"
+#include "model/VertexHeight.h"
 
 namespace morvane {
 
@@ -161,5 +162,13 @@ TerrainFaces terrainFaces(const std::string& texture, const LevelOptions& option
 // tops of `texture`. Check compositionProblem() first.
 LevelComposition composeLevel(const TerrainBrushes& brushes, const std::string& texture,
                               const LevelOptions& options, const TargetLimits& target);
+
+// What of the level its settings decide at any error bound, without its brushes: the
+// terrain's extent (its brushes reach every grid vertex's column, their bottoms `unitsZ`
+// below the lowest vertex), the hull around it with its texture, and the faces' names; no
+// entities, which stand inside the hull. For settings without brush faults whose terrain
+// spans `heights`; check compositionProblem() first.
+LevelComposition settledComposition(const GenerationSettings& settings, const std::string& texture,
+                                    const LevelOptions& options, Game game, HeightRange heights);
 
 }  // namespace morvane

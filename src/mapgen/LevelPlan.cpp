@@ -6,6 +6,11 @@
 namespace morvane {
 namespace {
 
+LevelTextures texturesOf(const LevelComposition& composition) {
+    const TerrainFaces& faces = composition.terrainFaces;
+    return {{faces.top, faces.steepTop, faces.side, faces.bottom}, composition.hullTexture};
+}
+
 // Composes the level around its terrain as it now is, and counts it.
 void composeAndCount(Level& level, const LevelOptions& options) {
     std::optional<TerrainBrushes> brushes;
@@ -13,13 +18,34 @@ void composeAndCount(Level& level, const LevelOptions& options) {
         brushes.emplace(level.brushes());
         level.composition = composeLevel(*brushes, level.texture, options, level.limits());
     }
-    const TerrainFaces& faces = level.composition.terrainFaces;
-    const LevelTextures textures{{faces.top, faces.steepTop, faces.side, faces.bottom},
-                                 level.composition.hullTexture};
-    level.counts =
-        countLevel(level.limits(), brushes ? &*brushes : nullptr, level.composition, textures);
+    level.counts = countLevel(level.limits(), brushes ? &*brushes : nullptr, level.composition,
+                              texturesOf(level.composition));
     level.breaches = brokenLimits(level.counts, level.limits());
     if (level.terrain) level.brushFaults = levelFaults(level.settings, level.counts);
+    level.terrainCounted = true;
+}
+
+// The level's coordinates and its texture names, which the settings and the heights'
+// range decide at any bound: found in a moment, before anything is sampled, and the level
+// so far counted without its terrain's brushes. True when the compiler refuses them.
+bool refusedAtAnyBound(Level& level, const HeightfieldImage& image, const LevelRequest& request) {
+    // The extent is that of brushes with depth.
+    if (!brushFaults(request.settings).empty()) return false;
+    level.composition =
+        settledComposition(request.settings, request.texture, request.options, level.limits().game,
+                           vertexHeightRange(image, request.settings));
+    level.counts =
+        countLevel(level.limits(), nullptr, level.composition, texturesOf(level.composition));
+    level.breaches = brokenLimits(level.counts, level.limits());
+    level.terrainCounted = false;
+    const auto countedWithTheTerrain = [](const LimitBreach& breach) {
+        return breach.limit != CompilerLimit::Coordinates &&
+               breach.limit != CompilerLimit::TextureName;
+    };
+    level.breaches.erase(
+        std::remove_if(level.breaches.begin(), level.breaches.end(), countedWithTheTerrain),
+        level.breaches.end());
+    return !level.breaches.empty();
 }
 
 // Limits that no error bound changes: the level's extent across the grid, the entities,
@@ -77,6 +103,12 @@ PlanResult failed(PlanProblem problem) {
     return {std::nullopt, std::move(problem)};
 }
 
+PlanResult nothingFits(Level attempt, double boundTried) {
+    PlanProblem problem{PlanFailure::NothingFits, 0, 0, std::move(attempt)};
+    problem.boundTried = boundTried;
+    return failed(std::move(problem));
+}
+
 }  // namespace
 
 LevelRequest levelRequest(const GenerationSettings& settings, const std::string& texture,
@@ -119,12 +151,19 @@ PlanResult planLevel(const HeightfieldImage& image, const LevelRequest& request)
     level.terrain.emplace(image, s);
     level.bottoms = options.seal ? PrismBottoms::Floor : PrismBottoms::Slab;
     if (request.simplification == Simplification::Fit) {
+        // Said as a fit that starts at a bound of 0 would say it.
+        if (refusedAtAnyBound(level, image, request)) return nothingFits(std::move(level), 0);
         Fitter fitter(level, request);
-        if (!fitter.fit()) return failed({PlanFailure::NothingFits, 0, 0, std::move(level)});
-        level.fit = FitOutcome{level.terrain->simplified()->maxError};
+        const bool fits = fitter.fit();
+        const double bound = level.terrain->simplified()->maxError;
+        if (!fits) return nothingFits(std::move(level), bound);
+        level.fit = FitOutcome{bound};
         return {std::move(level), std::nullopt};
     }
     if (request.simplification == Simplification::WithinMaxError) {
+        if (request.refusesBroken && refusedAtAnyBound(level, image, request)) {
+            return {std::move(level), std::nullopt};
+        }
         level.terrain->simplify(request.maxError, request.threads);
     }
     composeAndCount(level, options);

@@ -28,6 +28,9 @@ struct LevelRequest {
     Simplification simplification = Simplification::None;
     double maxError = 0;   // for WithinMaxError, in map units
     unsigned threads = 1;  // for the simplifier
+    // The front end writes no level the compiler refuses: one past what no error bound
+    // changes is then refused before it is simplified, its terrain left the full grid.
+    bool refusesBroken = false;
     Target target = Target::Quake2;
 };
 
@@ -50,6 +53,9 @@ struct Level {
     std::vector<LimitBreach> breaches;  // what the compiler would refuse, in table order
     std::vector<BrushFault> brushFaults;
     std::optional<FitOutcome> fit;
+    // False for a level refused on what no error bound changes before its terrain's brushes
+    // were counted: its counts hold the bounds and the texture names alone.
+    bool terrainCounted = true;
 
     PrismBottoms bottoms = PrismBottoms::Slab;
 
@@ -75,6 +81,7 @@ struct PlanProblem {
     std::int64_t limit = 0;
     std::optional<Level> attempt;
     Game game = Game::Quake2;  // whose room HeadroomTooSmall and TooNarrow ask for
+    double boundTried = 0;     // NothingFits: the attempt's error bound
 };
 
 struct PlanResult {

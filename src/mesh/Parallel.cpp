@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <new>
 #include <queue>
 #include <system_error>
 #include <thread>
@@ -12,16 +13,37 @@
 namespace morvane::mesh {
 namespace {
 
+// Helpers that are joined however the work on the calling thread ends: a thread left
+// joinable would end the program in its destructor.
+class Helpers {
+  public:
+    Helpers() = default;
+    Helpers(const Helpers&) = delete;
+    Helpers& operator=(const Helpers&) = delete;
+    ~Helpers() {
+        for (std::thread& helper : threads_) helper.join();
+    }
+
+    // Up to `count` threads running work(); fewer when no more can be made (no memory
+    // for a stack or a thread's state): the work does not need them.
+    void start(std::size_t count, const std::function<void()>& work) {
+        try {
+            threads_.reserve(count);
+            for (std::size_t t = 0; t < count; ++t) threads_.emplace_back(work);
+        } catch (const std::system_error&) {
+        } catch (const std::bad_alloc&) {
+        }
+    }
+
+  private:
+    std::vector<std::thread> threads_;
+};
+
 // Runs work() on `threads` threads, this one among them; fewer when no more can be made.
 void runOnThreads(std::size_t threads, const std::function<void()>& work) {
-    std::vector<std::thread> helpers;
-    try {
-        for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(work);
-    } catch (const std::system_error&) {
-        // The helpers made, and this thread, do the work.
-    }
+    Helpers helpers;
+    if (threads > 1) helpers.start(threads - 1, work);
     work();
-    for (std::thread& helper : helpers) helper.join();
 }
 
 std::size_t threadsFor(std::size_t steps, unsigned threads) {
@@ -31,8 +53,12 @@ std::size_t threadsFor(std::size_t steps, unsigned threads) {
 // The steps of forEachInParallelAfter: which may start, and the first failure.
 class StepQueue {
   public:
+    // Every step's place in the queue is reserved here, so that no push can fail for
+    // memory while steps run.
     explicit StepQueue(const std::vector<std::vector<std::size_t>>& after)
-        : waiting_(after.size()), next_(after.size()) {
+        : waiting_(after.size()),
+          next_(after.size()),
+          free_(std::greater<>(), reserved(after.size())) {
         for (std::size_t i = 0; i < after.size(); ++i) {
             waiting_[i] = after[i].size();
             for (const std::size_t before : after[i]) next_[before].push_back(i);
@@ -72,6 +98,12 @@ class StepQueue {
     }
 
   private:
+    static std::vector<std::size_t> reserved(std::size_t count) {
+        std::vector<std::size_t> steps;
+        steps.reserve(count);
+        return steps;
+    }
+
     bool done() const { return ended_ == waiting_.size() || (free_.empty() && running_ == 0); }
 
     std::mutex mutex_;

@@ -1,7 +1,10 @@
 #include "model/VertexHeight.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
+#include <limits>
+#include <vector>
 
 namespace morvane {
 
@@ -35,6 +38,46 @@ std::int32_t vertexHeight(const HeightfieldImage& image, const GenerationSetting
         }
     }
     return static_cast<std::int32_t>(total / 16);
+}
+
+namespace {
+
+// Along one axis of `cells` cells over `pixels` pixels: the first vertex of each run whose
+// height reads the same pixel columns (or rows), with the same weights. Smoothing reads
+// the neighbours on either side, clamped to the last cell as vertexHeight does.
+std::vector<std::int32_t> distinctVertices(std::int64_t pixels, std::int32_t cells,
+                                           bool interpolate) {
+    const auto pixel = [&](std::int32_t i) { return ((pixels - 1) * i) / cells; };
+    const auto clamped = [&](std::int32_t i) { return pixel(std::clamp(i, 0, cells - 1)); };
+    std::vector<std::int32_t> firsts;
+    std::array<std::int64_t, 3> previous{-1, -1, -1};
+    for (std::int32_t i = 0; i <= cells; ++i) {
+        const std::array<std::int64_t, 3> reads =
+            interpolate ? std::array<std::int64_t, 3>{clamped(i - 1), clamped(i), clamped(i + 1)}
+                        : std::array<std::int64_t, 3>{pixel(i), 0, 0};
+        if (reads != previous) firsts.push_back(i);
+        previous = reads;
+    }
+    return firsts;
+}
+
+}  // namespace
+
+HeightRange vertexHeightRange(const HeightfieldImage& image, const GenerationSettings& settings) {
+    const std::vector<std::int32_t> columns =
+        distinctVertices(image.width, settings.fieldsX, settings.interpolate);
+    const std::vector<std::int32_t> rows =
+        distinctVertices(image.height, settings.fieldsY, settings.interpolate);
+    HeightRange range{std::numeric_limits<std::int32_t>::max(),
+                      std::numeric_limits<std::int32_t>::min()};
+    for (const std::int32_t y : rows) {
+        for (const std::int32_t x : columns) {
+            const std::int32_t h = vertexHeight(image, settings, x, y);
+            range.lowest = std::min(range.lowest, h);
+            range.highest = std::max(range.highest, h);
+        }
+    }
+    return range;
 }
 
 }  // namespace morvane

@@ -19,4 +19,14 @@ std::int32_t pixelHeight(const HeightfieldImage& image, const GenerationSettings
 std::int32_t vertexHeight(const HeightfieldImage& image, const GenerationSettings& settings,
                           std::int32_t x, std::int32_t y);
 
+// The least and greatest vertexHeight over every grid vertex.
+struct HeightRange {
+    std::int32_t lowest = 0;
+    std::int32_t highest = 0;
+};
+
+// Found from one vertex of each run of vertices that read the same pixels: a grid finer
+// than its picture costs about the picture's size, not the grid's.
+HeightRange vertexHeightRange(const HeightfieldImage& image, const GenerationSettings& settings);
+
 }  // namespace morvane

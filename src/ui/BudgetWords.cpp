@@ -220,13 +220,39 @@ std::string planProblemMessage(const PlanProblem& problem, const LevelChoices& c
     std::string text = "No Max error brings the level within the compiler's limits";
     if (problem.attempt) {
         const Level& attempt = *problem.attempt;
-        const SimplifiedMesh* tried = attempt.terrain ? attempt.terrain->simplified() : nullptr;
-        text += tried ? " (at " + decimalText(tried->maxError) + " it still breaks them)" : "";
+        text += attempt.terrain
+                    ? " (at " + decimalText(problem.boundTried) + " it still breaks them)"
+                    : "";
         text += ": " + refusalList(attempt) + ".\n\n" + remedies(attempt, choices);
     } else {
         text += ".";
     }
     return text + "\n\nNothing was written.";
+}
+
+namespace {
+
+// A simplified level holds a few numbers per vertex at any bound, and a mesh that a larger
+// bound makes smaller where the terrain is rough; a fit starts at 0, where the mesh is
+// largest.
+std::string memoryRemedy(const LevelChoices& choices) {
+    if (choices.fit) return "fewer cells, or a Max error of your own instead of Fit to the limits";
+    if (choices.maxError > 0)
+        return "fewer cells, or a larger Max error where the terrain is rough";
+    return "fewer cells";
+}
+
+}  // namespace
+
+std::string outOfMemoryBudgetLine(const LevelChoices& choices) {
+    return "Budget: not enough memory for this level; " + memoryRemedy(choices) + " would help";
+}
+
+std::string outOfMemoryMessage(const LevelChoices& choices) {
+    std::string remedy = memoryRemedy(choices);
+    remedy[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(remedy[0])));
+    return "There is not enough memory for this level; nothing was written.\n\n" + remedy +
+           " would help.";
 }
 
 }  // namespace morvane

@@ -23,4 +23,10 @@ std::string refusalQuestion(const Level& level, const LevelChoices& choices);
 // Why Generate writes nothing for this plan.
 std::string planProblemMessage(const PlanProblem& problem, const LevelChoices& choices);
 
+// What the budget line says when memory ran out for the plan or for the pane.
+std::string outOfMemoryBudgetLine(const LevelChoices& choices);
+
+// Why Generate wrote nothing when memory ran out, and what would help.
+std::string outOfMemoryMessage(const LevelChoices& choices);
+
 }  // namespace morvane

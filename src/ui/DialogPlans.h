@@ -16,7 +16,8 @@ class DialogPlans {
   public:
     // For a loaded image and settings that settingsRangeProblem() accepts. The plan made
     // last when nothing it was made from has changed, else a new one (with the wait cursor
-    // while it is made). Valid until the next call or forget().
+    // while it is made). Valid until the next call or forget(). Throws std::bad_alloc when
+    // memory runs out for the plan, and at once when asked again for the same.
     const PlanResult& planFor(const HeightfieldImage& image, const GenerationSettings& settings,
                               const std::string& texture, const LevelChoices& choices);
 
@@ -39,6 +40,7 @@ class DialogPlans {
 
     std::optional<Inputs> inputs_;
     PlanResult result_;
+    bool outOfMemory_ = false;  // for inputs_
     std::uint64_t version_ = 0;
 };
 

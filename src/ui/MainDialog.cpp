@@ -3,6 +3,7 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
+#include <new>
 #include <optional>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "model/TextCapacity.h"
 #include "resource.h"
 #include "ui/AboutBox.h"
+#include "ui/BudgetWords.h"
 #include "ui/DialogGenerateHost.h"
 #include "ui/DialogSettingsControls.h"
 #include "ui/DroppedFile.h"
@@ -17,6 +19,7 @@
 #include "ui/HeightfieldLoad.h"
 #include "ui/LevelControls.h"
 #include "ui/MainDialogInit.h"
+#include "ui/MessageBoxSink.h"
 #include "ui/PreviewAndBudget.h"
 #include "ui/SettingsStore.h"
 #include "ui/WindowPlacement.h"
@@ -147,7 +150,13 @@ void onCommand(HWND dialog, MainDialogState& state, WORD command, WORD notificat
     switch (command) {
         case IDC_GENERATE: {
             DialogGenerateHost host(dialog, state.plans, state.mapFolder);
-            generateMap(host, state.settings, state.image);
+            try {
+                generateMap(host, state.settings, state.image);
+            } catch (const std::bad_alloc&) {
+                // A temporary file is removed as the command unwinds.
+                host.showWaitCursor(false);
+                showMessageBox(dialog, outOfMemoryMessage(readLevelChoices(dialog)));
+            }
             break;
         }
         case IDC_CLOSE:

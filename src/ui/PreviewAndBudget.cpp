@@ -1,5 +1,6 @@
 #include "ui/PreviewAndBudget.h"
 
+#include <new>
 #include <optional>
 
 #include "mapgen/LevelBudget.h"
@@ -53,9 +54,13 @@ void paintPreviewAndBudget(HWND dialog, MainDialogState& state, HDC context, con
         if (mode == PaneMode::Mesh) settings.previewMode = PreviewMode::Wireframe;
         const std::string problem = settingsRangeProblem(settings, image);
         if (problem.empty()) {
-            plan = &state.plans.planFor(image, settings, dialogText(dialog, IDC_TEXTURE),
-                                        readLevelChoices(dialog));
-            budget = budgetLine(*plan);
+            try {
+                plan = &state.plans.planFor(image, settings, dialogText(dialog, IDC_TEXTURE),
+                                            readLevelChoices(dialog));
+                budget = budgetLine(*plan);
+            } catch (const std::bad_alloc&) {
+                budget = outOfMemoryBudgetLine(readLevelChoices(dialog));
+            }
         } else {
             budget = "Budget: " + lastParagraph(problem);
         }
@@ -64,8 +69,14 @@ void paintPreviewAndBudget(HWND dialog, MainDialogState& state, HDC context, con
     std::optional<Terrain> sampled;
     const Terrain* terrain = plan ? plannedTerrain(*plan) : nullptr;
     if (terrain == nullptr && (sampled = previewTerrain(image, settings))) terrain = &*sampled;
-    state.panePicture.paint(context, item,
-                            {settings, terrain, mode == PaneMode::Mesh, state.plans.version()});
+    try {
+        state.panePicture.paint(context, item,
+                                {settings, terrain, mode == PaneMode::Mesh, state.plans.version()});
+    } catch (const std::bad_alloc&) {
+        // The mesh's edges, or the full grid's triangles, did not fit: the pane stays blank.
+        FillRect(context, &item, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        budget = outOfMemoryBudgetLine(readLevelChoices(dialog));
+    }
     showText(dialog, IDC_BUDGET, budget);
     showText(dialog, IDC_FIT_FOUND, plan ? fitFoundText(*plan) : "");
 }

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+#include <string>
+
 #include "TestImages.h"
 #include "model/VertexHeight.h"
 
@@ -101,6 +105,49 @@ TEST(VertexHeight, OffMeansOnePixel) {
     const GenerationSettings s = settingsFor(4, 0, 255, 0);
     EXPECT_EQ(vertexHeight(image, s, 2, 2), 255);
     EXPECT_EQ(vertexHeight(image, s, 1, 2), 0);
+}
+
+// Pixels of a fixed pseudo-random sequence, with the extremes on the picture's edges,
+// where smoothing clamps.
+std::vector<std::uint8_t> scatteredPixels(int width, int height) {
+    std::vector<std::uint8_t> pixels(std::size_t(width) * std::size_t(height));
+    std::uint32_t state = 12345;
+    for (std::uint8_t& p : pixels) {
+        state = state * 1103515245u + 12345u;
+        p = std::uint8_t(16 + (state >> 16) % 200);
+    }
+    pixels.front() = 255;
+    pixels.back() = 0;
+    return pixels;
+}
+
+TEST(VertexHeightRange, IsTheLeastAndGreatestOverEveryVertex) {
+    const struct {
+        int width, height;     // pixels
+        int fieldsX, fieldsY;  // cells, finer or coarser than the picture
+        int zLow, zHigh, interpolate;
+    } cases[] = {
+        {7, 5, 50, 70, -64, 300, 1},    {7, 5, 50, 70, -64, 300, 0}, {33, 17, 5, 3, 0, 255, 1},
+        {33, 17, 200, 13, 500, -20, 1}, {2, 2, 9, 2, -8, 8, 1},      {33, 17, 32, 16, 0, 1000, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.fieldsX) + " x " + std::to_string(c.fieldsY) + " cells");
+        const HeightfieldImage image =
+            loadedImage(c.width, c.height, scatteredPixels(c.width, c.height));
+        GenerationSettings s = settingsFor(2, c.zLow, c.zHigh, c.interpolate);
+        s.fieldsX = c.fieldsX;
+        s.fieldsY = c.fieldsY;
+        std::int32_t lowest = INT32_MAX, highest = INT32_MIN;
+        for (int y = 0; y <= s.fieldsY; ++y) {
+            for (int x = 0; x <= s.fieldsX; ++x) {
+                lowest = std::min(lowest, vertexHeight(image, s, x, y));
+                highest = std::max(highest, vertexHeight(image, s, x, y));
+            }
+        }
+        const HeightRange range = vertexHeightRange(image, s);
+        EXPECT_EQ(range.lowest, lowest);
+        EXPECT_EQ(range.highest, highest);
+    }
 }
 
 }  // namespace

@@ -124,12 +124,14 @@ TEST(BudgetWords, AFitThatFindsNoneWritesNothing) {
     const PlanResult plan = planOf(image, {"too many fitted", 70, 64, 8, fitted()});
     ASSERT_TRUE(plan.problem);
     const std::string message = planProblemMessage(*plan.problem, fitted());
-    EXPECT_TRUE(startsWith(
-        message,
-        "No Max error brings the level within the compiler's limits (at 0 it "
-        "still breaks them): coordinates reach 4,480, must stay inside +-4,096; brushes "))
+    EXPECT_TRUE(
+        startsWith(message,
+                   "No Max error brings the level within the compiler's limits (at 0 it "
+                   "still breaks them): coordinates reach 4,480, must stay inside +-4,096.\n\n"))
         << message;
-    EXPECT_NE(message.find("\n\nUse fewer cells. Turn on Game-ready level"), std::string::npos)
+    // The bounds are found before the terrain is simplified: no count is there to name.
+    EXPECT_NE(message.find("\n\nTurn on Game-ready level, which centres the level"),
+              std::string::npos)
         << message;
     EXPECT_TRUE(endsWith(message, "\n\nNothing was written.")) << message;
 
