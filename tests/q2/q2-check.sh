@@ -15,7 +15,9 @@
 #       --slope FLAT STEEP ANGLE (the upward faces' textures follow their planes),
 #       --valve220-same (the map in the Valve 220 format too, whose level must place every
 #       face's texture as the standard format's does, read back with tools/bsp-texinfo.py),
-#       --timeout S
+#       --faces on-plane (bsp-light.py --faces finds no face off its own plane) or
+#       --faces none-buried (none of those faces on a level or upright plane, the planes of
+#       the hull and of the prisms' buried sides: buried-planes.py), --timeout S
 #       (each stage, 60 by default), --image PATTERN WIDTH HEIGHT [SEED] (writes WORK/image.tga with the make-heightfield
 #       program MAKE; the word IMAGE among the CLI-ARGUMENTS stands for it), --make MAKE.
 #
@@ -50,10 +52,28 @@ dark_share() {
   sed -n 's/.* \([0-9.]*\)% of those in the open.*/\1/p' <<<"$1"
 }
 
+# rad lights a face on its own plane: one whose vertices lie off it shows dark.
+check_faces() {
+  local tools=$1 bsp=$2 want=$3 faces
+  case "$want" in
+    on-plane)
+      faces=$(python3 "$tools/bsp-light.py" "$bsp" --faces | tail -n 1 || true)
+      echo "faces: $faces"
+      [[ "$faces" == "faces off their plane: 0 of "* ]] || fail "a face lies off its own plane" ;;
+    none-buried)
+      faces=$(python3 "$(dirname "${BASH_SOURCE[0]}")/buried-planes.py" "$bsp")
+      echo "faces: $faces"
+      [[ "$faces" == *", 0 of them on level or upright planes" ]] ||
+        fail "a face lies on a level or upright plane off its vertices" ;;
+    *) fail "--faces takes on-plane or none-buried, not $want" ;;
+  esac
+}
+
 run_case() {
   local tools=$1 build_dir=$2 work=$3 cli=$4 expect=$5
   shift 5
   local stages=() lit=0 bright=0 bsp_args="" image=() make="" timeout=60 slope=() valve220=0
+  local faces=""
   while [[ $# -gt 0 && "$1" != "--" ]]; do
     case "$1" in
       --vis) stages+=(--vis) ;;
@@ -64,6 +84,7 @@ run_case() {
       --timeout) timeout=$2; shift ;;
       --slope) slope=("$2" "$3" "$4"); shift 3 ;;
       --valve220-same) valve220=1 ;;
+      --faces) faces=$2; shift ;;
       --make) make=$2; shift ;;
       --image) image=("$2" "$3" "$4"); shift 3
                if [[ $# -gt 1 && "$2" =~ ^[0-9]+$ ]]; then image+=("$2"); shift; fi ;;
@@ -98,6 +119,7 @@ run_case() {
         fail "expected to be refused with \"${expect#refused:}\"" ;;
     *) fail "EXPECT is compiled:N or refused:TEXT, not $expect" ;;
   esac
+  [[ -n "$faces" ]] && check_faces "$tools" "$work/compiled/baseq2/maps/check.bsp" "$faces"
   if [[ $valve220 -eq 1 ]]; then
     "$cli" "${args[@]}" --map-format valve220 -o "$work/valve220.map" ||
       fail "the command line could not write the Valve 220 map"
