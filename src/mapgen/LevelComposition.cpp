@@ -233,6 +233,16 @@ TerrainFaces terrainFaces(const std::string& texture, const LevelOptions& option
     }
     // Quake 1's faces end after their scales; its detail is an entity of its own.
     if (options.detail && game == Game::Quake2) faces.surface = kDetailSurface;
+    // The Quake 2 compiler lays a face that lies on none of its brush's planes (a sliver
+    // where another prism's top cuts this one) on the side whose plane's normal is nearest
+    // its own, a bottom's counting as facing up: often the bottom or an upright side, up to
+    // the terrain's height off the face, which rad then lights under the ground. Sealed,
+    // those sides are buried, never seen; nodraw leaves such slivers no face.
+    if (options.seal && game == Game::Quake2) {
+        FaceSurface buried = faces.surface.value_or(FaceSurface{0, 0, 0});
+        buried.flags |= kNodrawFlag;
+        faces.buriedSurface = buried;
+    }
     return faces;
 }
 

@@ -119,7 +119,13 @@ struct TerrainFaces {
     double steepNormalZ = 0;  // the cosine of the steepest angle a flat top has
     std::string side;
     std::string bottom;
-    std::optional<FaceSurface> surface;  // on every face
+    std::optional<FaceSurface> surface;  // on every face, unless buriedSurface is set
+    // On the sides and the bottom, which a sealed level buries against each other and the hull.
+    std::optional<FaceSurface> buriedSurface;
+
+    const std::optional<FaceSurface>& sidesAndBottomSurface() const {
+        return buriedSurface ? buriedSurface : surface;
+    }
 };
 
 struct LevelComposition {

@@ -79,5 +79,7 @@ constexpr FaceSurface kDetailSurface{134217728, 0, 0};
 constexpr FaceSurface kSkySurface{0, 4, 0};
 // The surface flag of faces that give off light, their value the light.
 constexpr std::uint32_t kLightFlag = 1;
+// The surface flag of faces the compiler makes nothing of: no face, no lightmap.
+constexpr std::uint32_t kNodrawFlag = 128;
 
 }  // namespace morvane

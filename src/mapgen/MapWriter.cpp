@@ -215,8 +215,8 @@ class TerrainFaceEnds {
     TerrainFaceEnds(const TerrainFaces& faces, MapFormat format)
         : top_(faces.top, faces.surface, format),
           steepTop_(faces.steepTop.empty() ? faces.top : faces.steepTop, faces.surface, format),
-          side_(faces.side, faces.surface, format),
-          bottom_(faces.bottom, faces.surface, format),
+          side_(faces.side, faces.sidesAndBottomSurface(), format),
+          bottom_(faces.bottom, faces.sidesAndBottomSurface(), format),
           steepNormalZ_(faces.steepTop.empty() ? -1 : faces.steepNormalZ),
           axesWritten_(format == MapFormat::Valve220),
           flat_{&side_, &side_, &side_, &top_, &bottom_},

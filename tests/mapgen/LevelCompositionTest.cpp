@@ -155,6 +155,35 @@ TEST(ComposeLevel, PlayersStandClearOfTheTerrainAndNeverAtTheOrigin) {
     EXPECT_EQ(onRamp.z - 24, 29);
 }
 
+// A sealed Quake 2 level buries the prisms' sides and bottoms: nodraw, they leave the
+// compiler no face to lay on their planes. Elsewhere they may be seen and stay as the tops.
+TEST(TerrainFacesOf, SealedQuake2BuriesTheSidesAndBottoms) {
+    constexpr std::uint32_t kDetail = kDetailSurface.contents;
+    const struct {
+        Game game;
+        bool seal, detail;
+        std::optional<FaceSurface> top, buried;
+    } cases[] = {
+        {Game::Quake2, true, true, kDetailSurface, FaceSurface{kDetail, kNodrawFlag, 0}},
+        {Game::Quake2, true, false, std::nullopt, FaceSurface{0, kNodrawFlag, 0}},
+        {Game::Quake2, false, true, kDetailSurface, kDetailSurface},
+        {Game::Quake1, true, true, std::nullopt, std::nullopt},
+    };
+    const auto fields = [](const std::optional<FaceSurface>& surface) {
+        return surface ? std::to_string(surface->contents) + " " + std::to_string(surface->flags) +
+                             " " + std::to_string(surface->value)
+                       : std::string("none");
+    };
+    for (const auto& c : cases) {
+        LevelOptions options;
+        options.seal = c.seal;
+        options.detail = c.detail;
+        const TerrainFaces faces = terrainFaces("rock", options, c.game);
+        EXPECT_EQ(fields(faces.surface), fields(c.top)) << c.seal << c.detail;
+        EXPECT_EQ(fields(faces.sidesAndBottomSurface()), fields(c.buried)) << c.seal << c.detail;
+    }
+}
+
 TEST(CompositionProblem, RefusesLevelsBeyond32BitsAndTooLittleHeadroom) {
     const GenerationSettings s = ramp3x3Settings();
     const auto problemWith = [&](auto change) {

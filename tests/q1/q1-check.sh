@@ -16,7 +16,8 @@
 #       missing texture); --count LUMP>N or LUMP<N (bspinfo's count of that lump, e.g.
 #       marksurfaces>65535); --valve220-same (the map in the Valve 220 format too, whose
 #       level must place every face's texture as the standard format's does, read back with
-#       tools/bsp-texinfo.py); --warned TEXT (the command line warned of TEXT, and with
+#       tools/bsp-texinfo.py); --faces (every face on its own plane, see check_faces);
+#       --warned TEXT (the command line warned of TEXT, and with
 #       --strict it refuses the map and writes nothing);
 #       --wad-form backslashes|folder-backslashes|length=N (the WAD's path given to the
 #       command line with its slashes as backslashes, its folder so with a last backslash,
@@ -83,6 +84,14 @@ check_light() {
   awk -v d="$share" -v s="$saturated" -v m="$mean" \
     'BEGIN { exit !(d != "" && d <= 2 && s <= 5 && m >= 60 && m <= 150) }' ||
     fail "the upward faces are not lit within a mean of 60 to 150, 2% dark and 5% at 250 or more"
+}
+
+# The light stage lights a face on its plane: a face with a vertex off it is lit elsewhere.
+check_faces() {
+  local bsp=$1 faces
+  faces=$(python3 "$HERE/q1-light.py" "$bsp" --faces | tail -n 1 || true)
+  echo "faces: $faces"
+  [[ "$faces" == "faces off their plane: 0 of "* ]] || fail "a face lies off its own plane"
 }
 
 # bspinfo's count of LUMP against LUMP>N or LUMP<N.
@@ -183,7 +192,7 @@ run_case() {
   local tools=$1 build_dir=$2 work=$3 cli=$4 expect=$5
   shift 5
   local stages=() lit=0 image=() make="" timeout=60 wad_maker="" wad_names=""
-  local counts=() valve220=0 warned="" wad_form="" forced=() forced_wad="" core=0
+  local counts=() valve220=0 warned="" wad_form="" forced=() forced_wad="" core=0 faces=0
   while [[ $# -gt 0 && "$1" != "--" ]]; do
     case "$1" in
       --vis) stages+=(--vis) ;;
@@ -198,6 +207,7 @@ run_case() {
       --count) counts+=("$2"); shift ;;
       --valve220-same) valve220=1 ;;
       --core-agrees) core=1 ;;
+      --faces) faces=1 ;;
       --timeout) timeout=$2; shift ;;
       --make) make=$2; shift ;;
       --image) image=("$2" "$3" "$4"); shift 3
@@ -258,6 +268,7 @@ run_case() {
   local bsp="$work/compiled/check.bsp" condition
   for condition in ${counts[@]+"${counts[@]}"}; do check_count "$bsp" "$build_dir/bin" "$condition"; done
   [[ $lit -eq 1 ]] && check_light "$bsp"
+  [[ $faces -eq 1 ]] && check_faces "$bsp"
   [[ $valve220 -eq 1 ]] && check_valve220 "$work" "$build_dir" "$timeout" "$cli" "${args[@]}"
   rm -rf "$work"
 }

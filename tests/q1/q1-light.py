@@ -4,12 +4,16 @@ or BSP2) and prints, for the faces that look up (normal z above 0.5, the terrain
 the share of their lightmap samples that are dark (below N, default 16), the share at 250 or
 more and their mean, in bsp-light.py's words.
 
-  q1-light.py LEVEL.bsp [--dark N]
+  q1-light.py LEVEL.bsp [--dark N] [--faces]
 
 Each face's lightmap is sized from its extents as the engines size it, (ceil(max / 16) -
 floor(min / 16) + 1) samples along each texture axis: the light stage pads every lightmap
 to four bytes, and counting from one lightmap's start to the next would take the padding's
 zeros for dark samples (about a tenth of the samples of small triangles).
+
+With --faces a second line, "faces off their plane: M of N (worst W units)", counts the faces
+with a vertex more than half a unit off their own plane, as bsp-light.py counts Quake 2's: the
+light stage lights a face on its plane.
 
 Exit status 0 when upward faces have lightmap data, 1 when they have none (light not run),
 2 when the file is not a Quake 1 .bsp."""
@@ -44,8 +48,21 @@ def lightmap_size(points, info):
     return size
 
 
+def off_plane(faces, planes, edges, surfedges, vertices):
+    off, worst = 0, 0.0
+    for face in faces:
+        nx, ny, nz, dist, _ = planes[face[0]]
+        points = face_points(face, edges, surfedges, vertices)
+        far = max((abs(x * nx + y * ny + z * nz - dist) for x, y, z in points), default=0)
+        off += far > 0.5
+        worst = max(worst, far)
+    return f"faces off their plane: {off} of {len(faces)} (worst {worst:.0f} units)"
+
+
 def main(argv):
     dark = 16
+    faces_line = "--faces" in argv
+    argv = [a for a in argv if a != "--faces"]
     if "--dark" in argv:
         i = argv.index("--dark")
         dark = int(argv[i + 1])
@@ -82,11 +99,13 @@ def main(argv):
             bright += value >= 250
     if samples == 0:
         print("no lightmap data on upward faces")
-        return 1
-    print(f"upward faces: {samples} lightmap samples, {100 * darks / samples:.1f}% dark "
-          f"(below {dark}), {100 * bright / samples:.1f}% saturated (250 or more), "
-          f"mean {total / samples:.0f} of 255")
-    return 0
+    else:
+        print(f"upward faces: {samples} lightmap samples, {100 * darks / samples:.1f}% dark "
+              f"(below {dark}), {100 * bright / samples:.1f}% saturated (250 or more), "
+              f"mean {total / samples:.0f} of 255")
+    if faces_line:
+        print(off_plane(faces, planes, edges, surfedges, vertices))
+    return 0 if samples else 1
 
 
 if __name__ == "__main__":

@@ -19,7 +19,10 @@
 #       wrote the map: a value past the compiler's tokens shows it breaking);
 #       --core-agrees (the command line's own verdict is the compiler's: --strict writes
 #       the map it takes and refuses the one it refuses, and the brushes a refusal's
-#       warning counts are the brushes the compiler's log names), --timeout S
+#       warning counts are the brushes the compiler's log names),
+#       --faces on-plane (bsp-light.py --faces finds no face off its own plane) or
+#       --faces none-buried (none of those faces on a level or upright plane, the planes of
+#       the hull and of the prisms' buried sides: buried-planes.py), --timeout S
 #       (each stage, 60 by default), --image PATTERN WIDTH HEIGHT [SEED] (writes WORK/image.tga with the make-heightfield
 #       program MAKE; the word IMAGE among the CLI-ARGUMENTS stands for it), --make MAKE.
 #
@@ -92,11 +95,28 @@ check_core_agrees() {
   echo "core: refuses $said brushes, as the compiler does"
 }
 
+# rad lights a face on its own plane: one whose vertices lie off it shows dark.
+check_faces() {
+  local tools=$1 bsp=$2 want=$3 faces
+  case "$want" in
+    on-plane)
+      faces=$(python3 "$tools/bsp-light.py" "$bsp" --faces | tail -n 1 || true)
+      echo "faces: $faces"
+      [[ "$faces" == "faces off their plane: 0 of "* ]] || fail "a face lies off its own plane" ;;
+    none-buried)
+      faces=$(python3 "$(dirname "${BASH_SOURCE[0]}")/buried-planes.py" "$bsp")
+      echo "faces: $faces"
+      [[ "$faces" == *", 0 of them on level or upright planes" ]] ||
+        fail "a face lies on a level or upright plane off its vertices" ;;
+    *) fail "--faces takes on-plane or none-buried, not $want" ;;
+  esac
+}
+
 run_case() {
   local tools=$1 build_dir=$2 work=$3 cli=$4 expect=$5
   shift 5
   local stages=() lit=0 bright=0 bsp_args="" image=() make="" timeout=60 slope=() valve220=0
-  local forced=() core=0
+  local forced=() core=0 faces=""
   while [[ $# -gt 0 && "$1" != "--" ]]; do
     case "$1" in
       --vis) stages+=(--vis) ;;
@@ -109,6 +129,7 @@ run_case() {
       --valve220-same) valve220=1 ;;
       --force-key) forced=("$2" "$3"); shift 2 ;;
       --core-agrees) core=1 ;;
+      --faces) faces=$2; shift ;;
       --make) make=$2; shift ;;
       --image) image=("$2" "$3" "$4"); shift 3
                if [[ $# -gt 1 && "$2" =~ ^[0-9]+$ ]]; then image+=("$2"); shift; fi ;;
@@ -146,6 +167,7 @@ run_case() {
     *) fail "EXPECT is compiled:N or refused:TEXT, not $expect" ;;
   esac
   [[ $core -eq 1 ]] && check_core_agrees "$work" "$verdict" "$cli" "${args[@]}"
+  [[ -n "$faces" ]] && check_faces "$tools" "$work/compiled/baseq2/maps/check.bsp" "$faces"
   if [[ $valve220 -eq 1 ]]; then
     "$cli" "${args[@]}" --map-format valve220 -o "$work/valve220.map" ||
       fail "the command line could not write the Valve 220 map"
