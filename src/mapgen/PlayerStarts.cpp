@@ -1,6 +1,7 @@
 #include "mapgen/PlayerStarts.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "mapgen/LevelEntities.h"
@@ -19,15 +20,14 @@ MapVector middleVertex(const GenerationSettings& s, const MapVector& shift) {
 }
 
 // Candidate start spots: the middle vertex, then a lattice at most kStartSpacing apart
-// (and at most kMostStartsAlong along each axis) over the terrain, where the player's
-// footprint lies wholly on it.
+// (and at most kMostStartsAlong along each axis) over the terrain, kStartWallClearance
+// inside the walls, which stand against the terrain's edges.
 constexpr std::int64_t kStartSpacing = 64;
 constexpr std::int64_t kMostStartsAlong = 64;
 
 std::vector<std::int64_t> spotsAlong(std::int64_t low, std::int64_t high) {
-    // A unit clear of the walls, which stand against the terrain's edges.
-    const std::int64_t from = low + kPlayerHalfWidth + 1, to = high - kPlayerHalfWidth - 1;
-    if (from > to) return {};
+    const std::int64_t from = low + kStartWallClearance, to = high - kStartWallClearance;
+    if (from > to) return {(low + high) / 2};  // as far from both walls as the level allows
     const std::int64_t steps = std::min(kMostStartsAlong, (to - from) / kStartSpacing + 1);
     std::vector<std::int64_t> spots;
     for (std::int64_t k = 0; k < steps; ++k) {
@@ -54,16 +54,163 @@ double distance(const MapVector& a, const MapVector& b) {
     return std::hypot(double(a.x) - b.x, double(a.y) - b.y);
 }
 
-// Where the starts stand: the player start on walkable ground nearest the middle; the
-// deathmatch starts spread over the walkable ground, each as far from those before as
-// can be and at least kDeathmatchSpacing from them. With no walkable spot, every start
-// stands on the flattest.
+// The walks a spot is judged by: from it to its neighbours on a lattice of kWalkStride
+// units around it, and on from theirs, as far as a disc kStartRoom (and a stride) wide,
+// once for each of kWalkHeadings half-discs, 22.5 degrees apart from east: the room a
+// player has ahead looking that way. The headings' cosines and sines are written out, so
+// that every build finds the same.
+constexpr int kWalkStride = 16;
+constexpr int kWalkRadius = kStartRoom / kWalkStride + 1;  // in strides
+constexpr int kWalkHeadings = 16;
+constexpr double kHeadingDegrees = 360.0 / kWalkHeadings;
+
+struct Heading {
+    double x, y;
+};
+
+constexpr double kCos22 = 0.92387953251128674, kSin22 = 0.38268343236508977;
+constexpr double kCos45 = 0.70710678118654752;
+constexpr std::array<Heading, kWalkHeadings> kHeadings{{
+    {1, 0},          {kCos22, kSin22},   {kCos45, kCos45},   {kSin22, kCos22},
+    {0, 1},          {-kSin22, kCos22},  {-kCos45, kCos45},  {-kCos22, kSin22},
+    {-1, 0},         {-kCos22, -kSin22}, {-kCos45, -kCos45}, {-kSin22, -kCos22},
+    {0, -1},         {kSin22, -kCos22},  {kCos45, -kCos45},  {kCos22, -kSin22},
+}};
+
+// A place of the lattice around a spot, in strides east and north of it.
+struct Step {
+    int east, north;
+    double away() const { return std::hypot(double(east), double(north)) * kWalkStride; }
+};
+
+// The lattice's places within the disc, and each one's index among them.
+class WalkDisc {
+  public:
+    WalkDisc() : index_(std::size_t(kSide * kSide), kOutside) {
+        for (int north = -kWalkRadius; north <= kWalkRadius; ++north) {
+            for (int east = -kWalkRadius; east <= kWalkRadius; ++east) {
+                if (east * east + north * north > kWalkRadius * kWalkRadius) continue;
+                index_[slot(east, north)] = places_.size();
+                places_.push_back({east, north});
+            }
+        }
+    }
+    const std::vector<Step>& places() const { return places_; }
+    // The place's index, or kOutside beyond the disc.
+    std::size_t indexOf(int east, int north) const {
+        if (std::abs(east) > kWalkRadius || std::abs(north) > kWalkRadius) return kOutside;
+        return index_[slot(east, north)];
+    }
+    static constexpr std::size_t kOutside = std::size_t(-1);
+
+  private:
+    static constexpr int kSide = 2 * kWalkRadius + 1;
+    static std::size_t slot(int east, int north) {
+        return std::size_t(north + kWalkRadius) * kSide + std::size_t(east + kWalkRadius);
+    }
+    std::vector<std::size_t> index_;
+    std::vector<Step> places_;
+};
+
+const WalkDisc& walkDisc() {
+    static const WalkDisc disc;
+    return disc;
+}
+
+Area footprintAt(const MapVector& spot, const Step& step) {
+    const double x = spot.x + double(step.east) * kWalkStride;
+    const double y = spot.y + double(step.north) * kWalkStride;
+    const double h = kPlayerHalfWidth;
+    return {x - h, y - h, x + h, y + h};
+}
+
+// A unit clear of the walls, which the player's box must not touch.
+bool insideWalls(const Area& box, const BrushExtent& walls) {
+    return box.x0 >= walls.lowest.x + 1 && box.x1 <= walls.highest.x - 1 &&
+           box.y0 >= walls.lowest.y + 1 && box.y1 <= walls.highest.y - 1;
+}
+
+// Where a start has room to go: the most it has ahead (up to kStartRoom) of any heading,
+// and that heading.
+struct Room {
+    int reach = 0;
+    int heading = 0;
+};
+
+// The ground under every place of the discs around a few spots, surveyed in one pass.
+class Walks {
+  public:
+    Walks(const std::vector<MapVector>& spots, const TerrainBrushes& brushes,
+          const BrushExtent& walls)
+        : walls_(walls) {
+        const std::vector<Step>& places = walkDisc().places();
+        std::vector<Area> areas;
+        areas.reserve(spots.size() * places.size());
+        for (const MapVector& spot : spots) {
+            for (const Step& step : places) areas.push_back(footprintAt(spot, step));
+        }
+        survey_ = surveyTerrain(brushes, areas);
+    }
+
+    // How far from spot `at` (of those given) a player gets, never behind the line
+    // through it across `heading`: moving to a neighbouring place inside the walls, on
+    // ground it stands on, at most a step above the place before (lower is a drop, which
+    // the player survives). Up to kStartRoom.
+    int reach(std::size_t at, const MapVector& spot, int heading) const {
+        const WalkDisc& disc = walkDisc();
+        const std::size_t first = at * disc.places().size();
+        const Heading& ahead = kHeadings[std::size_t(heading)];
+        std::vector<bool> seen(disc.places().size(), false);
+        std::vector<std::size_t> queue{disc.indexOf(0, 0)};
+        seen[queue[0]] = true;
+        double farthest = 0;
+        for (std::size_t next = 0; next < queue.size(); ++next) {
+            const Step& from = disc.places()[queue[next]];
+            farthest = std::max(farthest, from.away());
+            if (farthest >= kStartRoom) return kStartRoom;
+            const double feet = *survey_.highestOver[first + queue[next]];
+            for (const Step& to : {Step{from.east + 1, from.north}, Step{from.east - 1, from.north},
+                                   Step{from.east, from.north + 1}, Step{from.east, from.north - 1}}) {
+                const std::size_t i = disc.indexOf(to.east, to.north);
+                if (i == WalkDisc::kOutside || seen[i] || to.east * ahead.x + to.north * ahead.y < 0 ||
+                    !walkable(first + i, spot, to, feet)) {
+                    continue;
+                }
+                seen[i] = true;
+                queue.push_back(i);
+            }
+        }
+        return int(farthest);
+    }
+
+  private:
+    bool walkable(std::size_t area, const MapVector& spot, const Step& to, double feet) const {
+        const std::optional<double>& ground = survey_.highestOver[area];
+        return insideWalls(footprintAt(spot, to), walls_) && ground &&
+               *ground - feet <= kPlayerStepHeight - 1 &&
+               survey_.restingUpright[area] >= kWalkableUpright;
+    }
+
+    BrushExtent walls_;
+    TerrainSurvey survey_;
+};
+
+// Where the starts stand: on walkable ground kStartWallClearance from the walls where the
+// level allows, each with room to walk kStartRoom in some direction and looking along
+// the longest walk (of equal ones, the nearest the level's middle). The player start
+// nearest the middle; the deathmatch starts spread over the level, each as far from those
+// before as can be and at least kDeathmatchSpacing from them. Only a bounded number of
+// spots have their walks measured: those nearest the middle, and a spread of the rest.
+// With no walkable spot, every start stands on the flattest.
 constexpr std::size_t kMostDeathmatchStarts = 8;
 constexpr double kDeathmatchSpacing = 256;
+constexpr std::size_t kWalkedNearTheMiddle = 8;
+constexpr std::size_t kWalkedSpread = 24;
 
 class StartChoice {
   public:
-    StartChoice(const std::vector<MapVector>& spots, const TerrainSurvey& survey)
+    StartChoice(const std::vector<MapVector>& spots, const TerrainSurvey& survey,
+                const TerrainBrushes& brushes)
         : spots_(spots), survey_(survey) {
         for (std::size_t i = 0; i < spots.size(); ++i) {
             if (!survey.highestOver[i]) continue;
@@ -72,15 +219,22 @@ class StartChoice {
                 flattest_ = i;
             }
         }
+        if (flattest_ == kNone) return;
+        measureRoom(walkable_.empty() ? std::vector<std::size_t>{flattest_} : walkable_,
+                    brushes);
     }
 
     std::optional<StartPlacement> placement() const {
         if (flattest_ == kNone) return std::nullopt;
-        const std::size_t player = walkable_.empty() ? flattest_ : nearestTheMiddle();
+        const std::vector<std::size_t> roomy = roomiest();
+        const std::size_t player = nearestTheMiddle(roomy);
         StartPlacement placed{
-            originAt(player), {}, !walkable_.empty(), survey_.leastUpright[flattest_]};
-        for (const std::size_t spot : deathmatchSpots(player)) {
-            placed.deathmatch.push_back(originAt(spot));
+            placedAt(player), {}, !walkable_.empty(), survey_.leastUpright[flattest_],
+            wallDistance(player), double(room(player).reach)};
+        for (const std::size_t spot : deathmatchSpots(roomy, player)) {
+            placed.deathmatch.push_back(placedAt(spot));
+            placed.wallDistance = std::min(placed.wallDistance, wallDistance(spot));
+            placed.room = std::min(placed.room, double(room(spot).reach));
         }
         return placed;
     }
@@ -88,20 +242,95 @@ class StartChoice {
   private:
     static constexpr std::size_t kNone = std::size_t(-1);
 
-    std::size_t nearestTheMiddle() const {
-        std::size_t best = walkable_[0];
-        for (const std::size_t i : walkable_) {
+    // The spots whose walks are measured: those nearest the middle, for the player start,
+    // then each as far from those before as can be, for the deathmatch starts.
+    std::vector<std::size_t> walked(std::vector<std::size_t> standable) const {
+        const std::size_t near = std::min(kWalkedNearTheMiddle, standable.size());
+        const auto byMiddle = [&](std::size_t a, std::size_t b) {
+            const double da = distance(spots_[a], spots_[0]), db = distance(spots_[b], spots_[0]);
+            return da < db || (da == db && a < b);
+        };
+        std::partial_sort(standable.begin(), standable.begin() + std::ptrdiff_t(near),
+                          standable.end(), byMiddle);
+        std::vector<std::size_t> chosen(standable.begin(), standable.begin() + std::ptrdiff_t(near));
+        std::vector<double> nearest(standable.size(), 1e300);  // to the chosen
+        const auto measureFrom = [&](std::size_t spot) {
+            for (std::size_t k = 0; k < standable.size(); ++k) {
+                nearest[k] = std::min(nearest[k], distance(spots_[standable[k]], spots_[spot]));
+            }
+        };
+        for (const std::size_t spot : chosen) measureFrom(spot);
+        while (chosen.size() < near + kWalkedSpread) {
+            const auto farthest = std::max_element(nearest.begin(), nearest.end());
+            if (*farthest <= 0) break;  // every spot measured
+            chosen.push_back(standable[std::size_t(farthest - nearest.begin())]);
+            measureFrom(chosen.back());
+        }
+        return chosen;
+    }
+
+    void measureRoom(const std::vector<std::size_t>& standable, const TerrainBrushes& brushes) {
+        walked_ = walked(standable);
+        std::vector<MapVector> from;
+        for (const std::size_t i : walked_) from.push_back(spots_[i]);
+        const Walks walks(from, brushes, survey_.extent);
+        for (std::size_t w = 0; w < walked_.size(); ++w) {
+            rooms_.push_back(roomOf(walks, w, walked_[w]));
+        }
+    }
+
+    // The longest walk; of equal ones, the heading nearest the way to the level's middle.
+    Room roomOf(const Walks& walks, std::size_t w, std::size_t i) const {
+        const BrushExtent& walls = survey_.extent;
+        const double toX = (double(walls.lowest.x) + walls.highest.x) / 2 - spots_[i].x;
+        const double toY = (double(walls.lowest.y) + walls.highest.y) / 2 - spots_[i].y;
+        Room best;
+        double bestToward = 0;
+        for (int heading = 0; heading < kWalkHeadings; ++heading) {
+            const int reach = walks.reach(w, spots_[i], heading);
+            const double toward =
+                kHeadings[std::size_t(heading)].x * toX + kHeadings[std::size_t(heading)].y * toY;
+            if (heading == 0 || reach > best.reach || (reach == best.reach && toward > bestToward)) {
+                best = {reach, heading};
+                bestToward = toward;
+            }
+        }
+        return best;
+    }
+
+    const Room& room(std::size_t spot) const {
+        const auto at = std::find(walked_.begin(), walked_.end(), spot);
+        return rooms_[std::size_t(at - walked_.begin())];
+    }
+
+    // The measured spots with room for the whole walk; where none has, those with at
+    // least half the longest walk found, so that several starts still stand apart.
+    std::vector<std::size_t> roomiest() const {
+        int longest = 0;
+        for (const Room& r : rooms_) longest = std::max(longest, r.reach);
+        const int least = longest >= kStartRoom ? kStartRoom : longest / 2;
+        std::vector<std::size_t> roomy;
+        for (std::size_t w = 0; w < walked_.size(); ++w) {
+            if (rooms_[w].reach >= least) roomy.push_back(walked_[w]);
+        }
+        return roomy;
+    }
+
+    std::size_t nearestTheMiddle(const std::vector<std::size_t>& among) const {
+        std::size_t best = among[0];
+        for (const std::size_t i : among) {
             if (distance(spots_[i], spots_[0]) < distance(spots_[best], spots_[0])) best = i;
         }
         return best;
     }
 
-    std::vector<std::size_t> deathmatchSpots(std::size_t player) const {
+    std::vector<std::size_t> deathmatchSpots(const std::vector<std::size_t>& among,
+                                             std::size_t player) const {
         std::vector<std::size_t> chosen{player}, deathmatch;
         while (deathmatch.size() < kMostDeathmatchStarts) {
             std::size_t best = kNone;
             double farthest = 0;
-            for (const std::size_t i : walkable_) {
+            for (const std::size_t i : among) {
                 double nearest = distance(spots_[i], spots_[chosen[0]]);
                 for (const std::size_t c : chosen)
                     nearest = std::min(nearest, distance(spots_[i], spots_[c]));
@@ -115,14 +344,24 @@ class StartChoice {
         return deathmatch;
     }
 
-    MapVector originAt(std::size_t i) const {
-        return playerStartOn(*survey_.highestOver[i], spots_[i].x, spots_[i].y);
+    double wallDistance(std::size_t i) const {
+        const BrushExtent& walls = survey_.extent;
+        const MapVector& at = spots_[i];
+        return std::min({double(at.x) - walls.lowest.x, double(walls.highest.x) - at.x,
+                         double(at.y) - walls.lowest.y, double(walls.highest.y) - at.y});
+    }
+
+    PlacedStart placedAt(std::size_t i) const {
+        return {playerStartOn(*survey_.highestOver[i], spots_[i].x, spots_[i].y),
+                room(i).heading * kHeadingDegrees};
     }
 
     const std::vector<MapVector>& spots_;
     const TerrainSurvey& survey_;
     std::vector<std::size_t> walkable_;
     std::size_t flattest_ = kNone;
+    std::vector<std::size_t> walked_;  // the spots whose walks were measured
+    std::vector<Room> rooms_;          // theirs, in that order
 };
 
 }  // namespace
@@ -132,8 +371,9 @@ std::vector<MapVector> startSpots(const GenerationSettings& s, const MapVector& 
 }
 
 std::optional<StartPlacement> placeStarts(const std::vector<MapVector>& spots,
-                                          const TerrainSurvey& survey) {
-    return StartChoice(spots, survey).placement();
+                                          const TerrainSurvey& survey,
+                                          const TerrainBrushes& brushes) {
+    return StartChoice(spots, survey, brushes).placement();
 }
 
 }  // namespace morvane

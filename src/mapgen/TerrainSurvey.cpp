@@ -100,6 +100,7 @@ TerrainSurvey surveyTerrain(const TerrainBrushes& brushes, const std::vector<Are
     TerrainSurvey survey;
     survey.highestOver.resize(areas.size());
     survey.leastUpright.assign(areas.size(), 1.0);
+    survey.restingUpright.assign(areas.size(), 1.0);
     AreaIndex index(areas);
     brushes.forEachBatch([&](const PrismBatch& batch) {
         for (std::size_t i = batch.changedBegin; i < batch.changedEnd; ++i) {
@@ -119,9 +120,17 @@ TerrainSurvey surveyTerrain(const TerrainBrushes& brushes, const std::vector<Are
                               std::max({top.points[0].z, top.points[1].z, top.points[2].z}))
                         : highestOver(top, areas[i]);
                 if (!z) return;
-                std::optional<double>& highest = survey.highestOver[i];
-                highest = std::max(highest.value_or(*z), *z);
                 if (!upright) upright = uprightness(top.points[0], top.points[1], top.points[2]);
+                std::optional<double>& highest = survey.highestOver[i];
+                double& resting = survey.restingUpright[i];
+                // A top above all before by more than the slack is all the box rests on;
+                // one within the slack of the highest adds to what it rests on.
+                if (!highest || *z > *highest + kRestingSlack) {
+                    resting = *upright;
+                } else if (*z >= *highest - kRestingSlack) {
+                    resting = std::min(resting, *upright);
+                }
+                highest = std::max(highest.value_or(*z), *z);
                 survey.leastUpright[i] = std::min(survey.leastUpright[i], *upright);
             });
         }

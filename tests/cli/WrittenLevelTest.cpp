@@ -9,6 +9,7 @@
 
 #include "CommandLineFixture.h"
 #include "WrittenSolids.h"
+#include "WrittenWalk.h"
 
 namespace morvane::testing {
 namespace {
@@ -187,6 +188,108 @@ TEST_F(WrittenLevelTest, StartsStandOnWalkableGroundAndSpreadOut) {
                 EXPECT_GE(std::hypot(double(deathmatch[i].x) - deathmatch[j].x,
                                      double(deathmatch[i].y) - deathmatch[j].y),
                           256);
+            }
+        }
+    }
+}
+
+// The room inside the hull: the inner faces of its walls, from the sky brushes' boxes
+// (each thin along the axis it closes).
+struct Room {
+    double west = -1e9, east = 1e9, south = -1e9, north = 1e9;
+    double middleX() const { return (west + east) / 2; }
+    double middleY() const { return (south + north) / 2; }
+    double fromWalls(const MapVector& at) const {
+        return std::min({at.x - west, east - at.x, at.y - south, north - at.y});
+    }
+};
+
+Room roomInsideHull(const std::vector<tools::MapBrush>& brushes) {
+    const std::vector<tools::MapBrush> sky = [&] {
+        std::vector<tools::MapBrush> found;
+        for (const tools::MapBrush& brush : brushes) {
+            const std::string& texture = brush.textures.front();
+            if (texture.size() >= 4 && texture.compare(texture.size() - 4, 4, "sky1") == 0)
+                found.push_back(brush);
+        }
+        return found;
+    }();
+    Room room;
+    for (const Solid& wall : solidsOf(sky)) {
+        const Box& b = wall.bounds;
+        const double across = b.high[0] - b.low[0], along = b.high[1] - b.low[1];
+        if (across < along && across < b.high[2] - b.low[2]) {
+            (b.low[0] < 0 ? room.west : room.east) = b.low[0] < 0 ? b.high[0] : b.low[0];
+        } else if (along < across && along < b.high[2] - b.low[2]) {
+            (b.low[1] < 0 ? room.south : room.north) = b.low[1] < 0 ? b.high[1] : b.low[1];
+        }
+    }
+    return room;
+}
+
+double angleOf(const tools::MapEntity& start) {
+    const std::string angle = start.value("angle");
+    EXPECT_FALSE(angle.empty()) << "a start without an angle faces east";
+    return angle.empty() ? 0 : std::stod(angle);
+}
+
+// Every start stands at least 128 units from every wall of the hull, looks along a walk
+// of 512 units or more (the engines' steps, slopes and box, on the written brushes), and
+// into the level: toward its middle, or where the walk goes farther than behind it. A
+// level too small for that is warned of, its starts looking the more open way. Starts
+// used to stand against the walls, all looking east, one with 125 units to walk.
+TEST_F(WrittenLevelTest, StartsHaveRoomAndLookIntoTheLevel) {
+    const std::string noise32 = image("noise32.tga", tools::makeNoise(33, 33, 7));
+    const std::string noise64 = image("noise64.tga", tools::makeNoise(65, 65, 4));
+    const struct {
+        std::string image, options;
+        bool roomy;
+    } cases[] = {
+        {MORVANE_SAMPLE_IMAGE, "", true},
+        {MORVANE_SAMPLE_IMAGE,
+         "--game quake1 --wad q.wad --fields-x 32 --fields-y 32 --z-low 0 --z-high 1024 --fit",
+         true},
+        {MORVANE_SAMPLE_IMAGE, "--fields-x 64 --fields-y 64 --z-low 0 --z-high 512 --fit", true},
+        {noise32, "--fields-x 32 --fields-y 32", true},
+        {noise32, "--game quake1 --wad q.wad --fields-x 32 --fields-y 32 --map-format valve220",
+         true},
+        {noise64, "--fields-x 64 --fields-y 64 --units-x 48 --units-y 48 --max-error 8", true},
+        {noise64, "--game quake1 --wad q.wad --fields-x 64 --fields-y 64 --max-error 16", true},
+        // Too small: 384 units across; too rough: white noise a kilometre high.
+        {MORVANE_SAMPLE_IMAGE, "--fields-x 6 --fields-y 6", false},
+        {noise32, "--game quake1 --wad q.wad --fields-x 32 --fields-y 32 --z-low 0 --z-high 1024 --fit",
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.image + " " + c.options);
+        const fs::path map = folder / "room.map";
+        const ProgramRun result = run(shellQuoted(c.image) + " -o " + shellQuoted(map.string()) +
+                                      " --game-ready " + c.options);
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(result.err.find("leaves its starts little room") == std::string::npos, c.roomy)
+            << result.err;
+        const std::vector<tools::MapEntity> entities = entitiesOf(map);
+        const std::vector<tools::MapBrush> brushes = brushesOf(entities);
+        const SolidIndex solids(solidsOf(brushes));
+        const Room room = roomInsideHull(brushes);
+        for (const tools::MapEntity& entity : entities) {
+            MapVector origin{};
+            if (entity.value("classname").rfind("info_player_", 0) != 0 || !entity.origin(origin))
+                continue;
+            SCOPED_TRACE(entity.value("classname") + " at " + std::to_string(origin.x) + " " +
+                         std::to_string(origin.y));
+            const double yaw = angleOf(entity);
+            const double ahead = roomAhead(solids, origin, yaw);
+            const double behind = roomAhead(solids, origin, yaw + 180);
+            const double toMiddle =
+                std::cos(yaw * kDegree) * (room.middleX() - origin.x) +
+                std::sin(yaw * kDegree) * (room.middleY() - origin.y);
+            EXPECT_TRUE(toMiddle >= 0 || ahead > behind) << "looks out of the level";
+            if (c.roomy) {
+                EXPECT_GE(room.fromWalls(origin), 128);
+                EXPECT_GE(ahead, 512);
+            } else {
+                EXPECT_GE(ahead, behind);
             }
         }
     }
