@@ -141,8 +141,8 @@ struct LevelComposition {
     // ground they stand on instead.
     bool startsWalkable = true;
     double startUpright = 1;
-    // The least, over the starts, of the distance to the nearest wall and of the longest
-    // walk: below kStartWallClearance or kStartRoom where the level leaves no more.
+    // The least, over the starts, of the distance to the nearest wall and of how far it
+    // walks: below kStartWallClearance or kStartRoom where the level leaves no more.
     double startWallDistance = kStartWallClearance;
     double startRoom = kStartRoom;
 };

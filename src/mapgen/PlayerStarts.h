@@ -13,11 +13,13 @@
 
 namespace morvane {
 
-// What a start should have: its origin this far from every wall of the hull, and a straight
-// walk of this length in some direction (steps of at most kPlayerStepHeight, ground of at
-// least kWalkableUpright, the player's box inside the walls).
+// What a start should have: its origin this far from every wall of the hull, and room to
+// walk this far from it without turning back past it (steps of at most kPlayerStepHeight,
+// ground of at least kWalkableUpright, the player's box inside the walls).
 constexpr std::int32_t kStartWallClearance = 128;
 constexpr std::int32_t kStartRoom = 512;
+// The narrowest level that has that room for a start on level ground.
+constexpr std::int32_t kRoomyLevelWidth = 2 * kStartWallClearance + kStartRoom + 2 * kPlayerHalfWidth;
 
 // Candidate spots: the grid's middle vertex, then a lattice over the terrain kStartWall-
 // Clearance inside its edges (along an axis too short for that, its middle).
@@ -33,8 +35,8 @@ struct StartPlacement {
     std::vector<PlacedStart> deathmatch;
     bool walkable;   // false: no spot was, and every start stands on the flattest
     double upright;  // the least uprightness of the ground under the flattest spot
-    // The least, over the starts, of the distance to the nearest wall and of the longest
-    // walk (up to kStartRoom): what a level too small or too rough leaves them.
+    // The least, over the starts, of the distance to the nearest wall and of how far it
+    // walks (up to kStartRoom): what a level too small or too rough leaves them.
     double wallDistance;
     double room;
 };

@@ -241,24 +241,26 @@ double angleOf(const tools::MapEntity& start) {
 TEST_F(WrittenLevelTest, StartsHaveRoomAndLookIntoTheLevel) {
     const std::string noise32 = image("noise32.tga", tools::makeNoise(33, 33, 7));
     const std::string noise64 = image("noise64.tga", tools::makeNoise(65, 65, 4));
+    const char* kSmall = "Use more cells or larger --units-x and --units-y.";
+    const char* kRough = "Use a smaller --z-high, larger cells or --max-error.";
     const struct {
         std::string image, options;
-        bool roomy;
+        const char* warns;  // the remedy of the warning; none where the level has room
     } cases[] = {
-        {MORVANE_SAMPLE_IMAGE, "", true},
+        {MORVANE_SAMPLE_IMAGE, "", nullptr},
         {MORVANE_SAMPLE_IMAGE,
          "--game quake1 --wad q.wad --fields-x 32 --fields-y 32 --z-low 0 --z-high 1024 --fit",
-         true},
-        {MORVANE_SAMPLE_IMAGE, "--fields-x 64 --fields-y 64 --z-low 0 --z-high 512 --fit", true},
-        {noise32, "--fields-x 32 --fields-y 32", true},
+         nullptr},
+        {MORVANE_SAMPLE_IMAGE, "--fields-x 64 --fields-y 64 --z-low 0 --z-high 512 --fit", nullptr},
+        {noise32, "--fields-x 32 --fields-y 32", nullptr},
         {noise32, "--game quake1 --wad q.wad --fields-x 32 --fields-y 32 --map-format valve220",
-         true},
-        {noise64, "--fields-x 64 --fields-y 64 --units-x 48 --units-y 48 --max-error 8", true},
-        {noise64, "--game quake1 --wad q.wad --fields-x 64 --fields-y 64 --max-error 16", true},
+         nullptr},
+        {noise64, "--fields-x 64 --fields-y 64 --units-x 48 --units-y 48 --max-error 8", nullptr},
+        {noise64, "--game quake1 --wad q.wad --fields-x 64 --fields-y 64 --max-error 16", nullptr},
         // Too small: 384 units across; too rough: white noise a kilometre high.
-        {MORVANE_SAMPLE_IMAGE, "--fields-x 6 --fields-y 6", false},
+        {MORVANE_SAMPLE_IMAGE, "--fields-x 6 --fields-y 6", kSmall},
         {noise32, "--game quake1 --wad q.wad --fields-x 32 --fields-y 32 --z-low 0 --z-high 1024 --fit",
-         false},
+         kRough},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.image + " " + c.options);
@@ -266,8 +268,9 @@ TEST_F(WrittenLevelTest, StartsHaveRoomAndLookIntoTheLevel) {
         const ProgramRun result = run(shellQuoted(c.image) + " -o " + shellQuoted(map.string()) +
                                       " --game-ready " + c.options);
         ASSERT_EQ(result.exitCode, 0) << result.err;
-        EXPECT_EQ(result.err.find("leaves its starts little room") == std::string::npos, c.roomy)
-            << result.err;
+        const std::size_t warning = result.err.find("the level leaves its starts little room");
+        EXPECT_EQ(warning == std::string::npos, c.warns == nullptr) << result.err;
+        if (c.warns) EXPECT_NE(result.err.find(c.warns, warning), std::string::npos) << result.err;
         const std::vector<tools::MapEntity> entities = entitiesOf(map);
         const std::vector<tools::MapBrush> brushes = brushesOf(entities);
         const SolidIndex solids(solidsOf(brushes));
@@ -285,7 +288,7 @@ TEST_F(WrittenLevelTest, StartsHaveRoomAndLookIntoTheLevel) {
                 std::cos(yaw * kDegree) * (room.middleX() - origin.x) +
                 std::sin(yaw * kDegree) * (room.middleY() - origin.y);
             EXPECT_TRUE(toMiddle >= 0 || ahead > behind) << "looks out of the level";
-            if (c.roomy) {
+            if (!c.warns) {
                 EXPECT_GE(room.fromWalls(origin), 128);
                 EXPECT_GE(ahead, 512);
             } else {
