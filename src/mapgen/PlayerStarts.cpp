@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <queue>
+#include <unordered_map>
 
 #include "mapgen/LevelEntities.h"
 
@@ -19,20 +21,23 @@ MapVector middleVertex(const GenerationSettings& s, const MapVector& shift) {
             narrow(-(std::int64_t{s.fieldsY / 2} * s.unitsY) + shift.y), 0};
 }
 
-// Candidate start spots: the middle vertex, then a lattice at most kStartSpacing apart
-// (and at most kMostStartsAlong along each axis) over the terrain, kStartWallClearance
-// inside the walls, which stand against the terrain's edges.
+// Candidate start spots: the middle vertex, then a lattice kStartSpacing apart (wider on
+// levels of more than kMostStartsAlong of those along an axis) over the terrain,
+// kStartWallClearance inside the walls, which stand against the terrain's edges. Spots a
+// whole number of walk strides apart share the places their walks go through.
 constexpr std::int64_t kStartSpacing = 64;
 constexpr std::int64_t kMostStartsAlong = 64;
+constexpr int kWalkStride = 16;
 
 std::vector<std::int64_t> spotsAlong(std::int64_t low, std::int64_t high) {
     const std::int64_t from = low + kStartWallClearance, to = high - kStartWallClearance;
     if (from > to) return {(low + high) / 2};  // as far from both walls as the level allows
-    const std::int64_t steps = std::min(kMostStartsAlong, (to - from) / kStartSpacing + 1);
+    const std::int64_t strides = ((to - from) / (kMostStartsAlong - 1) + kWalkStride - 1) / kWalkStride;
+    const std::int64_t spacing = std::max(kStartSpacing, strides * kWalkStride);
+    const std::int64_t steps = (to - from) / spacing + 1;
+    const std::int64_t first = from + (to - from - (steps - 1) * spacing) / 2;
     std::vector<std::int64_t> spots;
-    for (std::int64_t k = 0; k < steps; ++k) {
-        spots.push_back(steps == 1 ? (from + to) / 2 : from + (to - from) * k / (steps - 1));
-    }
+    for (std::int64_t k = 0; k < steps; ++k) spots.push_back(first + k * spacing);
     return spots;
 }
 
@@ -59,7 +64,6 @@ double distance(const MapVector& a, const MapVector& b) {
 // once for each of kWalkHeadings half-discs, 22.5 degrees apart from east: the room a
 // player has ahead looking that way. The headings' cosines and sines are written out, so
 // that every build finds the same.
-constexpr int kWalkStride = 16;
 constexpr int kWalkRadius = kStartRoom / kWalkStride + 1;  // in strides
 constexpr int kWalkHeadings = 16;
 constexpr double kHeadingDegrees = 360.0 / kWalkHeadings;
@@ -80,7 +84,6 @@ constexpr std::array<Heading, kWalkHeadings> kHeadings{{
 // A place of the lattice around a spot, in strides east and north of it.
 struct Step {
     int east, north;
-    double away() const { return std::hypot(double(east), double(north)) * kWalkStride; }
 };
 
 // The lattice's places within the disc, and each one's index among them.
@@ -92,10 +95,13 @@ class WalkDisc {
                 if (east * east + north * north > kWalkRadius * kWalkRadius) continue;
                 index_[slot(east, north)] = places_.size();
                 places_.push_back({east, north});
+                away_.push_back(std::hypot(double(east), double(north)) * kWalkStride);
             }
         }
     }
     const std::vector<Step>& places() const { return places_; }
+    // How far the place at `index` lies from the spot.
+    double away(std::size_t index) const { return away_[index]; }
     // The place's index, or kOutside beyond the disc.
     std::size_t indexOf(int east, int north) const {
         if (std::abs(east) > kWalkRadius || std::abs(north) > kWalkRadius) return kOutside;
@@ -110,6 +116,7 @@ class WalkDisc {
     }
     std::vector<std::size_t> index_;
     std::vector<Step> places_;
+    std::vector<double> away_;
 };
 
 const WalkDisc& walkDisc() {
@@ -137,6 +144,12 @@ struct Room {
     int heading = 0;
 };
 
+struct PointHash {
+    std::size_t operator()(const std::pair<std::int64_t, std::int64_t>& p) const {
+        return std::hash<std::int64_t>()(p.first * 1000003 + p.second);
+    }
+};
+
 // The ground under every place of the discs around a few spots, surveyed in one pass.
 class Walks {
   public:
@@ -144,10 +157,17 @@ class Walks {
           const BrushExtent& walls)
         : walls_(walls) {
         const std::vector<Step>& places = walkDisc().places();
+        std::unordered_map<std::pair<std::int64_t, std::int64_t>, std::size_t, PointHash>
+            areaAt;  // by the place's point
         std::vector<Area> areas;
-        areas.reserve(spots.size() * places.size());
         for (const MapVector& spot : spots) {
-            for (const Step& step : places) areas.push_back(footprintAt(spot, step));
+            for (const Step& step : places) {
+                const std::int64_t x = std::int64_t{spot.x} + std::int64_t{step.east} * kWalkStride;
+                const std::int64_t y = std::int64_t{spot.y} + std::int64_t{step.north} * kWalkStride;
+                const auto [at, added] = areaAt.try_emplace({x, y}, areas.size());
+                if (added) areas.push_back(footprintAt(spot, step));
+                areaOf_.push_back(at->second);
+            }
         }
         survey_ = surveyTerrain(brushes, areas);
     }
@@ -161,14 +181,17 @@ class Walks {
         const std::size_t first = at * disc.places().size();
         const Heading& ahead = kHeadings[std::size_t(heading)];
         std::vector<bool> seen(disc.places().size(), false);
-        std::vector<std::size_t> queue{disc.indexOf(0, 0)};
-        seen[queue[0]] = true;
+        // The farthest place reached goes on first: on open ground a straight run.
+        std::priority_queue<std::pair<double, std::size_t>> reached;
+        reached.push({0, disc.indexOf(0, 0)});
+        seen[disc.indexOf(0, 0)] = true;
         double farthest = 0;
-        for (std::size_t next = 0; next < queue.size(); ++next) {
-            const Step& from = disc.places()[queue[next]];
-            farthest = std::max(farthest, from.away());
-            if (farthest >= kStartRoom) return kStartRoom;
-            const double feet = *survey_.highestOver[first + queue[next]];
+        while (!reached.empty() && farthest < kStartRoom) {
+            const std::size_t place = reached.top().second;
+            reached.pop();
+            farthest = std::max(farthest, disc.away(place));
+            const Step& from = disc.places()[place];
+            const double feet = *survey_.highestOver[areaOf_[first + place]];
             for (const Step& to : {Step{from.east + 1, from.north}, Step{from.east - 1, from.north},
                                    Step{from.east, from.north + 1}, Step{from.east, from.north - 1}}) {
                 const std::size_t i = disc.indexOf(to.east, to.north);
@@ -177,14 +200,15 @@ class Walks {
                     continue;
                 }
                 seen[i] = true;
-                queue.push_back(i);
+                reached.push({disc.away(i), i});
             }
         }
-        return int(farthest);
+        return std::min(int(farthest), kStartRoom);
     }
 
   private:
-    bool walkable(std::size_t area, const MapVector& spot, const Step& to, double feet) const {
+    bool walkable(std::size_t place, const MapVector& spot, const Step& to, double feet) const {
+        const std::size_t area = areaOf_[place];
         const std::optional<double>& ground = survey_.highestOver[area];
         return insideWalls(footprintAt(spot, to), walls_) && ground &&
                *ground - feet <= kPlayerStepHeight - 1 &&
@@ -192,6 +216,7 @@ class Walks {
     }
 
     BrushExtent walls_;
+    std::vector<std::size_t> areaOf_;  // the surveyed area of each spot's places, in order
     TerrainSurvey survey_;
 };
 

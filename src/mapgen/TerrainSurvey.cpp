@@ -46,24 +46,39 @@ class AreaIndex {
             whole_ = {std::min(whole_.x0, a.x0), std::min(whole_.y0, a.y0),
                       std::max(whole_.x1, a.x1), std::max(whole_.y1, a.y1)};
         }
-        side_ = std::clamp(std::int32_t(std::sqrt(double(areas.size()))) + 1, 1, 256);
+        // Buckets no smaller than the smallest area, which then lies in at most four.
+        double smallest = std::max(whole_.x1 - whole_.x0, whole_.y1 - whole_.y0);
+        for (const Area& a : areas) smallest = std::min({smallest, a.x1 - a.x0, a.y1 - a.y0});
+        const double across = std::min(whole_.x1 - whole_.x0, whole_.y1 - whole_.y0);
+        const double most = smallest > 0 ? std::min(256.0, across / smallest) : 256.0;
+        side_ = std::clamp(std::int32_t(std::sqrt(double(areas.size()))) + 1, 1,
+                           std::max(1, std::int32_t(most)));
         scaleX_ = whole_.x1 > whole_.x0 ? side_ / (whole_.x1 - whole_.x0) : 0;
         scaleY_ = whole_.y1 > whole_.y0 ? side_ / (whole_.y1 - whole_.y0) : 0;
         buckets_.resize(std::size_t(side_) * std::size_t(side_));
         for (std::size_t i = 0; i < areas.size(); ++i) {
-            forBucketsOver(areas[i],
-                           [&](std::vector<std::size_t>& bucket) { bucket.push_back(i); });
+            forBucketsOver(areas[i], [&](std::vector<std::size_t>& bucket, std::int32_t,
+                                         std::int32_t) { bucket.push_back(i); });
         }
     }
 
-    // Calls visit(i) for every area that may overlap `bounds` (an area more than once when
-    // it lies in several buckets).
+    // Calls visit(i) once for every area that overlaps `bounds`: from the first bucket the
+    // two share.
     template <typename Visit>
     void forAreasNear(const Area& bounds, Visit&& visit) {
         if (!overlaps(whole_, bounds)) return;
-        forBucketsOver(bounds, [&](std::vector<std::size_t>& bucket) {
+        const std::int32_t c0 = bucketOf(bounds.x0, whole_.x0, scaleX_);
+        const std::int32_t r0 = bucketOf(bounds.y0, whole_.y0, scaleY_);
+        forBucketsOver(bounds, [&](std::vector<std::size_t>& bucket, std::int32_t c,
+                                   std::int32_t r) {
             for (const std::size_t i : bucket) {
-                if (overlaps(areas_[i], bounds)) visit(i);
+                const Area& a = areas_[i];
+                if (!overlaps(a, bounds) ||
+                    c != std::max(c0, bucketOf(a.x0, whole_.x0, scaleX_)) ||
+                    r != std::max(r0, bucketOf(a.y0, whole_.y0, scaleY_))) {
+                    continue;
+                }
+                visit(i);
             }
         });
     }
@@ -82,7 +97,7 @@ class AreaIndex {
         const std::int32_t r1 = bucketOf(a.y1, whole_.y0, scaleY_);
         for (std::int32_t r = r0; r <= r1; ++r) {
             for (std::int32_t c = c0; c <= c1; ++c) {
-                visit(buckets_[std::size_t(r) * std::size_t(side_) + std::size_t(c)]);
+                visit(buckets_[std::size_t(r) * std::size_t(side_) + std::size_t(c)], c, r);
             }
         }
     }
