@@ -161,9 +161,10 @@ namespace {
 std::string unwalkableNote(const LevelComposition& c) {
     char upright[16];
     std::snprintf(upright, sizeof upright, "%.2f", c.startUpright);
-    return std::string("no spot of the terrain is level enough to stand on (a player slides "
-                       "down ground whose normal's z is below 0.7): the starts stand on the "
-                       "flattest ground found, whose normal's z is ") +
+    return std::string(
+               "no spot of the terrain is level enough to stand on (a player slides "
+               "down ground whose normal's z is below 0.7): the starts stand on the "
+               "flattest ground found, whose normal's z is ") +
            upright + ". Use a smaller --z-high, larger cells or --max-error.";
 }
 

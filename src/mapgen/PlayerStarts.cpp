@@ -1,12 +1,10 @@
 #include "mapgen/PlayerStarts.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
-#include <queue>
-#include <unordered_map>
 
 #include "mapgen/LevelEntities.h"
+#include "mapgen/StartRoom.h"
 
 namespace morvane {
 namespace {
@@ -27,12 +25,12 @@ MapVector middleVertex(const GenerationSettings& s, const MapVector& shift) {
 // whole number of walk strides apart share the places their walks go through.
 constexpr std::int64_t kStartSpacing = 64;
 constexpr std::int64_t kMostStartsAlong = 64;
-constexpr int kWalkStride = 16;
 
 std::vector<std::int64_t> spotsAlong(std::int64_t low, std::int64_t high) {
     const std::int64_t from = low + kStartWallClearance, to = high - kStartWallClearance;
     if (from > to) return {(low + high) / 2};  // as far from both walls as the level allows
-    const std::int64_t strides = ((to - from) / (kMostStartsAlong - 1) + kWalkStride - 1) / kWalkStride;
+    const std::int64_t strides =
+        ((to - from) / (kMostStartsAlong - 1) + kWalkStride - 1) / kWalkStride;
     const std::int64_t spacing = std::max(kStartSpacing, strides * kWalkStride);
     const std::int64_t steps = (to - from) / spacing + 1;
     const std::int64_t first = from + (to - from - (steps - 1) * spacing) / 2;
@@ -59,167 +57,6 @@ double distance(const MapVector& a, const MapVector& b) {
     return std::hypot(double(a.x) - b.x, double(a.y) - b.y);
 }
 
-// The walks a spot is judged by: from it to its neighbours on a lattice of kWalkStride
-// units around it, and on from theirs, as far as a disc kStartRoom (and a stride) wide,
-// once for each of kWalkHeadings half-discs, 22.5 degrees apart from east: the room a
-// player has ahead looking that way. The headings' cosines and sines are written out, so
-// that every build finds the same.
-constexpr int kWalkRadius = kStartRoom / kWalkStride + 1;  // in strides
-constexpr int kWalkHeadings = 16;
-constexpr double kHeadingDegrees = 360.0 / kWalkHeadings;
-
-struct Heading {
-    double x, y;
-};
-
-constexpr double kCos22 = 0.92387953251128674, kSin22 = 0.38268343236508977;
-constexpr double kCos45 = 0.70710678118654752;
-constexpr std::array<Heading, kWalkHeadings> kHeadings{{
-    {1, 0},          {kCos22, kSin22},   {kCos45, kCos45},   {kSin22, kCos22},
-    {0, 1},          {-kSin22, kCos22},  {-kCos45, kCos45},  {-kCos22, kSin22},
-    {-1, 0},         {-kCos22, -kSin22}, {-kCos45, -kCos45}, {-kSin22, -kCos22},
-    {0, -1},         {kSin22, -kCos22},  {kCos45, -kCos45},  {kCos22, -kSin22},
-}};
-
-// A place of the lattice around a spot, in strides east and north of it.
-struct Step {
-    int east, north;
-};
-
-// The lattice's places within the disc, and each one's index among them.
-class WalkDisc {
-  public:
-    WalkDisc() : index_(std::size_t(kSide * kSide), kOutside) {
-        for (int north = -kWalkRadius; north <= kWalkRadius; ++north) {
-            for (int east = -kWalkRadius; east <= kWalkRadius; ++east) {
-                if (east * east + north * north > kWalkRadius * kWalkRadius) continue;
-                index_[slot(east, north)] = places_.size();
-                places_.push_back({east, north});
-                away_.push_back(std::hypot(double(east), double(north)) * kWalkStride);
-            }
-        }
-    }
-    const std::vector<Step>& places() const { return places_; }
-    // How far the place at `index` lies from the spot.
-    double away(std::size_t index) const { return away_[index]; }
-    // The place's index, or kOutside beyond the disc.
-    std::size_t indexOf(int east, int north) const {
-        if (std::abs(east) > kWalkRadius || std::abs(north) > kWalkRadius) return kOutside;
-        return index_[slot(east, north)];
-    }
-    static constexpr std::size_t kOutside = std::size_t(-1);
-
-  private:
-    static constexpr int kSide = 2 * kWalkRadius + 1;
-    static std::size_t slot(int east, int north) {
-        return std::size_t(north + kWalkRadius) * kSide + std::size_t(east + kWalkRadius);
-    }
-    std::vector<std::size_t> index_;
-    std::vector<Step> places_;
-    std::vector<double> away_;
-};
-
-const WalkDisc& walkDisc() {
-    static const WalkDisc disc;
-    return disc;
-}
-
-Area footprintAt(const MapVector& spot, const Step& step) {
-    const double x = spot.x + double(step.east) * kWalkStride;
-    const double y = spot.y + double(step.north) * kWalkStride;
-    const double h = kPlayerHalfWidth;
-    return {x - h, y - h, x + h, y + h};
-}
-
-// A unit clear of the walls, which the player's box must not touch.
-bool insideWalls(const Area& box, const BrushExtent& walls) {
-    return box.x0 >= walls.lowest.x + 1 && box.x1 <= walls.highest.x - 1 &&
-           box.y0 >= walls.lowest.y + 1 && box.y1 <= walls.highest.y - 1;
-}
-
-// Where a start has room to go: the most it has ahead (up to kStartRoom) of any heading,
-// and that heading.
-struct Room {
-    int reach = 0;
-    int heading = 0;
-};
-
-struct PointHash {
-    std::size_t operator()(const std::pair<std::int64_t, std::int64_t>& p) const {
-        return std::hash<std::int64_t>()(p.first * 1000003 + p.second);
-    }
-};
-
-// The ground under every place of the discs around a few spots, surveyed in one pass.
-class Walks {
-  public:
-    Walks(const std::vector<MapVector>& spots, const TerrainBrushes& brushes,
-          const BrushExtent& walls)
-        : walls_(walls) {
-        const std::vector<Step>& places = walkDisc().places();
-        std::unordered_map<std::pair<std::int64_t, std::int64_t>, std::size_t, PointHash>
-            areaAt;  // by the place's point
-        std::vector<Area> areas;
-        for (const MapVector& spot : spots) {
-            for (const Step& step : places) {
-                const std::int64_t x = std::int64_t{spot.x} + std::int64_t{step.east} * kWalkStride;
-                const std::int64_t y = std::int64_t{spot.y} + std::int64_t{step.north} * kWalkStride;
-                const auto [at, added] = areaAt.try_emplace({x, y}, areas.size());
-                if (added) areas.push_back(footprintAt(spot, step));
-                areaOf_.push_back(at->second);
-            }
-        }
-        survey_ = surveyTerrain(brushes, areas);
-    }
-
-    // How far from spot `at` (of those given) a player gets, never behind the line
-    // through it across `heading`: moving to a neighbouring place inside the walls, on
-    // ground it stands on, at most a step above the place before (lower is a drop, which
-    // the player survives). Up to kStartRoom.
-    int reach(std::size_t at, const MapVector& spot, int heading) const {
-        const WalkDisc& disc = walkDisc();
-        const std::size_t first = at * disc.places().size();
-        const Heading& ahead = kHeadings[std::size_t(heading)];
-        std::vector<bool> seen(disc.places().size(), false);
-        // The farthest place reached goes on first: on open ground a straight run.
-        std::priority_queue<std::pair<double, std::size_t>> reached;
-        reached.push({0, disc.indexOf(0, 0)});
-        seen[disc.indexOf(0, 0)] = true;
-        double farthest = 0;
-        while (!reached.empty() && farthest < kStartRoom) {
-            const std::size_t place = reached.top().second;
-            reached.pop();
-            farthest = std::max(farthest, disc.away(place));
-            const Step& from = disc.places()[place];
-            const double feet = *survey_.highestOver[areaOf_[first + place]];
-            for (const Step& to : {Step{from.east + 1, from.north}, Step{from.east - 1, from.north},
-                                   Step{from.east, from.north + 1}, Step{from.east, from.north - 1}}) {
-                const std::size_t i = disc.indexOf(to.east, to.north);
-                if (i == WalkDisc::kOutside || seen[i] || to.east * ahead.x + to.north * ahead.y < 0 ||
-                    !walkable(first + i, spot, to, feet)) {
-                    continue;
-                }
-                seen[i] = true;
-                reached.push({disc.away(i), i});
-            }
-        }
-        return std::min(int(farthest), kStartRoom);
-    }
-
-  private:
-    bool walkable(std::size_t place, const MapVector& spot, const Step& to, double feet) const {
-        const std::size_t area = areaOf_[place];
-        const std::optional<double>& ground = survey_.highestOver[area];
-        return insideWalls(footprintAt(spot, to), walls_) && ground &&
-               *ground - feet <= kPlayerStepHeight - 1 &&
-               survey_.restingUpright[area] >= kWalkableUpright;
-    }
-
-    BrushExtent walls_;
-    std::vector<std::size_t> areaOf_;  // the surveyed area of each spot's places, in order
-    TerrainSurvey survey_;
-};
-
 // Where the starts stand: on walkable ground kStartWallClearance from the walls where the
 // level allows, each with room to walk kStartRoom in some direction and looking along
 // the longest walk (of equal ones, the nearest the level's middle). The player start
@@ -245,17 +82,16 @@ class StartChoice {
             }
         }
         if (flattest_ == kNone) return;
-        measureRoom(walkable_.empty() ? std::vector<std::size_t>{flattest_} : walkable_,
-                    brushes);
+        measureRoom(walkable_.empty() ? std::vector<std::size_t>{flattest_} : walkable_, brushes);
     }
 
     std::optional<StartPlacement> placement() const {
         if (flattest_ == kNone) return std::nullopt;
         const std::vector<std::size_t> roomy = roomiest();
         const std::size_t player = nearestTheMiddle(roomy);
-        StartPlacement placed{
-            placedAt(player), {}, !walkable_.empty(), survey_.leastUpright[flattest_],
-            wallDistance(player), double(room(player).reach)};
+        StartPlacement placed{placedAt(player),     {},
+                              !walkable_.empty(),   survey_.leastUpright[flattest_],
+                              wallDistance(player), double(room(player).reach)};
         for (const std::size_t spot : deathmatchSpots(roomy, player)) {
             placed.deathmatch.push_back(placedAt(spot));
             placed.wallDistance = std::min(placed.wallDistance, wallDistance(spot));
@@ -277,7 +113,8 @@ class StartChoice {
         };
         std::partial_sort(standable.begin(), standable.begin() + std::ptrdiff_t(near),
                           standable.end(), byMiddle);
-        std::vector<std::size_t> chosen(standable.begin(), standable.begin() + std::ptrdiff_t(near));
+        std::vector<std::size_t> chosen(standable.begin(),
+                                        standable.begin() + std::ptrdiff_t(near));
         std::vector<double> nearest(standable.size(), 1e300);  // to the chosen
         const auto measureFrom = [&](std::size_t spot) {
             for (std::size_t k = 0; k < standable.size(); ++k) {
@@ -298,32 +135,10 @@ class StartChoice {
         walked_ = walked(standable);
         std::vector<MapVector> from;
         for (const std::size_t i : walked_) from.push_back(spots_[i]);
-        const Walks walks(from, brushes, survey_.extent);
-        for (std::size_t w = 0; w < walked_.size(); ++w) {
-            rooms_.push_back(roomOf(walks, w, walked_[w]));
-        }
+        rooms_ = startRooms(from, brushes, survey_.extent);
     }
 
-    // The longest walk; of equal ones, the heading nearest the way to the level's middle.
-    Room roomOf(const Walks& walks, std::size_t w, std::size_t i) const {
-        const BrushExtent& walls = survey_.extent;
-        const double toX = (double(walls.lowest.x) + walls.highest.x) / 2 - spots_[i].x;
-        const double toY = (double(walls.lowest.y) + walls.highest.y) / 2 - spots_[i].y;
-        Room best;
-        double bestToward = 0;
-        for (int heading = 0; heading < kWalkHeadings; ++heading) {
-            const int reach = walks.reach(w, spots_[i], heading);
-            const double toward =
-                kHeadings[std::size_t(heading)].x * toX + kHeadings[std::size_t(heading)].y * toY;
-            if (heading == 0 || reach > best.reach || (reach == best.reach && toward > bestToward)) {
-                best = {reach, heading};
-                bestToward = toward;
-            }
-        }
-        return best;
-    }
-
-    const Room& room(std::size_t spot) const {
+    const StartRoom& room(std::size_t spot) const {
         const auto at = std::find(walked_.begin(), walked_.end(), spot);
         return rooms_[std::size_t(at - walked_.begin())];
     }
@@ -332,7 +147,7 @@ class StartChoice {
     // least half the longest walk found, so that several starts still stand apart.
     std::vector<std::size_t> roomiest() const {
         int longest = 0;
-        for (const Room& r : rooms_) longest = std::max(longest, r.reach);
+        for (const StartRoom& r : rooms_) longest = std::max(longest, r.reach);
         const int least = longest >= kStartRoom ? kStartRoom : longest / 2;
         std::vector<std::size_t> roomy;
         for (std::size_t w = 0; w < walked_.size(); ++w) {
@@ -377,8 +192,7 @@ class StartChoice {
     }
 
     PlacedStart placedAt(std::size_t i) const {
-        return {playerStartOn(*survey_.highestOver[i], spots_[i].x, spots_[i].y),
-                room(i).heading * kHeadingDegrees};
+        return {playerStartOn(*survey_.highestOver[i], spots_[i].x, spots_[i].y), room(i).yaw};
     }
 
     const std::vector<MapVector>& spots_;
@@ -386,7 +200,7 @@ class StartChoice {
     std::vector<std::size_t> walkable_;
     std::size_t flattest_ = kNone;
     std::vector<std::size_t> walked_;  // the spots whose walks were measured
-    std::vector<Room> rooms_;          // theirs, in that order
+    std::vector<StartRoom> rooms_;     // theirs, in that order
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "mapgen/MapGeometry.h"
+#include "mapgen/StartRoom.h"
 #include "mapgen/TerrainBrushes.h"
 #include "mapgen/TerrainSurvey.h"
 #include "model/GenerationSettings.h"
@@ -14,12 +15,11 @@
 namespace morvane {
 
 // What a start should have: its origin this far from every wall of the hull, and room to
-// walk this far from it without turning back past it (steps of at most kPlayerStepHeight,
-// ground of at least kWalkableUpright, the player's box inside the walls).
+// walk (kStartRoom).
 constexpr std::int32_t kStartWallClearance = 128;
-constexpr std::int32_t kStartRoom = 512;
 // The narrowest level that has that room for a start on level ground.
-constexpr std::int32_t kRoomyLevelWidth = 2 * kStartWallClearance + kStartRoom + 2 * kPlayerHalfWidth;
+constexpr std::int32_t kRoomyLevelWidth =
+    2 * kStartWallClearance + kStartRoom + 2 * kPlayerHalfWidth;
 
 // Candidate spots: the grid's middle vertex, then a lattice over the terrain kStartWall-
 // Clearance inside its edges (along an axis too short for that, its middle).

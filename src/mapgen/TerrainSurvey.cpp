@@ -73,8 +73,7 @@ class AreaIndex {
                                    std::int32_t r) {
             for (const std::size_t i : bucket) {
                 const Area& a = areas_[i];
-                if (!overlaps(a, bounds) ||
-                    c != std::max(c0, bucketOf(a.x0, whole_.x0, scaleX_)) ||
+                if (!overlaps(a, bounds) || c != std::max(c0, bucketOf(a.x0, whole_.x0, scaleX_)) ||
                     r != std::max(r0, bucketOf(a.y0, whole_.y0, scaleY_))) {
                     continue;
                 }

@@ -259,7 +259,8 @@ TEST_F(WrittenLevelTest, StartsHaveRoomAndLookIntoTheLevel) {
         {noise64, "--game quake1 --wad q.wad --fields-x 64 --fields-y 64 --max-error 16", nullptr},
         // Too small: 384 units across; too rough: white noise a kilometre high.
         {MORVANE_SAMPLE_IMAGE, "--fields-x 6 --fields-y 6", kSmall},
-        {noise32, "--game quake1 --wad q.wad --fields-x 32 --fields-y 32 --z-low 0 --z-high 1024 --fit",
+        {noise32,
+         "--game quake1 --wad q.wad --fields-x 32 --fields-y 32 --z-low 0 --z-high 1024 --fit",
          kRough},
     };
     for (const auto& c : cases) {
@@ -284,9 +285,8 @@ TEST_F(WrittenLevelTest, StartsHaveRoomAndLookIntoTheLevel) {
             const double yaw = angleOf(entity);
             const double ahead = roomAhead(solids, origin, yaw);
             const double behind = roomAhead(solids, origin, yaw + 180);
-            const double toMiddle =
-                std::cos(yaw * kDegree) * (room.middleX() - origin.x) +
-                std::sin(yaw * kDegree) * (room.middleY() - origin.y);
+            const double toMiddle = std::cos(yaw * kDegree) * (room.middleX() - origin.x) +
+                                    std::sin(yaw * kDegree) * (room.middleY() - origin.y);
             EXPECT_TRUE(toMiddle >= 0 || ahead > behind) << "looks out of the level";
             if (!c.warns) {
                 EXPECT_GE(room.fromWalls(origin), 128);

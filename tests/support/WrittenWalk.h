@@ -93,7 +93,9 @@ inline double roomAhead(const SolidIndex& solids, const MapVector& origin, doubl
                         double farthest = 512, int stride = 16) {
     const double ax = std::cos(yaw * kDegree), ay = std::sin(yaw * kDegree);
     using Node = std::pair<long, long>;
-    const auto away = [&](const Node& n) { return std::hypot(double(n.first), double(n.second)) * stride; };
+    const auto away = [&](const Node& n) {
+        return std::hypot(double(n.first), double(n.second)) * stride;
+    };
     std::map<Node, double> feet{{{0, 0}, double(origin.z) - kPlayerFeetBelowOrigin}};
     std::priority_queue<std::tuple<double, long, long>> open;
     open.push({0, 0, 0});
