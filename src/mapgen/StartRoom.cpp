@@ -13,10 +13,10 @@ namespace morvane {
 namespace {
 
 // The walks a spot is judged by: from it to its neighbours on a lattice of kWalkStride
-// units around it, and on from theirs, as far as a disc kStartRoom (and a stride) wide,
-// once for each of kWalkHeadings half-discs, 22.5 degrees apart from east: the room a
-// player has ahead looking that way. The headings' cosines and sines are written out, so
-// that every build finds the same.
+// units around it, and on from theirs, within kStartRoom and a stride of it, once for each
+// of kWalkHeadings half-discs, 22.5 degrees apart from east: the room a player has ahead
+// looking that way. The headings' cosines and sines are written out, so that every build
+// finds the same.
 constexpr int kWalkRadius = kStartRoom / kWalkStride + 1;  // in strides
 constexpr int kWalkHeadings = 16;
 constexpr double kHeadingDegrees = 360.0 / kWalkHeadings;
