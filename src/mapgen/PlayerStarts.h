@@ -17,12 +17,13 @@ namespace morvane {
 // What a start should have: its origin this far from every wall of the hull, and room to
 // walk (kStartRoom).
 constexpr std::int32_t kStartWallClearance = 128;
-// The narrowest level that has that room for a start on level ground.
+// Where starts have less room, a level narrower than this (room for the walk between the
+// clearances of both walls, and the player's box) is too small; a wider one too rough.
 constexpr std::int32_t kRoomyLevelWidth =
     2 * kStartWallClearance + kStartRoom + 2 * kPlayerHalfWidth;
 
-// Candidate spots: the grid's middle vertex, then a lattice over the terrain kStartWall-
-// Clearance inside its edges (along an axis too short for that, its middle).
+// Candidate spots: the grid's middle vertex, then a lattice over the terrain that keeps
+// kStartWallClearance from its edges (along an axis too short for that, its middle).
 std::vector<MapVector> startSpots(const GenerationSettings& settings, const MapVector& shift);
 
 struct PlacedStart {
