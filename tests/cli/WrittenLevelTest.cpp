@@ -194,35 +194,42 @@ TEST_F(WrittenLevelTest, StartsStandOnWalkableGroundAndSpreadOut) {
 }
 
 // The room inside the hull: the inner faces of its walls, from the sky brushes' boxes
-// (each thin along the axis it closes).
+// (each wall thin along the axis it closes).
 struct Room {
-    double west = -1e9, east = 1e9, south = -1e9, north = 1e9;
+    double west = 0, east = 0, south = 0, north = 0;
     double middleX() const { return (west + east) / 2; }
     double middleY() const { return (south + north) / 2; }
+    double narrowest() const { return std::min(east - west, north - south); }
     double fromWalls(const MapVector& at) const {
         return std::min({at.x - west, east - at.x, at.y - south, north - at.y});
     }
 };
 
 Room roomInsideHull(const std::vector<tools::MapBrush>& brushes) {
-    const std::vector<tools::MapBrush> sky = [&] {
-        std::vector<tools::MapBrush> found;
-        for (const tools::MapBrush& brush : brushes) {
-            const std::string& texture = brush.textures.front();
-            if (texture.size() >= 4 && texture.compare(texture.size() - 4, 4, "sky1") == 0)
-                found.push_back(brush);
+    std::vector<tools::MapBrush> sky;
+    for (const tools::MapBrush& brush : brushes) {
+        const std::string& texture = brush.textures.front();
+        if (texture.size() >= 4 && texture.compare(texture.size() - 4, 4, "sky1") == 0) {
+            sky.push_back(brush);
         }
-        return found;
-    }();
+    }
+    const std::vector<Solid> hull = solidsOf(sky);
+    Box outside = hull.front().bounds;
+    for (const Solid& box : hull) {
+        for (int k = 0; k < 3; ++k) {
+            outside.low[k] = std::min(outside.low[k], box.bounds.low[k]);
+            outside.high[k] = std::max(outside.high[k], box.bounds.high[k]);
+        }
+    }
     Room room;
-    for (const Solid& wall : solidsOf(sky)) {
+    for (const Solid& wall : hull) {
         const Box& b = wall.bounds;
-        const double across = b.high[0] - b.low[0], along = b.high[1] - b.low[1];
-        if (across < along && across < b.high[2] - b.low[2]) {
-            (b.low[0] < 0 ? room.west : room.east) = b.low[0] < 0 ? b.high[0] : b.low[0];
-        } else if (along < across && along < b.high[2] - b.low[2]) {
-            (b.low[1] < 0 ? room.south : room.north) = b.low[1] < 0 ? b.high[1] : b.low[1];
-        }
+        const double size[3] = {b.high[0] - b.low[0], b.high[1] - b.low[1], b.high[2] - b.low[2]};
+        const int thin = int(std::min_element(size, size + 3) - size);
+        if (thin == 2) continue;  // the floor or the ceiling
+        const bool low = b.low[thin] + b.high[thin] < outside.low[thin] + outside.high[thin];
+        double& face = thin == 0 ? (low ? room.west : room.east) : (low ? room.south : room.north);
+        face = low ? b.high[thin] : b.low[thin];
     }
     return room;
 }
@@ -288,8 +295,9 @@ TEST_F(WrittenLevelTest, StartsHaveRoomAndLookIntoTheLevel) {
             const double toMiddle = std::cos(yaw * kDegree) * (room.middleX() - origin.x) +
                                     std::sin(yaw * kDegree) * (room.middleY() - origin.y);
             EXPECT_TRUE(toMiddle >= 0 || ahead > behind) << "looks out of the level";
+            // As far from the walls as a level too small for 128 allows.
+            EXPECT_GE(room.fromWalls(origin), std::min(128.0, room.narrowest() / 2 - 1));
             if (!c.warns) {
-                EXPECT_GE(room.fromWalls(origin), 128);
                 EXPECT_GE(ahead, 512);
             } else {
                 EXPECT_GE(ahead, behind);
