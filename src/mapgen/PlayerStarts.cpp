@@ -58,12 +58,12 @@ double distance(const MapVector& a, const MapVector& b) {
 }
 
 // Where the starts stand: on walkable ground kStartWallClearance from the walls where the
-// level allows, each with room to walk kStartRoom in some direction and looking along
-// the longest walk (of equal ones, the nearest the level's middle). The player start
-// nearest the middle; the deathmatch starts spread over the level, each as far from those
-// before as can be and at least kDeathmatchSpacing from them. Only a bounded number of
-// spots have their walks measured: those nearest the middle, and a spread of the rest.
-// With no walkable spot, every start stands on the flattest.
+// level allows, each with room to walk kStartRoom (where no spot has, at least half the
+// most any has) and looking where it has the most (startRooms). The player start nearest
+// the middle; the deathmatch starts spread over the level, each as far from those before
+// as can be and at least kDeathmatchSpacing from them. Only a bounded number of spots have
+// their walks measured: those nearest the middle, and a spread of the rest. With no
+// walkable spot, every start stands on the flattest.
 constexpr std::size_t kMostDeathmatchStarts = 8;
 constexpr double kDeathmatchSpacing = 256;
 constexpr std::size_t kWalkedNearTheMiddle = 8;
