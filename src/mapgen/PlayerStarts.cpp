@@ -53,8 +53,11 @@ std::vector<MapVector> spotsOver(const GenerationSettings& s, const MapVector& s
     return spots;
 }
 
-double distance(const MapVector& a, const MapVector& b) {
-    return std::hypot(double(a.x) - b.x, double(a.y) - b.y);
+// Compared squared: exact for any level's coordinates on every build, where a square
+// root of the library's could break ties between spots one way here and another there.
+double squaredDistance(const MapVector& a, const MapVector& b) {
+    const double dx = double(a.x) - b.x, dy = double(a.y) - b.y;
+    return dx * dx + dy * dy;
 }
 
 // Where the starts stand: on walkable ground kStartWallClearance from the walls where the
@@ -108,7 +111,8 @@ class StartChoice {
     std::vector<std::size_t> walked(std::vector<std::size_t> standable) const {
         const std::size_t near = std::min(kWalkedNearTheMiddle, standable.size());
         const auto byMiddle = [&](std::size_t a, std::size_t b) {
-            const double da = distance(spots_[a], spots_[0]), db = distance(spots_[b], spots_[0]);
+            const double da = squaredDistance(spots_[a], spots_[0]),
+                         db = squaredDistance(spots_[b], spots_[0]);
             return da < db || (da == db && a < b);
         };
         std::partial_sort(standable.begin(), standable.begin() + std::ptrdiff_t(near),
@@ -118,7 +122,8 @@ class StartChoice {
         std::vector<double> nearest(standable.size(), 1e300);  // to the chosen
         const auto measureFrom = [&](std::size_t spot) {
             for (std::size_t k = 0; k < standable.size(); ++k) {
-                nearest[k] = std::min(nearest[k], distance(spots_[standable[k]], spots_[spot]));
+                nearest[k] =
+                    std::min(nearest[k], squaredDistance(spots_[standable[k]], spots_[spot]));
             }
         };
         for (const std::size_t spot : chosen) measureFrom(spot);
@@ -159,7 +164,8 @@ class StartChoice {
     std::size_t nearestTheMiddle(const std::vector<std::size_t>& among) const {
         std::size_t best = among[0];
         for (const std::size_t i : among) {
-            if (distance(spots_[i], spots_[0]) < distance(spots_[best], spots_[0])) best = i;
+            if (squaredDistance(spots_[i], spots_[0]) < squaredDistance(spots_[best], spots_[0]))
+                best = i;
         }
         return best;
     }
@@ -171,12 +177,12 @@ class StartChoice {
             std::size_t best = kNone;
             double farthest = 0;
             for (const std::size_t i : among) {
-                double nearest = distance(spots_[i], spots_[chosen[0]]);
+                double nearest = squaredDistance(spots_[i], spots_[chosen[0]]);
                 for (const std::size_t c : chosen)
-                    nearest = std::min(nearest, distance(spots_[i], spots_[c]));
+                    nearest = std::min(nearest, squaredDistance(spots_[i], spots_[c]));
                 if (nearest > farthest) best = i, farthest = nearest;
             }
-            if (best == kNone || farthest < kDeathmatchSpacing) break;
+            if (best == kNone || farthest < kDeathmatchSpacing * kDeathmatchSpacing) break;
             chosen.push_back(best);
             deathmatch.push_back(best);
         }

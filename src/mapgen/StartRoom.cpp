@@ -60,13 +60,14 @@ class WalkDisc {
                 if (east * east + north * north > kWalkRadius * kWalkRadius) continue;
                 index_[slot(east, north)] = places_.size();
                 places_.push_back({east, north});
-                away_.push_back(std::hypot(double(east), double(north)) * kWalkStride);
+                away_.push_back(east * east + north * north);
             }
         }
     }
     const std::vector<Step>& places() const { return places_; }
-    // How far the place at `index` lies from the spot.
-    double away(std::size_t index) const { return away_[index]; }
+    // How far the place at `index` lies from the spot, squared, in strides: whole numbers,
+    // the same on every build.
+    int awaySquared(std::size_t index) const { return away_[index]; }
     // The place's index, or kOutside beyond the disc.
     std::size_t indexOf(int east, int north) const {
         if (std::abs(east) > kWalkRadius || std::abs(north) > kWalkRadius) return kOutside;
@@ -81,7 +82,7 @@ class WalkDisc {
     }
     std::vector<std::size_t> index_;
     std::vector<Step> places_;
-    std::vector<double> away_;
+    std::vector<int> away_;
 };
 
 const WalkDisc& walkDisc() {
@@ -141,14 +142,15 @@ class Walks {
         const Heading& ahead = kHeadings[std::size_t(heading)];
         std::vector<bool> seen(disc.places().size(), false);
         // The farthest place reached goes on first: on open ground a straight run.
-        std::priority_queue<std::pair<double, std::size_t>> reached;
+        std::priority_queue<std::pair<int, std::size_t>> reached;
         reached.push({0, disc.indexOf(0, 0)});
         seen[disc.indexOf(0, 0)] = true;
-        double farthest = 0;
-        while (!reached.empty() && farthest < kStartRoom) {
+        constexpr int kRoomSquared = (kStartRoom / kWalkStride) * (kStartRoom / kWalkStride);
+        int farthest = 0;  // squared, in strides
+        while (!reached.empty() && farthest < kRoomSquared) {
             const std::size_t place = reached.top().second;
             reached.pop();
-            farthest = std::max(farthest, disc.away(place));
+            farthest = std::max(farthest, disc.awaySquared(place));
             const Step& from = disc.places()[place];
             const double feet = *survey_.highestOver[areaOf_[first + place]];
             for (const Step& to :
@@ -161,10 +163,10 @@ class Walks {
                     continue;
                 }
                 seen[i] = true;
-                reached.push({disc.away(i), i});
+                reached.push({disc.awaySquared(i), i});
             }
         }
-        return std::min(int(farthest), kStartRoom);
+        return std::min(int(std::sqrt(double(farthest)) * kWalkStride), kStartRoom);
     }
 
   private:
