@@ -170,20 +170,26 @@ class StartChoice {
         return best;
     }
 
+    // Deathmatch spawns at the deathmatch starts alone: the first as far from the player
+    // start as can be, the others kDeathmatchSpacing from each other.
     std::vector<std::size_t> deathmatchSpots(const std::vector<std::size_t>& among,
                                              std::size_t player) const {
-        std::vector<std::size_t> chosen{player}, deathmatch;
+        std::vector<std::size_t> deathmatch;
         while (deathmatch.size() < kMostDeathmatchStarts) {
             std::size_t best = kNone;
             double farthest = 0;
             for (const std::size_t i : among) {
-                double nearest = squaredDistance(spots_[i], spots_[chosen[0]]);
-                for (const std::size_t c : chosen)
+                double nearest = squaredDistance(spots_[i], spots_[player]);
+                if (!deathmatch.empty())
+                    nearest = squaredDistance(spots_[i], spots_[deathmatch[0]]);
+                for (const std::size_t c : deathmatch)
                     nearest = std::min(nearest, squaredDistance(spots_[i], spots_[c]));
                 if (nearest > farthest) best = i, farthest = nearest;
             }
-            if (best == kNone || farthest < kDeathmatchSpacing * kDeathmatchSpacing) break;
-            chosen.push_back(best);
+            if (best == kNone ||
+                (!deathmatch.empty() && farthest < kDeathmatchSpacing * kDeathmatchSpacing)) {
+                break;
+            }
             deathmatch.push_back(best);
         }
         if (deathmatch.empty()) deathmatch.push_back(player);  // no room for more
