@@ -90,10 +90,17 @@ const WalkDisc& walkDisc() {
     return disc;
 }
 
+// The ground a place is judged by: under the player's box and a unit round it, so that a
+// steep face the box only touches stops the walk, and a step is measured from no lower than
+// the box could rest. With a step of two units less, the walk goes nowhere the engines'
+// player could not.
+constexpr double kWalkMargin = 1;
+constexpr double kWalkStep = kPlayerStepHeight - 2;
+
 Area footprintAt(const MapVector& spot, const Step& step) {
     const double x = spot.x + double(step.east) * kWalkStride;
     const double y = spot.y + double(step.north) * kWalkStride;
-    const double h = kPlayerHalfWidth;
+    const double h = kPlayerHalfWidth + kWalkMargin;
     return {x - h, y - h, x + h, y + h};
 }
 
@@ -174,8 +181,7 @@ class Walks {
         const std::size_t area = areaOf_[place];
         const std::optional<double>& ground = survey_.highestOver[area];
         return insideWalls(footprintAt(spot, to), walls_) && ground &&
-               *ground - feet <= kPlayerStepHeight - 1 &&
-               survey_.restingUpright[area] >= kWalkableUpright;
+               *ground - feet <= kWalkStep && survey_.restingUpright[area] >= kWalkableUpright;
     }
 
     BrushExtent walls_;
