@@ -188,15 +188,48 @@ std::vector<std::string> levelWarnings(const Options& options, const Level& leve
     return lines;
 }
 
-std::vector<std::string> levelNotes(const Level& level) {
-    const LevelComposition& c = level.composition;
-    if (c.entities.empty() || c.startsWalkable) return {};
+namespace {
+
+std::string unwalkableNote(const LevelComposition& c) {
     char upright[16];
     std::snprintf(upright, sizeof upright, "%.2f", c.startUpright);
-    return {std::string("no spot of the terrain is level enough to stand on (a player slides "
-                        "down ground whose normal's z is below 0.7): the starts stand on the "
-                        "flattest ground found, whose normal's z is ") +
-            upright + ". Use a smaller --z-high, larger cells or --max-error."};
+    return std::string(
+               "no spot of the terrain is level enough to stand on (a player slides "
+               "down ground whose normal's z is below 0.7): the starts stand on the "
+               "flattest ground found, whose normal's z is ") +
+           upright + ". Use a smaller --z-high, larger cells or --max-error.";
+}
+
+// A level too small for the starts' room, or whose ground leaves them none.
+std::string crampedNote(const LevelComposition& c, const GenerationSettings& s) {
+    std::string what;
+    if (c.startWallDistance < kStartWallClearance) {
+        what = "one stands " + text(std::int64_t(std::floor(c.startWallDistance))) +
+               " units from a wall";
+    }
+    if (c.startRoom < kStartRoom) {
+        what += (what.empty() ? "" : ", ") + std::string("one can walk only ") +
+                text(std::int64_t(c.startRoom)) + " units away";
+    }
+    return "the level leaves its starts little room: " + what + " (a start wants " +
+           text(kStartWallClearance) + " units to every wall and " + text(kStartRoom) +
+           " to walk). " +
+           (terrainNarrowest(s) < kRoomyLevelWidth
+                ? "Use more cells or larger --units-x and --units-y."
+                : "Use a smaller --z-high, larger cells or --max-error.");
+}
+
+}  // namespace
+
+std::vector<std::string> levelNotes(const Level& level) {
+    const LevelComposition& c = level.composition;
+    if (c.entities.empty()) return {};
+    std::vector<std::string> notes;
+    if (!c.startsWalkable) notes.push_back(unwalkableNote(c));
+    if (c.startWallDistance < kStartWallClearance || c.startRoom < kStartRoom) {
+        notes.push_back(crampedNote(c, level.settings));
+    }
+    return notes;
 }
 
 std::string planProblemText(const PlanProblem& problem) {

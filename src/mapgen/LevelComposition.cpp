@@ -143,10 +143,15 @@ PointEntity openAirEntity(const BrushExtent& terrain, std::int64_t ceiling) {
     return {"info_null", overTheMiddle(terrain, (lowest + highest) / 2), {}};
 }
 
+// Each start looks where it has room to go: both games read "angle" as the yaw.
+PointEntity startEntity(const char* classname, const PlacedStart& start) {
+    return {classname, start.origin, {{"angle", decimalText(start.yaw)}}};
+}
+
 std::vector<PointEntity> startEntities(const StartPlacement& starts) {
-    std::vector<PointEntity> entities{{"info_player_start", starts.player, {}}};
-    for (const MapVector& origin : starts.deathmatch) {
-        entities.push_back({"info_player_deathmatch", origin, {}});
+    std::vector<PointEntity> entities{startEntity("info_player_start", starts.player)};
+    for (const PlacedStart& start : starts.deathmatch) {
+        entities.push_back(startEntity("info_player_deathmatch", start));
     }
     return entities;
 }
@@ -308,10 +313,12 @@ LevelComposition composeLevel(const TerrainBrushes& brushes, const std::string& 
     level.terrain = survey.extent;
     const HullPlanes planes = hullPlanes(level.terrain, options.headroom);
     level.hull = hullBoxes(planes);
-    if (const std::optional<StartPlacement> starts = placeStarts(spots, survey)) {
+    if (const std::optional<StartPlacement> starts = placeStarts(spots, survey, brushes)) {
         level.entities = startEntities(*starts);
         level.startsWalkable = starts->walkable;
         level.startUpright = starts->upright;
+        level.startWallDistance = starts->wallDistance;
+        level.startRoom = starts->room;
     }
     const std::int64_t underCeiling = planes.ceiling - kHullThickness;
     if (level.game == Game::Quake1) {

@@ -12,6 +12,7 @@
 
 #include "mapgen/CompilerLimits.h"
 #include "mapgen/MapGeometry.h"
+#include "mapgen/PlayerStarts.h"
 #include "mapgen/TerrainBrushes.h"
 #include "mapgen/TerrainSurvey.h"
 #include "model/GenerationSettings.h"
@@ -147,6 +148,10 @@ struct LevelComposition {
     // ground they stand on instead.
     bool startsWalkable = true;
     double startUpright = 1;
+    // The least, over the starts, of the distance to the nearest wall and of how far it
+    // walks: below kStartWallClearance or kStartRoom where the level leaves no more.
+    double startWallDistance = kStartWallClearance;
+    double startRoom = kStartRoom;
 };
 
 // Whether every coordinate the composition forms (the shifted terrain at any height the

@@ -75,6 +75,28 @@ std::optional<double> highestOver(const TopTriangle& top, const Area& area) {
     const auto heightAt = [&](const Point2& p) {
         return a.z - (nx * (p.x - a.x) + ny * (p.y - a.y)) / nz;
     };
+    // Most areas lie wholly on one side of an edge of a large face: beyond it, the face is
+    // not over the area; inside all three, the area is highest at one of its corners.
+    const Point2 areaCorners[] = {
+        {area.x0, area.y0}, {area.x1, area.y0}, {area.x1, area.y1}, {area.x0, area.y1}};
+    bool allInside = true;
+    for (const auto& [from, to] : {std::pair(a, b), std::pair(b, c), std::pair(c, a)}) {
+        int inside = 0, outside = 0;
+        for (const Point2& p : areaCorners) {
+            const double side = ((double(to.x) - from.x) * (p.y - from.y) -
+                                 (double(to.y) - from.y) * (p.x - from.x)) *
+                                nz;
+            inside += side >= 0;
+            outside += side < 0;
+        }
+        if (outside == 4) return std::nullopt;
+        allInside = allInside && inside == 4;
+    }
+    if (allInside) {
+        double highest = heightAt(areaCorners[0]);
+        for (const Point2& corner : areaCorners) highest = std::max(highest, heightAt(corner));
+        return highest;
+    }
     Polygon triangle;
     triangle.corners[0] = {double(a.x), double(a.y)};
     triangle.corners[1] = {double(b.x), double(b.y)};

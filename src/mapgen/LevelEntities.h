@@ -31,10 +31,13 @@ constexpr double kWalkableUpright = 0.7;
 // included; none when the face does not lie over the area or stands on its edge.
 std::optional<double> highestOver(const TopTriangle& top, const Area& area);
 
-// The player's box: 32 x 32 x 56 units, its origin 24 above its feet.
+// The player's box: 32 x 32 x 56 units, its origin 24 above its feet; the same in Quake 1
+// (its first clipping hull) and Quake 2. Both games' players step up ledges of up to
+// kPlayerStepHeight units, and stand where the ground is at least kWalkableUpright.
 constexpr std::int32_t kPlayerHalfWidth = 16;
 constexpr std::int32_t kPlayerFeetBelowOrigin = 24;
 constexpr std::int32_t kPlayerHeight = 56;
+constexpr std::int32_t kPlayerStepHeight = 18;
 
 // The ground a player standing at (x, y) is on: the area under the box.
 Area playerFootprint(std::int32_t x, std::int32_t y);

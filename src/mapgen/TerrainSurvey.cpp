@@ -46,24 +46,38 @@ class AreaIndex {
             whole_ = {std::min(whole_.x0, a.x0), std::min(whole_.y0, a.y0),
                       std::max(whole_.x1, a.x1), std::max(whole_.y1, a.y1)};
         }
-        side_ = std::clamp(std::int32_t(std::sqrt(double(areas.size()))) + 1, 1, 256);
+        // Buckets no smaller than the smallest area, which then lies in at most four.
+        double smallest = std::max(whole_.x1 - whole_.x0, whole_.y1 - whole_.y0);
+        for (const Area& a : areas) smallest = std::min({smallest, a.x1 - a.x0, a.y1 - a.y0});
+        const double across = std::min(whole_.x1 - whole_.x0, whole_.y1 - whole_.y0);
+        const double most = smallest > 0 ? std::min(256.0, across / smallest) : 256.0;
+        side_ = std::clamp(std::int32_t(std::sqrt(double(areas.size()))) + 1, 1,
+                           std::max(1, std::int32_t(most)));
         scaleX_ = whole_.x1 > whole_.x0 ? side_ / (whole_.x1 - whole_.x0) : 0;
         scaleY_ = whole_.y1 > whole_.y0 ? side_ / (whole_.y1 - whole_.y0) : 0;
         buckets_.resize(std::size_t(side_) * std::size_t(side_));
         for (std::size_t i = 0; i < areas.size(); ++i) {
-            forBucketsOver(areas[i],
-                           [&](std::vector<std::size_t>& bucket) { bucket.push_back(i); });
+            forBucketsOver(areas[i], [&](std::vector<std::size_t>& bucket, std::int32_t,
+                                         std::int32_t) { bucket.push_back(i); });
         }
     }
 
-    // Calls visit(i) for every area that may overlap `bounds` (an area more than once when
-    // it lies in several buckets).
+    // Calls visit(i) once for every area that overlaps `bounds`: from the first bucket the
+    // two share.
     template <typename Visit>
     void forAreasNear(const Area& bounds, Visit&& visit) {
         if (!overlaps(whole_, bounds)) return;
-        forBucketsOver(bounds, [&](std::vector<std::size_t>& bucket) {
+        const std::int32_t c0 = bucketOf(bounds.x0, whole_.x0, scaleX_);
+        const std::int32_t r0 = bucketOf(bounds.y0, whole_.y0, scaleY_);
+        forBucketsOver(bounds, [&](std::vector<std::size_t>& bucket, std::int32_t c,
+                                   std::int32_t r) {
             for (const std::size_t i : bucket) {
-                if (overlaps(areas_[i], bounds)) visit(i);
+                const Area& a = areas_[i];
+                if (!overlaps(a, bounds) || c != std::max(c0, bucketOf(a.x0, whole_.x0, scaleX_)) ||
+                    r != std::max(r0, bucketOf(a.y0, whole_.y0, scaleY_))) {
+                    continue;
+                }
+                visit(i);
             }
         });
     }
@@ -82,7 +96,7 @@ class AreaIndex {
         const std::int32_t r1 = bucketOf(a.y1, whole_.y0, scaleY_);
         for (std::int32_t r = r0; r <= r1; ++r) {
             for (std::int32_t c = c0; c <= c1; ++c) {
-                visit(buckets_[std::size_t(r) * std::size_t(side_) + std::size_t(c)]);
+                visit(buckets_[std::size_t(r) * std::size_t(side_) + std::size_t(c)], c, r);
             }
         }
     }
@@ -100,6 +114,7 @@ TerrainSurvey surveyTerrain(const TerrainBrushes& brushes, const std::vector<Are
     TerrainSurvey survey;
     survey.highestOver.resize(areas.size());
     survey.leastUpright.assign(areas.size(), 1.0);
+    survey.restingUpright.assign(areas.size(), 1.0);
     AreaIndex index(areas);
     brushes.forEachBatch([&](const PrismBatch& batch) {
         for (std::size_t i = batch.changedBegin; i < batch.changedEnd; ++i) {
@@ -119,9 +134,17 @@ TerrainSurvey surveyTerrain(const TerrainBrushes& brushes, const std::vector<Are
                               std::max({top.points[0].z, top.points[1].z, top.points[2].z}))
                         : highestOver(top, areas[i]);
                 if (!z) return;
-                std::optional<double>& highest = survey.highestOver[i];
-                highest = std::max(highest.value_or(*z), *z);
                 if (!upright) upright = uprightness(top.points[0], top.points[1], top.points[2]);
+                std::optional<double>& highest = survey.highestOver[i];
+                double& resting = survey.restingUpright[i];
+                // A top above all before by more than the slack is all the box rests on;
+                // one within the slack of the highest adds to what it rests on.
+                if (!highest || *z > *highest + kRestingSlack) {
+                    resting = *upright;
+                } else if (*z >= *highest - kRestingSlack) {
+                    resting = std::min(resting, *upright);
+                }
+                highest = std::max(highest.value_or(*z), *z);
                 survey.leastUpright[i] = std::min(survey.leastUpright[i], *upright);
             });
         }

@@ -21,7 +21,12 @@ struct TerrainSurvey {
     BrushExtent extent;
     std::vector<std::optional<double>> highestOver;  // per area, none where no top lies
     std::vector<double> leastUpright;  // per area, of the tops reaching into it (1 for none)
+    // Per area, at most the least uprightness of the tops reaching within kRestingSlack of
+    // its highest point: of the ground a box over the area rests on (1 for none).
+    std::vector<double> restingUpright;
 };
+
+constexpr double kRestingSlack = 2;
 
 TerrainSurvey surveyTerrain(const TerrainBrushes& brushes, const std::vector<Area>& areas);
 

@@ -20,6 +20,10 @@ std::string fitFoundText(const PlanResult& plan);
 // "The compiler will refuse this level: ...\n\n<remedy>\n\nWrite it anyway?"
 std::string refusalQuestion(const Level& level, const LevelChoices& choices);
 
+// For "Details...": what a level too small or too rough leaves its starts ("Starts: little
+// room, ..." with the remedy in the dialog's controls); empty where they have all they want.
+std::string startsNote(const Level& level);
+
 // Why Generate writes nothing for this plan.
 std::string planProblemMessage(const PlanProblem& problem, const LevelChoices& choices);
 

@@ -11,6 +11,11 @@ namespace {
 const std::string kRamp = std::string(MORVANE_TEST_DATA) + "/ramp-3x3.tga";
 const std::string kRampOptions =
     "--fields-x 2 --fields-y 2 --no-interpolate --texture e1u1/grass1_8";
+// The ramp's level is 128 units across: its start stands in the middle.
+const std::string kRampHasLittleRoom =
+    "morvane-cli: warning: the level leaves its starts little room: one stands 64 units from a "
+    "wall, one can walk only 45 units away (a start wants 128 units to every wall and 512 to "
+    "walk). Use more cells or larger --units-x and --units-y.\n";
 
 TEST_F(CommandLineTest, Ramp3x3MatchesTheGoldenMap) {
     const std::string golden = readFile(std::string(MORVANE_TEST_DATA) + "/ramp-3x3.map");
@@ -33,7 +38,7 @@ TEST_F(CommandLineTest, GameReadyRampMatchesTheGoldenMap) {
     const ProgramRun result =
         run(shellQuoted(kRamp) + " -o - --game-ready --offset 0 0 32 " + kRampOptions);
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.err, kRampHasLittleRoom);
     EXPECT_EQ(result.out, readFile(std::string(MORVANE_TEST_DATA) + "/ramp-3x3-game-ready.map"));
 }
 
@@ -44,7 +49,7 @@ TEST_F(CommandLineTest, Quake1GameReadyRampMatchesTheGoldenMap) {
                                   " -o - --game quake1 --wad quake1.wad --game-ready --offset 0 0 "
                                   "32 --fields-x 2 --fields-y 2 --no-interpolate");
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.err, kRampHasLittleRoom);
     EXPECT_EQ(result.out,
               readFile(std::string(MORVANE_TEST_DATA) + "/ramp-3x3-quake1-game-ready.map"));
 }

@@ -9,6 +9,7 @@
 
 #include "CommandLineFixture.h"
 #include "WrittenSolids.h"
+#include "WrittenWalk.h"
 
 namespace morvane::testing {
 namespace {
@@ -187,6 +188,119 @@ TEST_F(WrittenLevelTest, StartsStandOnWalkableGroundAndSpreadOut) {
                 EXPECT_GE(std::hypot(double(deathmatch[i].x) - deathmatch[j].x,
                                      double(deathmatch[i].y) - deathmatch[j].y),
                           256);
+            }
+        }
+    }
+}
+
+// The room inside the hull: the inner faces of its walls, from the sky brushes' boxes
+// (each wall thin along the axis it closes).
+struct Room {
+    double west = 0, east = 0, south = 0, north = 0;
+    double middleX() const { return (west + east) / 2; }
+    double middleY() const { return (south + north) / 2; }
+    double narrowest() const { return std::min(east - west, north - south); }
+    double fromWalls(const MapVector& at) const {
+        return std::min({at.x - west, east - at.x, at.y - south, north - at.y});
+    }
+};
+
+Room roomInsideHull(const std::vector<tools::MapBrush>& brushes) {
+    std::vector<tools::MapBrush> sky;
+    for (const tools::MapBrush& brush : brushes) {
+        const std::string& texture = brush.textures.front();
+        if (texture.size() >= 4 && texture.compare(texture.size() - 4, 4, "sky1") == 0) {
+            sky.push_back(brush);
+        }
+    }
+    const std::vector<Solid> hull = solidsOf(sky);
+    Box outside = hull.front().bounds;
+    for (const Solid& box : hull) {
+        for (int k = 0; k < 3; ++k) {
+            outside.low[k] = std::min(outside.low[k], box.bounds.low[k]);
+            outside.high[k] = std::max(outside.high[k], box.bounds.high[k]);
+        }
+    }
+    Room room;
+    for (const Solid& wall : hull) {
+        const Box& b = wall.bounds;
+        const double size[3] = {b.high[0] - b.low[0], b.high[1] - b.low[1], b.high[2] - b.low[2]};
+        const int thin = int(std::min_element(size, size + 3) - size);
+        if (thin == 2) continue;  // the floor or the ceiling
+        const bool low = b.low[thin] + b.high[thin] < outside.low[thin] + outside.high[thin];
+        double& face = thin == 0 ? (low ? room.west : room.east) : (low ? room.south : room.north);
+        face = low ? b.high[thin] : b.low[thin];
+    }
+    return room;
+}
+
+double angleOf(const tools::MapEntity& start) {
+    const std::string angle = start.value("angle");
+    EXPECT_FALSE(angle.empty()) << "a start without an angle faces east";
+    return angle.empty() ? 0 : std::stod(angle);
+}
+
+// Every start stands at least 128 units from every wall of the hull, looks along a walk
+// of 512 units or more (the engines' steps, slopes and box, on the written brushes), and
+// into the level: toward its middle, or where the walk goes farther than behind it. A
+// level too small for that is warned of, its starts looking the more open way. Starts
+// used to stand against the walls, all looking east, one with 125 units to walk.
+TEST_F(WrittenLevelTest, StartsHaveRoomAndLookIntoTheLevel) {
+    const std::string noise32 = image("noise32.tga", tools::makeNoise(33, 33, 7));
+    const std::string noise64 = image("noise64.tga", tools::makeNoise(65, 65, 4));
+    const char* kSmall = "Use more cells or larger --units-x and --units-y.";
+    const char* kRough = "Use a smaller --z-high, larger cells or --max-error.";
+    const struct {
+        std::string image, options;
+        const char* warns;  // the remedy of the warning; none where the level has room
+    } cases[] = {
+        {MORVANE_SAMPLE_IMAGE, "", nullptr},
+        {MORVANE_SAMPLE_IMAGE,
+         "--game quake1 --wad q.wad --fields-x 32 --fields-y 32 --z-low 0 --z-high 1024 --fit",
+         nullptr},
+        {MORVANE_SAMPLE_IMAGE, "--fields-x 64 --fields-y 64 --z-low 0 --z-high 512 --fit", nullptr},
+        {noise32, "--fields-x 32 --fields-y 32", nullptr},
+        {noise32, "--game quake1 --wad q.wad --fields-x 32 --fields-y 32 --map-format valve220",
+         nullptr},
+        {noise64, "--fields-x 64 --fields-y 64 --units-x 48 --units-y 48 --max-error 8", nullptr},
+        {noise64, "--game quake1 --wad q.wad --fields-x 64 --fields-y 64 --max-error 16", nullptr},
+        // Too small: 384 units across; too rough: white noise a kilometre high.
+        {MORVANE_SAMPLE_IMAGE, "--fields-x 6 --fields-y 6", kSmall},
+        {noise32,
+         "--game quake1 --wad q.wad --fields-x 32 --fields-y 32 --z-low 0 --z-high 1024 --fit",
+         kRough},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.image + " " + c.options);
+        const fs::path map = folder / "room.map";
+        const ProgramRun result = run(shellQuoted(c.image) + " -o " + shellQuoted(map.string()) +
+                                      " --game-ready " + c.options);
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        const std::size_t warning = result.err.find("the level leaves its starts little room");
+        EXPECT_EQ(warning == std::string::npos, c.warns == nullptr) << result.err;
+        if (c.warns) EXPECT_NE(result.err.find(c.warns, warning), std::string::npos) << result.err;
+        const std::vector<tools::MapEntity> entities = entitiesOf(map);
+        const std::vector<tools::MapBrush> brushes = brushesOf(entities);
+        const SolidIndex solids(solidsOf(brushes));
+        const Room room = roomInsideHull(brushes);
+        for (const tools::MapEntity& entity : entities) {
+            MapVector origin{};
+            if (entity.value("classname").rfind("info_player_", 0) != 0 || !entity.origin(origin))
+                continue;
+            SCOPED_TRACE(entity.value("classname") + " at " + std::to_string(origin.x) + " " +
+                         std::to_string(origin.y));
+            const double yaw = angleOf(entity);
+            const double ahead = roomAhead(solids, origin, yaw);
+            const double behind = roomAhead(solids, origin, yaw + 180);
+            const double toMiddle = std::cos(yaw * kDegree) * (room.middleX() - origin.x) +
+                                    std::sin(yaw * kDegree) * (room.middleY() - origin.y);
+            EXPECT_TRUE(toMiddle >= 0 || ahead > behind) << "looks out of the level";
+            // As far from the walls as a level too small for 128 allows.
+            EXPECT_GE(room.fromWalls(origin), std::min(128.0, room.narrowest() / 2 - 1));
+            if (!c.warns) {
+                EXPECT_GE(ahead, 512);
+            } else {
+                EXPECT_GE(ahead, behind);
             }
         }
     }

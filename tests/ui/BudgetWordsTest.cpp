@@ -91,6 +91,31 @@ TEST(BudgetWords, FitToTheLimitsShowsTheErrorItFound) {
     EXPECT_EQ(fitFoundText(planOf(image, {"not fitted", 10, 64, 8, {}})), "");
 }
 
+// Details names what a small or rough level leaves its starts, with the remedy in the
+// dialog's controls, and says nothing of starts with all the room they want.
+TEST(BudgetWords, DetailsNameStartsWithLittleRoom) {
+    const HeightfieldImage image = noiseImage();
+    const struct {
+        Case plan;
+        const char *begins, *ends;  // the note; empty for none
+    } cases[] = {
+        {{"roomy", 32, 64, 8, gameReady()}, "", ""},
+        {{"small", 6, 64, 8, gameReady()},
+         "Starts: little room, one can walk only ",
+         " units away (a start wants 128 units to every wall and 512 to walk). Use more Fields "
+         "or larger Units X and Y."},
+        {{"not sealed", 6, 64, 8, {}}, "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.plan.name);
+        const PlanResult plan = planOf(image, c.plan);
+        ASSERT_TRUE(plan.level);
+        const std::string note = startsNote(*plan.level);
+        EXPECT_TRUE(startsWith(note, c.begins) && endsWith(note, c.ends)) << note;
+        EXPECT_EQ(note.empty(), std::string(c.begins).empty()) << note;
+    }
+}
+
 // Each remedy in the dialog's controls, said once, whichever limits call for it.
 TEST(BudgetWords, TheQuestionNamesWhatIsBrokenAndTheRemedy) {
     const HeightfieldImage image = noiseImage();
