@@ -1,5 +1,5 @@
 // make-heightfield [--channels=LAYOUT] PATTERN WIDTH HEIGHT OUT [SEED]
-// Writes a test heightfield: ramp-x, ramp-y, pyramid, hills, or noise (with SEED). The
+// Writes a test heightfield: ramp-x, ramp-y, pyramid, hills, pillar, or noise (with SEED). The
 // name of OUT chooses the form: .tga an 8-bit Targa, .png a 16-bit PNG (grey unless
 // --channels=grey-alpha, rgb or rgba says otherwise, every colour channel the same
 // grey), .r16 or .raw 16-bit little-endian RAW samples.
@@ -17,7 +17,7 @@ namespace {
 int usage() {
     std::fprintf(stderr,
                  "usage: make-heightfield [--channels=grey|grey-alpha|rgb|rgba] "
-                 "ramp-x|ramp-y|pyramid|hills|noise WIDTH HEIGHT OUT.tga|OUT.png|OUT.r16 "
+                 "ramp-x|ramp-y|pyramid|hills|pillar|noise WIDTH HEIGHT OUT.tga|OUT.png|OUT.r16 "
                  "[SEED]\n");
     return 2;
 }

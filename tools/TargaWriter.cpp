@@ -70,6 +70,18 @@ Map hills(int width, int height, double top) {
     });
 }
 
+// Flat ground at zero with a square block of the highest value at the middle, an eighth of
+// the picture's width across: a pillar whose shadow falls where the sun's direction says.
+template <typename Map>
+Map pillar(int width, int height, std::int64_t top) {
+    const int side = std::max(2, width / 8);
+    const int x0 = (width - side) / 2, y0 = (height - side) / 2;
+    return fill<Map>(width, height, [&](int x, int y) {
+        const bool inside = x >= x0 && x < x0 + side && y >= y0 && y < y0 + side;
+        return inside ? top : std::int64_t{0};
+    });
+}
+
 template <typename Map>
 bool pattern(const std::string& name, int width, int height, std::uint32_t seed, int bits,
              Map& map) {
@@ -84,6 +96,8 @@ bool pattern(const std::string& name, int width, int height, std::uint32_t seed,
         map = hills<Map>(width, height, double(top));
     } else if (name == "noise") {
         map = noise<Map>(width, height, seed, bits);
+    } else if (name == "pillar") {
+        map = pillar<Map>(width, height, top);
     } else {
         return false;
     }
