@@ -70,14 +70,17 @@ def face_points(level, face):
 
 
 def upward_faces(level):
-    """Each face that looks up and has a lightmap: its points, texture axes and light offset."""
-    for face in level["faces"]:
+    """Each face that looks up and has a lightmap: its index, points, texture axes, light
+    offset and plane."""
+    for index, face in enumerate(level["faces"]):
         plane = level["planes"][face[0]]
-        normal_z = -plane[2] if face[1] else plane[2]
+        normal, dist = plane[:3], plane[3]
+        if face[1]:
+            normal, dist = tuple(-x for x in normal), -dist
         info = level["texinfo"][face[4]]
-        if normal_z <= 0.5 or face[9] < 0 or (level["quake2"] and info[8] & SKY):
+        if normal[2] <= 0.5 or face[9] < 0 or (level["quake2"] and info[8] & SKY):
             continue
-        yield face_points(level, face), (info[0:4], info[4:8]), face[9], normal_z
+        yield index, face_points(level, face), (info[0:4], info[4:8]), face[9], (normal, dist)
 
 
 def inside(polygon, s, t):
@@ -94,31 +97,49 @@ def inside(polygon, s, t):
     return True
 
 
-def flat_samples(level):
-    """(x, y, z, brightest channel) of each sample on a level face, inside its face."""
-    for points, axes, offset, normal_z in upward_faces(level):
-        if normal_z < 0.999:
+def solve3(rows, values):
+    """The point p with rows[k] . p = values[k] (Cramer's rule)."""
+    def det(m):
+        return (m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+                m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+                m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]))
+    whole = det(rows)
+    point = []
+    for k in range(3):
+        m = [list(r) for r in rows]
+        for i in range(3):
+            m[i][k] = values[i]
+        point.append(det(m) / whole)
+    return point
+
+
+def face_samples(level, flattest=0.5):
+    """(face index, point, brightest channel) of each sample of the upward faces whose
+    normal's z is at least `flattest`, for the samples that lie on their own face."""
+    for index, points, axes, offset, (normal, dist) in upward_faces(level):
+        if normal[2] < flattest:
             continue
-        z = points[0][2]
         st = [(dot(p, axes[0]) + axes[0][3], dot(p, axes[1]) + axes[1][3]) for p in points]
         lo = [math.floor(min(c[a] for c in st) / 16) for a in (0, 1)]
         hi = [math.ceil(max(c[a] for c in st) / 16) for a in (0, 1)]
         width = hi[0] - lo[0] + 1
-        # on a level face, x and y follow from s and t through the axes' xy parts
-        (a, b), (c, d) = axes[0][:2], axes[1][:2]
-        det = a * d - b * c
+        rows = [axes[0][:3], axes[1][:3], normal]
         for t in range(hi[1] - lo[1] + 1):
             for s in range(width):
                 us, ut = (lo[0] + s) * 16, (lo[1] + t) * 16
                 if not inside(st, us, ut):
                     continue
-                rs = us - axes[0][3] - z * axes[0][2]
-                rt = ut - axes[1][3] - z * axes[1][2]
-                x, y = (rs * d - b * rt) / det, (a * rt - rs * c) / det
+                point = solve3(rows, [us - axes[0][3], ut - axes[1][3], dist])
                 k = offset + level["bytes_per_sample"] * (t * width + s)
                 sample = level["lighting"][k:k + level["bytes_per_sample"]]
                 if len(sample) == level["bytes_per_sample"]:
-                    yield x, y, z, max(sample)
+                    yield index, point, max(sample)
+
+
+def flat_samples(level):
+    """(x, y, z, brightest channel) of each sample on a level face, inside its face."""
+    for _, (x, y, z), value in face_samples(level, 0.999):
+        yield x, y, z, value
 
 
 def ray_hits_box(origin, direction, low, high):

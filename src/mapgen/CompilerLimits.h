@@ -113,6 +113,7 @@ struct LimitsEstimate {
     // The light stage's: for sealed levels only (Known::NotCounted otherwise).
     LimitCount patches{LimitCount::Known::NotCounted, 0};
     LimitCount lightData{LimitCount::Known::NotCounted, 0};
+    double radSeconds = 0;  // with the light recipe (RadEstimate), estimated with the patches
     bool anyPoint = false;
     MapVector lowest{0, 0, 0};   // the least x, y and z of any point given
     MapVector highest{0, 0, 0};  // the greatest
