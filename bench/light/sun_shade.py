@@ -15,7 +15,8 @@ passes at least 64 units clear of the pillar grown by its slopes, within three s
 lengths of it. Prints
   shade: sunlit M1 (N1 samples), shadow M2 (N2 samples), ratio R
 with the medians of the samples' brightest channel, and exits 1 when either set is
-empty."""
+empty or the ratio is outside SHADE: the ground in shadow should read as shade, neither
+as a hole nor as ground the sun lights."""
 import math
 import statistics
 import struct
@@ -31,6 +32,7 @@ Q1_LUMPS = {29: {"planes": (1, "<4fi"), "vertexes": (3, "<3f"), "texinfo": (6, "
                      "faces": (7, "<iiiiiBBBBi"), "lighting": (8, None), "edges": (12, "<II"),
                      "surfedges": (13, "<i")}}
 SKY = 4  # Quake 2's sky surface flag
+SHADE = (0.30, 0.60)  # the shadowed ground's light against the sunlit's
 
 
 def read_level(path):
@@ -199,9 +201,10 @@ def main(argv):
         print(f"shade: no samples to compare ({len(lit)} in the sun, {len(shade)} in shadow)")
         return 1
     sunlit, shadow = statistics.median(lit), statistics.median(shade)
+    ratio = shadow / max(sunlit, 1)
     print(f"shade: sunlit {sunlit:.0f} ({len(lit)} samples), shadow {shadow:.0f} "
-          f"({len(shade)} samples), ratio {shadow / max(sunlit, 1):.2f}")
-    return 0
+          f"({len(shade)} samples), ratio {ratio:.2f}")
+    return 0 if SHADE[0] <= ratio <= SHADE[1] else 1
 
 
 if __name__ == "__main__":

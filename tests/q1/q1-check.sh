@@ -27,6 +27,7 @@
 set -euo pipefail
 
 HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+LIGHT_READERS="$(cd "$HERE/../../bench/light" && pwd)"
 
 fail() { echo "q1-check: $*" >&2; exit 1; }
 
@@ -74,6 +75,19 @@ check_light() {
   awk -v d="$share" -v s="$saturated" -v m="$mean" \
     'BEGIN { exit !(d != "" && d <= 2 && s <= 5 && m >= 60 && m <= 150) }' ||
     fail "the upward faces are not lit within a mean of 60 to 150, 2% dark and 5% at 250 or more"
+}
+
+# The terrain's facets blend in the light: across the folds of its slopes the light steps
+# by a median of at most 1 and a 90th percentile of at most 4 of 255 (unsmoothed, a
+# simplified hill's steps are 2 and 8).
+check_smooth() {
+  local bsp=$1 steps median high
+  steps=$(python3 "$LIGHT_READERS/facet_steps.py" "$bsp") || fail "facet_steps.py: $steps"
+  echo "$steps"
+  median=$(sed -n 's/.*median \([0-9.]*\),.*/\1/p' <<<"$steps")
+  high=$(sed -n 's/.*percentile \([0-9.]*\) over.*/\1/p' <<<"$steps")
+  awk -v m="$median" -v h="$high" 'BEGIN { exit !(m != "" && m <= 1 && h <= 4) }' ||
+    fail "the light steps at the terrain's folds: the facets show"
 }
 
 # bspinfo's count of LUMP against LUMP>N or LUMP<N.
@@ -125,7 +139,7 @@ run_case() {
   local tools=$1 build_dir=$2 work=$3 cli=$4 expect=$5
   shift 5
   local stages=() lit=0 image=() make="" timeout=60 wad_maker="" wad_names=""
-  local counts=() valve220=0 warned=""
+  local counts=() valve220=0 warned="" shade=() smooth=0
   while [[ $# -gt 0 && "$1" != "--" ]]; do
     case "$1" in
       --vis) stages+=(--vis) ;;
@@ -136,6 +150,8 @@ run_case() {
       --warned) warned=$2; shift ;;
       --count) counts+=("$2"); shift ;;
       --valve220-same) valve220=1 ;;
+      --shade) shade=("$2" "$3"); shift 2 ;;
+      --smooth) smooth=1 ;;
       --timeout) timeout=$2; shift ;;
       --make) make=$2; shift ;;
       --image) image=("$2" "$3" "$4"); shift 3
@@ -192,6 +208,13 @@ run_case() {
   local bsp="$work/compiled/check.bsp" condition
   for condition in ${counts[@]+"${counts[@]}"}; do check_count "$bsp" "$build_dir/bin" "$condition"; done
   [[ $lit -eq 1 ]] && check_light "$bsp"
+  if [[ $lit -eq 1 && ${#shade[@]} -gt 0 ]]; then
+    local ratio
+    ratio=$(python3 "$LIGHT_READERS/sun_shade.py" "$bsp" "${shade[@]}") ||
+      fail "the ground in shadow is not lit as shade: $ratio"
+    echo "$ratio"
+  fi
+  [[ $lit -eq 1 && $smooth -eq 1 ]] && check_smooth "$bsp"
   [[ $valve220 -eq 1 ]] && check_valve220 "$work" "$build_dir" "$timeout" "$cli" "${args[@]}"
   rm -rf "$work"
 }

@@ -11,7 +11,9 @@
 #         refused:TEXT  it is refused, the verdict's first line containing TEXT
 #       OPTIONS: --vis, --rad (compiler stages), --lit (also --rad: at most 2% of the
 #       upward faces' lightmap samples in the open dark), --bright (with --lit: a mean of 80 to 170 of
-#       255 and at most 10% saturated), --bsp-args "ARGS" (for the bsp stage, e.g. -qbsp),
+#       255 and at most 10% saturated), --shade AZIMUTH ELEVATION (with --lit: the ground
+#       in a pillar's shadow lit as shade against the sunlit, bench/light/sun_shade.py),
+#       --bsp-args "ARGS" (for the bsp stage, e.g. -qbsp), --rad-args "ARGS" (for rad),
 #       --slope FLAT STEEP ANGLE (the upward faces' textures follow their planes),
 #       --valve220-same (the map in the Valve 220 format too, whose level must place every
 #       face's texture as the standard format's does, read back with tools/bsp-texinfo.py),
@@ -45,7 +47,8 @@ build() {
 # The share of dark samples among those in the open air, as open_texels.py prints it, e.g.
 # "0.4" from "... 0.4% of those in the open ...". Samples that lie inside the neighbouring
 # terrain get only bounced light whatever lights the level, so they are not judged.
-OPEN_TEXELS="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../bench/light" && pwd)/open_texels.py"
+LIGHT_READERS="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../bench/light" && pwd)"
+OPEN_TEXELS="$LIGHT_READERS/open_texels.py"
 dark_share() {
   sed -n 's/.* \([0-9.]*\)% of those in the open.*/\1/p' <<<"$1"
 }
@@ -53,7 +56,8 @@ dark_share() {
 run_case() {
   local tools=$1 build_dir=$2 work=$3 cli=$4 expect=$5
   shift 5
-  local stages=() lit=0 bright=0 bsp_args="" image=() make="" timeout=60 slope=() valve220=0
+  local stages=() lit=0 bright=0 bsp_args="" rad_args="" image=() make="" timeout=60 slope=()
+  local valve220=0 shade=()
   while [[ $# -gt 0 && "$1" != "--" ]]; do
     case "$1" in
       --vis) stages+=(--vis) ;;
@@ -61,6 +65,8 @@ run_case() {
       --lit) stages+=(--rad); lit=1 ;;
       --bright) bright=1 ;;
       --bsp-args) bsp_args=$2; shift ;;
+      --rad-args) rad_args=$2; shift ;;
+      --shade) shade=("$2" "$3"); shift 2 ;;
       --timeout) timeout=$2; shift ;;
       --slope) slope=("$2" "$3" "$4"); shift 3 ;;
       --valve220-same) valve220=1 ;;
@@ -87,7 +93,8 @@ run_case() {
   local verdict
   verdict=$(bash "$tools/compile-check.sh" "$work/case.map" --build "$build_dir" --timeout "$timeout" \
             --keep "$work/compiled" --log "$work/compiler.log" ${stages[@]+"${stages[@]}"} \
-            ${bsp_args:+--bsp-args "$bsp_args"} | tail -n 1 || true)
+            ${bsp_args:+--bsp-args "$bsp_args"} ${rad_args:+--rad-args "$rad_args"} |
+            tail -n 1 || true)
   echo "verdict: $verdict"
   case "$expect" in
     compiled:*)
@@ -134,6 +141,12 @@ run_case() {
       mean=$(sed -n 's/.*mean \([0-9]*\) of 255.*/\1/p' <<<"$light")
       awk -v s="$saturated" -v m="$mean" 'BEGIN { exit !(s != "" && s <= 10 && m >= 80 && m <= 170) }' ||
         fail "the upward faces are not lit within a mean of 80 to 170 and 10% saturated"
+    fi
+    if [[ ${#shade[@]} -gt 0 ]]; then
+      local ratio
+      ratio=$(python3 "$LIGHT_READERS/sun_shade.py" "$work/compiled/baseq2/maps/check.bsp" \
+              "${shade[@]}") || fail "the ground in shadow is not lit as shade: $ratio"
+      echo "$ratio"
     fi
   fi
   rm -rf "$work"
