@@ -118,10 +118,10 @@ void defineLightOptions(CLI::App& app, Options& options) {
     auto* sunLight = app.add_option("--sun-light", light.sunLight, sunLightHelp)
                          ->type_name("N")
                          ->check(wholeNumberFrom("--sun-light", 0, "no light"));
-    const std::string ambientHelp =
-        "with --seal: the light of the sky all round, in shadow too (" +
-        std::to_string(kQuake2Sun.sunAmbient) + "; Quake 1 its least light, " +
-        std::to_string(kQuake1Sun.sunAmbient) + ")";
+    const std::string ambientHelp = "with --seal: the light of the sky all round, in shadow too (" +
+                                    std::to_string(kQuake2Sun.sunAmbient) +
+                                    "; Quake 1 its least light, " +
+                                    std::to_string(kQuake1Sun.sunAmbient) + ")";
     auto* ambient = app.add_option("--sun-ambient", light.sunAmbient, ambientHelp)
                         ->type_name("N")
                         ->check(wholeNumberFrom("--sun-ambient", 0, "no light"));

@@ -193,8 +193,9 @@ std::string radTime(double seconds) {
 std::string lightBudget(const Level& level) {
     const LimitsEstimate& e = level.counts;
     if (e.patches.known != Known::Estimated) return {};
-    const std::string items = appliedItems(level.limits(), {{CompilerLimit::Patches, e.patches},
-                                                            {CompilerLimit::LightData, e.lightData}});
+    const std::string items = appliedItems(
+        level.limits(),
+        {{CompilerLimit::Patches, e.patches}, {CompilerLimit::LightData, e.lightData}});
     if (items.empty()) return {};
     return items + "; with rad " + radRecipe() + ", " + radTime(e.radSeconds) + " on one thread";
 }

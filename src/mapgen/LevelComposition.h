@@ -148,7 +148,7 @@ struct LevelComposition {
     // func_detail for detail terrain.
     std::string terrainEntity;
     EntityKeys terrainEntityKeys;  // after that entity's classname
-    EntityKeys worldKeys;  // after the world's classname
+    EntityKeys worldKeys;          // after the world's classname
     std::vector<BoxBrush> hull;
     std::string hullTexture;
     std::optional<FaceSurface> hullSurface;

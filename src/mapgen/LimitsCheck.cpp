@@ -83,8 +83,7 @@ HullRoom roomOf(const LevelComposition& level) {
     const bool sun = std::any_of(level.worldKeys.begin(), level.worldKeys.end(),
                                  [](const auto& key) { return key.first == "_sun"; });
     const bool lights = sky && (sun || (level.hullSurface->flags & kLightFlag) != 0);
-    return {hull[2].max.x, hull[3].min.x, hull[4].max.y, hull[5].min.y, hull[1].min.z,
-            sky,           lights};
+    return {hull[2].max.x, hull[3].min.x, hull[4].max.y, hull[5].min.y, hull[1].min.z, sky, lights};
 }
 
 void addBounds(CompilerLimitsCounter& counter, const LevelComposition& level,

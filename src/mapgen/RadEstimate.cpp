@@ -230,7 +230,8 @@ std::int64_t RadEstimate::lightBytes() const {
 
 double RadEstimate::seconds() const {
     double ceilingSamples = 0;
-    const double skyLights = room_.skyLights ? 1.03 * hullPatches(ceilingPatches(ceilingSamples)) : 0;
+    const double skyLights =
+        room_.skyLights ? 1.03 * hullPatches(ceilingPatches(ceilingSamples)) : 0;
     const double patches = double(this->patches());
     return 1.0e-7 * patches * patches + 2.0e-7 * skyLights * 1.03 * lightSamples(ceilingSamples);
 }

@@ -14,6 +14,8 @@
 #       255 and at most 10% saturated), --shade AZIMUTH ELEVATION (with --lit: the ground
 #       in a pillar's shadow lit as shade against the sunlit, bench/light/sun_shade.py),
 #       --bsp-args "ARGS" (for the bsp stage, e.g. -qbsp), --rad-args "ARGS" (for rad),
+#       --light-estimate (with --lit: rad's patches, light data and time within what
+#       --summary estimated of them),
 #       --slope FLAT STEEP ANGLE (the upward faces' textures follow their planes),
 #       --valve220-same (the map in the Valve 220 format too, whose level must place every
 #       face's texture as the standard format's does, read back with tools/bsp-texinfo.py),
@@ -53,11 +55,32 @@ dark_share() {
   sed -n 's/.* \([0-9.]*\)% of those in the open.*/\1/p' <<<"$1"
 }
 
+# --summary's light stage against rad's own figures in the compiler's log: the patches and
+# the light data at most as estimated, and rad's time within the minutes it said.
+check_light_estimate() {
+  local summary=$1 log=$2 line patches bytes minutes
+  line=$(grep '^The light stage, estimated: ' "$summary") || fail "--summary gave no light stage"
+  patches=$(sed -n 's/.*light patches about \([0-9,]*\) .*/\1/p' <<<"$line" | tr -d ,)
+  bytes=$(sed -n 's/.*light data about \([0-9,]*\) .*/\1/p' <<<"$line" | tr -d ,)
+  minutes=$(sed -n 's/.*, about \([0-9,]*\) minutes\{0,1\} on one thread.*/\1/p' <<<"$line" | tr -d ,)
+  [[ "$line" == *"under a minute"* ]] && minutes=1
+  local rad_patches rad_bytes rad_seconds
+  rad_patches=$(sed -n 's/^\([0-9]*\) subdiv patches$/\1/p' "$log" | tail -n 1)
+  rad_bytes=$(sed -n 's/^\([0-9]*\) bytes light data used.*/\1/p' "$log" | tail -n 1)
+  rad_seconds=$(sed -n 's/^compile-check: rad stage exited with status 0 after \([0-9.]*\) s$/\1/p' "$log")
+  echo "light estimate: patches $rad_patches of about $patches, light data $rad_bytes of about" \
+       "$bytes, rad $rad_seconds s of about $minutes minutes"
+  awk -v p="$rad_patches" -v ep="$patches" -v b="$rad_bytes" -v eb="$bytes" \
+      -v s="$rad_seconds" -v m="$minutes" \
+      'BEGIN { exit !(p != "" && ep != "" && b != "" && m != "" && p <= ep && b <= eb && s <= 60 * m) }' ||
+    fail "rad needed more than --summary estimated: $line"
+}
+
 run_case() {
   local tools=$1 build_dir=$2 work=$3 cli=$4 expect=$5
   shift 5
   local stages=() lit=0 bright=0 bsp_args="" rad_args="" image=() make="" timeout=60 slope=()
-  local valve220=0 shade=()
+  local valve220=0 shade=() light_estimate=0
   while [[ $# -gt 0 && "$1" != "--" ]]; do
     case "$1" in
       --vis) stages+=(--vis) ;;
@@ -67,6 +90,7 @@ run_case() {
       --bsp-args) bsp_args=$2; shift ;;
       --rad-args) rad_args=$2; shift ;;
       --shade) shade=("$2" "$3"); shift 2 ;;
+      --light-estimate) light_estimate=1 ;;
       --timeout) timeout=$2; shift ;;
       --slope) slope=("$2" "$3" "$4"); shift 3 ;;
       --valve220-same) valve220=1 ;;
@@ -88,7 +112,8 @@ run_case() {
       fail "make-heightfield ${image[*]} failed"
   fi
   for arg in "$@"; do args+=("${arg/#IMAGE/$work/image.tga}"); done
-  "$cli" "${args[@]}" -o "$work/case.map" || fail "the command line failed: $cli ${args[*]}"
+  "$cli" "${args[@]}" -o "$work/case.map" --summary >"$work/summary.txt" ||
+    fail "the command line failed: $cli ${args[*]}"
 
   local verdict
   verdict=$(bash "$tools/compile-check.sh" "$work/case.map" --build "$build_dir" --timeout "$timeout" \
@@ -142,6 +167,7 @@ run_case() {
       awk -v s="$saturated" -v m="$mean" 'BEGIN { exit !(s != "" && s <= 10 && m >= 80 && m <= 170) }' ||
         fail "the upward faces are not lit within a mean of 80 to 170 and 10% saturated"
     fi
+    [[ $light_estimate -eq 1 ]] && check_light_estimate "$work/summary.txt" "$work/compiler.log"
     if [[ ${#shade[@]} -gt 0 ]]; then
       local ratio
       ratio=$(python3 "$LIGHT_READERS/sun_shade.py" "$work/compiled/baseq2/maps/check.bsp" \
