@@ -4,13 +4,14 @@
 # hull, a sky that emits, a lattice that does not saturate. Each case is written with the
 # command line, rewritten by bench/light/map_variant.py, compiled with bsp, vis and rad
 # (one stage at a time, rad on one thread), and printed as a table row:
-#   | level | setup | mean | dark | saturated | dark in the open | rad s | patches | light data | sky patches |
+#   | level | setup | mean | dark | saturated | dark in the open | rad s | patches | light data | lights |
 #
 # Usage: bench/measure-light.sh BUILD_DIR WORK_DIR [small|large|all] [JOBS]
 #   small  the sample at 10 x 10 and 40 x 40, noise at 20 x 20 and 46 x 46 (minutes)
 #   large  the sample at 80 x 80 and 128 x 128 cells of 48 units (hours: the sun's cost grows
 #          with the terrain's lightmap samples times the sky's patches)
 #   JOBS   cases compiled at once (1; the machine is shared)
+# rad runs with the light recipe unless RAD_ARGS says otherwise (bench/light/measure-case.sh).
 # The compiler is found as for tools/measure-fit.sh (COMPILE_CHECK overrides).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd -P)
@@ -53,7 +54,7 @@ if [[ $which == large || $which == all ]]; then
   add sample128e5 "$sample128 --max-error 5" "$sun"
 fi
 
-echo "| level | setup | mean | dark | saturated | dark in the open | rad s | patches | light data | sky patches |"
+echo "| level | setup | mean | dark | saturated | dark in the open | rad s | patches | light data | lights |"
 echo "|---|---|---|---|---|---|---|---|---|---|"
 printf '%s\n' "${cases[@]}" |
   xargs -d '\n' -P "$jobs" -I{} bash -c 'IFS="|" read -r level args variant <<<"$1"

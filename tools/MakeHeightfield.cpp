@@ -1,7 +1,7 @@
 // make-heightfield [--channels=LAYOUT] PATTERN WIDTH HEIGHT OUT [SEED]
-// Writes a test heightfield: ramp-x, ramp-y, step-x, pyramid, hills, noise (with SEED), or flat
-// (every sample SEED). The name of OUT chooses the form: .tga an 8-bit Targa, .png a 16-bit PNG
-// (grey unless
+// Writes a test heightfield: ramp-x, ramp-y, step-x, pyramid, hills, pillar, noise (with
+// SEED), or flat (every sample SEED). The name of OUT chooses the form: .tga an 8-bit Targa,
+// .png a 16-bit PNG (grey unless
 // --channels=grey-alpha, rgb or rgba says otherwise, every colour channel the same
 // grey), .r16 or .raw 16-bit little-endian RAW samples.
 #include <cstdio>
@@ -18,7 +18,7 @@ namespace {
 int usage() {
     std::fprintf(stderr,
                  "usage: make-heightfield [--channels=grey|grey-alpha|rgb|rgba] "
-                 "ramp-x|ramp-y|step-x|pyramid|hills|noise|flat WIDTH HEIGHT "
+                 "ramp-x|ramp-y|step-x|pyramid|hills|pillar|noise|flat WIDTH HEIGHT "
                  "OUT.tga|OUT.png|OUT.r16 "
                  "[SEED]\n");
     return 2;

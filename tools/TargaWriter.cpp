@@ -82,6 +82,18 @@ Map flat(int width, int height, std::int64_t value, std::int64_t top) {
     return fill<Map>(width, height, [&](int, int) { return std::min(value, top); });
 }
 
+// Flat ground at zero with a square block of the highest value at the middle, an eighth of
+// the picture's width across: a pillar whose shadow falls where the sun's direction says.
+template <typename Map>
+Map pillar(int width, int height, std::int64_t top) {
+    const int side = std::max(2, width / 8);
+    const int x0 = (width - side) / 2, y0 = (height - side) / 2;
+    return fill<Map>(width, height, [&](int x, int y) {
+        const bool inside = x >= x0 && x < x0 + side && y >= y0 && y < y0 + side;
+        return inside ? top : std::int64_t{0};
+    });
+}
+
 template <typename Map>
 bool pattern(const std::string& name, int width, int height, std::uint32_t seed, int bits,
              Map& map) {
@@ -100,6 +112,8 @@ bool pattern(const std::string& name, int width, int height, std::uint32_t seed,
         map = noise<Map>(width, height, seed, bits);
     } else if (name == "flat") {
         map = flat<Map>(width, height, seed, top);
+    } else if (name == "pillar") {
+        map = pillar<Map>(width, height, top);
     } else {
         return false;
     }

@@ -28,7 +28,8 @@ Heightmap makePyramid(int width, int height);
 Heightmap makeNoise(int width, int height, std::uint32_t seed);
 Heightmap makeHills(int width, int height);
 
-// ramp-x, ramp-y, step-x, pyramid, hills or noise by name; false for any other name.
+// ramp-x, ramp-y, step-x, pyramid, hills, pillar, noise or flat by name; false for any other
+// name.
 bool makePattern(const std::string& name, int width, int height, std::uint32_t seed,
                  Heightmap& map);
 bool makeDeepPattern(const std::string& name, int width, int height, std::uint32_t seed,

@@ -12,8 +12,11 @@ above the terrain's edge (below it the terrain covers them); nothing under the t
 nodraw (and not sky) are not drawn. Prints the raw sums per kind, then the estimate with
 allowances for the bsp stage's cuts at its tree's planes, calibrated on 16 compiled levels
 so that it stays at or above the light stage's own counts:
-  patches = 1.03 (1.05 ceiling + walls + 5.5 wall pieces + tops + 2 terrain brushes
-                  + 0.0056 tops' XY perimeter)
+  patches = 1.03 (1.05 ceiling + walls + 0.5 wall pieces + tops + 2 terrain brushes
+                  + 0.0035 tops' XY perimeter)
+with the patches of the light recipe, rad's -subdiv 256 (RadEstimate.h; calibrated on the
+sample's --fit levels of 64 x 64 and 128 x 128 cells, noise of 32 x 32 and 64 x 64 cells,
+the sample and a pillar)
   bytes   = 3 x 1.03 (samples + 0.18 tops' XY perimeter)"""
 import json
 import math
@@ -131,7 +134,7 @@ def estimate(path):
         for piece in block_pieces([tuple(p) for p in polygon]):
             row["faces"] += 1
             row["area"] += polygon_area(piece)
-            row["patches"] += patch_count(piece)
+            row["patches"] += patch_count(piece, RECIPE_SUBDIV)
             if not flags & SURF_SKY:
                 row["samples"] += samples(piece, texture_axes(normal, (sx, sy)))
 
@@ -176,14 +179,15 @@ def estimate(path):
 
 
 PATCH_LIMIT, LIGHT_LIMIT = 65535, 2097152
+RECIPE_SUBDIV = 256.0  # rad's -subdiv in the light recipe
 
 
 def with_allowances(kinds):
     """(patches, light bytes) as the calibrated rule estimates them."""
     empty = {"faces": 0, "patches": 0, "samples": 0, "brushes": 0, "perimeter": 0.0}
     tops, ceiling, walls = (kinds.get(k, empty) for k in ("terrain top", "ceiling", "walls"))
-    patches = 1.03 * (1.05 * ceiling["patches"] + walls["patches"] + 5.5 * walls["faces"]
-                      + tops["patches"] + 2 * tops.get("brushes", 0) + 0.0056 * tops.get("perimeter", 0.0))
+    patches = 1.03 * (1.05 * ceiling["patches"] + walls["patches"] + 0.5 * walls["faces"]
+                      + tops["patches"] + 2 * tops.get("brushes", 0) + 0.0035 * tops.get("perimeter", 0.0))
     samples = sum(row["samples"] for row in kinds.values()) + 0.18 * tops.get("perimeter", 0.0)
     return patches, 3 * 1.03 * samples
 

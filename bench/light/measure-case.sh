@@ -7,7 +7,9 @@
 #   IMAGE among the CLI arguments stands for the sample heightfield, noise:W:H:SEED for a
 #   noise image from make-heightfield. TIMEOUT: seconds for each compiler stage (1200).
 # Environment: COMPILE_CHECK (default: ../shared/q2tools/compile-check.sh beside the
-# repository or beside its worktrees' folder).
+# repository or beside its worktrees' folder); RAD_ARGS, rad's options (default: the light
+# recipe the command line counts with, kRadSubdivide in src/mapgen/RadEstimate.h; empty for
+# rad's own defaults).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd -P)
 root=$(cd "$here/../.." && pwd -P)
@@ -17,6 +19,8 @@ for candidate in "$root/../shared/q2tools/compile-check.sh" "$root/../../shared/
   [[ -n "$check" ]] || { [[ -f "$candidate" ]] && check=$candidate; }
 done
 [[ -n "$check" ]] || { echo "no compile-check.sh found; set COMPILE_CHECK" >&2; exit 2; }
+recipe=$(sed -n 's/.*kRadSubdivide = \([0-9]*\);.*/-subdiv \1/p' "$root/src/mapgen/RadEstimate.h")
+rad_args=${RAD_ARGS-$recipe}
 export BSP_LIGHT=${BSP_LIGHT:-$(dirname "$check")/bsp-light.py}
 
 setup=$(tr -d "'\"" <<<"${variant_args:-as-written}" | tr -s ' /:' '___' | sed 's/^_//; s/_$//')
@@ -38,5 +42,5 @@ done
 eval "set -- $variant_args"
 python3 "$here/map_variant.py" "$dir/written.map" "$dir/level.map" "$@"
 bash "$check" "$dir/level.map" --vis --rad --keep "$dir/compile" --timeout "$limit" \
-     --log "$dir/compile.log" 2>&1 | tail -n 1 > "$dir/verdict" || true
+     --log "$dir/compile.log" ${rad_args:+--rad-args "$rad_args"} 2>&1 | tail -n 1 > "$dir/verdict" || true
 bash "$here/case-row.sh" "$dir" "$level" "${variant_args:-as written}"

@@ -112,16 +112,19 @@ void defineLightOptions(CLI::App& app, Options& options) {
                     ->expected(2)
                     ->type_name("AZIMUTH ELEVATION")
                     ->check(numberFromTo("--sun", -360, 360));
-    auto* sunLight = app.add_option("--sun-light", light.sunLight,
-                                    "with --seal: the sun's light, on ground facing it")
+    const std::string sunLightHelp = "with --seal: the sun's light, on ground facing it (" +
+                                     std::to_string(kQuake2Sun.sunLight) + "; Quake 1 " +
+                                     std::to_string(kQuake1Sun.sunLight) + ")";
+    auto* sunLight = app.add_option("--sun-light", light.sunLight, sunLightHelp)
                          ->type_name("N")
-                         ->check(wholeNumberFrom("--sun-light", 0, "no light"))
-                         ->capture_default_str();
-    auto* ambient = app.add_option("--sun-ambient", light.sunAmbient,
-                                   "with --seal: the light of the sky all round, in shadow too")
+                         ->check(wholeNumberFrom("--sun-light", 0, "no light"));
+    const std::string ambientHelp = "with --seal: the light of the sky all round, in shadow too (" +
+                                    std::to_string(kQuake2Sun.sunAmbient) +
+                                    "; Quake 1 its least light, " +
+                                    std::to_string(kQuake1Sun.sunAmbient) + ")";
+    auto* ambient = app.add_option("--sun-ambient", light.sunAmbient, ambientHelp)
                         ->type_name("N")
-                        ->check(wholeNumberFrom("--sun-ambient", 0, "no light"))
-                        ->capture_default_str();
+                        ->check(wholeNumberFrom("--sun-ambient", 0, "no light"));
     app.add_flag("--no-sun", options.noSun,
                  "with --seal: no sun; the sky's faces light the level (--sky-light, 150 unless "
                  "given)")

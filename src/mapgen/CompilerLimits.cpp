@@ -73,8 +73,8 @@ const TargetLimits kQuake2 = {
         {CompilerLimit::Clipnodes, "clipnodes", 0, "Quake 1's only"},
         {CompilerLimit::Marksurfaces, "marksurfaces", 0, "Quake 1's only"},
         {CompilerLimit::Patches, "light patches", 65535,
-         "MAX_PATCHES in the light stage: every drawn face cut into pieces of 64 units or less; "
-         "rad stops with \"Exceeded MAX_PATCHES\""},
+         "MAX_PATCHES in the light stage: every drawn face cut into pieces of 256 units or less "
+         "(rad's -subdiv 256); rad stops with \"Exceeded MAX_PATCHES\""},
         {CompilerLimit::LightData, "bytes of light data", 2097152,
          "the light stage's maxdata: 3 bytes for every lightmap sample, one per 16 units of every "
          "drawn face; rad stops only at its end"},
@@ -120,8 +120,8 @@ const TargetLimits kQuake2Extended = {
         {CompilerLimit::Clipnodes, "clipnodes", 0, "Quake 1's only"},
         {CompilerLimit::Marksurfaces, "marksurfaces", 0, "Quake 1's only"},
         {CompilerLimit::Patches, "light patches", 4000000,
-         "MAX_PATCHES_QBSP in the light stage: every drawn face cut into pieces of 64 units or "
-         "less"},
+         "MAX_PATCHES_QBSP in the light stage: every drawn face cut into pieces of 256 units or "
+         "less (rad's -subdiv 256)"},
         {CompilerLimit::LightData, "bytes of light data", 54525952,
          "MAX_MAP_LIGHTING_QBSP, the light stage's maxdata with -qbsp: 3 bytes for every "
          "lightmap sample"},

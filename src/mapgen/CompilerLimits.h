@@ -124,6 +124,7 @@ struct LimitsEstimate {
     // Quake 1's: the most corners the t-junction fix gives one face (FacePointsEstimate).
     LimitCount facePoints{LimitCount::Known::NotCounted, 0};
     bool facePointsOnTops = false;  // on the backs of detail tops, not on a wall
+    double radSeconds = 0;  // with the light recipe (RadEstimate), estimated with the patches
     bool anyPoint = false;
     MapVector lowest{0, 0, 0};   // the least x, y and z of any point given
     MapVector highest{0, 0, 0};  // the greatest

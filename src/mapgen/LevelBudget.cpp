@@ -1,10 +1,13 @@
 #include "mapgen/LevelBudget.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
 #include <vector>
+
+#include "mapgen/RadEstimate.h"
 
 namespace morvane {
 namespace {
@@ -187,11 +190,25 @@ std::string treeBudget(const Level& level) {
     return appliedItems(level.limits(), counts);
 }
 
+namespace {
+
+// rad's time in whole minutes, rounded up: the estimate is no finer.
+std::string radTime(double seconds) {
+    if (seconds < 60) return "under a minute";
+    const auto minutes = static_cast<std::int64_t>(std::ceil(seconds / 60));
+    return "about " + groupedNumber(minutes) + (minutes == 1 ? " minute" : " minutes");
+}
+
+}  // namespace
+
 std::string lightBudget(const Level& level) {
     const LimitsEstimate& e = level.counts;
     if (!level.terrainCounted || e.patches.known != Known::Estimated) return {};
-    return appliedItems(level.limits(), {{CompilerLimit::Patches, e.patches},
-                                         {CompilerLimit::LightData, e.lightData}});
+    const std::string items = appliedItems(
+        level.limits(),
+        {{CompilerLimit::Patches, e.patches}, {CompilerLimit::LightData, e.lightData}});
+    if (items.empty()) return {};
+    return items + "; with rad " + radRecipe() + ", " + radTime(e.radSeconds) + " on one thread";
 }
 
 std::string budgetTable(const Level& level) {

@@ -54,9 +54,10 @@ std::string limitsBudget(const Level& level);
 // compiler's tree the target limits, estimated; empty when it limits none.
 std::string treeBudget(const Level& level);
 
-// "light patches about 12,400 of 65,535; bytes of light data about 1,700,000 of
-// 2,097,152": what the light stage will need of a sealed level, estimated; empty when it
-// is not estimated or the target limits neither.
+// "light patches about 1,600 of 65,535; bytes of light data about 1,700,000 of 2,097,152;
+// with rad -subdiv 256, about 3 minutes on one thread": what the light stage will need of
+// a sealed level and how long it takes with the light recipe, estimated; empty when it is
+// not estimated or the target limits neither.
 std::string lightBudget(const Level& level);
 
 // The budget in full, a line for each part, each ending in a newline: "Compiler budget for

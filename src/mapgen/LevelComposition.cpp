@@ -89,12 +89,13 @@ FaceSurface skySurface(const LevelLight& light, bool lamps) {
 void addQuake1LightKeys(EntityKeys& keys, const LevelLight& light) {
     if (light.sun) {
         const double yaw = std::fmod(light.sunAzimuth + 180 + 720, 360);
-        keys.push_back({"_sunlight", std::to_string(light.sunLight)});
+        keys.push_back({"_sunlight", std::to_string(light.sunLight.value_or(kQuake1Sun.sunLight))});
         keys.push_back(
             {"_sunlight_mangle", decimalText(yaw) + " " + decimalText(-light.sunElevation) + " 0"});
         keys.push_back({"_sunlight_color", "255 255 255"});
         keys.push_back({"_sunlight2", std::to_string(light.skyLight.value_or(kQuake1SunDome))});
-        keys.push_back({"_minlight", std::to_string(light.sunAmbient)});
+        keys.push_back(
+            {"_minlight", std::to_string(light.sunAmbient.value_or(kQuake1Sun.sunAmbient))});
         return;
     }
     keys.push_back({"_sunlight2", std::to_string(light.skyLight.value_or(kQuake1SkyDome))});
@@ -102,8 +103,9 @@ void addQuake1LightKeys(EntityKeys& keys, const LevelLight& light) {
 
 void addSunKeys(EntityKeys& keys, const LevelLight& light) {
     keys.push_back({"_sun", kSunTarget});
-    keys.push_back({"_sun_light", std::to_string(light.sunLight)});
-    keys.push_back({"_sun_ambient", std::to_string(light.sunAmbient)});
+    keys.push_back({"_sun_light", std::to_string(light.sunLight.value_or(kQuake2Sun.sunLight))});
+    keys.push_back(
+        {"_sun_ambient", std::to_string(light.sunAmbient.value_or(kQuake2Sun.sunAmbient))});
     // Without a colour the sun takes the sky's, which is none for a sky that gives off none.
     keys.push_back({"_sun_color", "1 1 1"});
 }
@@ -293,7 +295,10 @@ LevelComposition composeLevel(const TerrainBrushes& brushes, const std::string& 
     level.shift = brushes.shift();
     level.centred = options.center;
     level.terrainFaces = terrainFaces(texture, options, level.game);
-    if (options.detail && level.game == Game::Quake1) level.terrainEntity = "func_detail";
+    if (options.detail && level.game == Game::Quake1) {
+        level.terrainEntity = "func_detail";
+        level.terrainEntityKeys = {{"_phong", "1"}, {"_phong_angle", kQuake1PhongAngle}};
+    }
     level.worldKeys = leadingWorldKeys(options, level.game);
     if (!options.seal) {
         level.terrain = surveyTerrain(brushes, {}).extent;

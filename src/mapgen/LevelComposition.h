@@ -22,29 +22,45 @@ namespace morvane {
 
 // How a sealed level is lit: by a sun that casts shadows, with the light of the sky all
 // round (its ambient), and the sky's faces giving off light of their own; or by a lattice
-// of lamps. The defaults light the ground at a mean of about 130 to 150 of 255 and
-// saturate none of it (measured on the sample, noise and simplified levels of 10 x 10 to
-// 128 x 128 cells); the sun's shading and the ridges' shadows show on the slopes.
+// of lamps. The sun's light and its ambient are the game's own (SunDefaults) unless given.
 struct LevelLight {
     bool sun = true;
     double sunAzimuth = 60;    // degrees from east, counterclockwise seen from above
     double sunElevation = 35;  // degrees above the horizon
-    std::int32_t sunLight = 200;
-    std::int32_t sunAmbient = 35;
+    std::optional<std::int32_t> sunLight;
+    std::optional<std::int32_t> sunAmbient;
     // What the sky's faces give off; none with the sun (its ambient is even, the sky's
     // light falls with the distance to the ceiling), kNoSunSkyLight without it.
     std::optional<std::int32_t> skyLight;
     bool lamps = false;  // a lattice of lamps above the terrain instead of the sky
 };
 
+// The sun's light and the sky's all round, for each game, chosen so that ground the sun
+// cannot see reads as shade: 40 to 45% of the sunlit ground's light on level ground (35
+// degrees of elevation), with the terrain's mean within the game's band (measured on the
+// sample, noise and simplified levels of 10 x 10 to 128 x 128 cells, and a pillar's
+// shadow). Quake 2's ambient is added to every sample that sees the sky; Quake 1's is the
+// least light of every face (_minlight), its shade coming from the sky's dome instead.
+struct SunDefaults {
+    std::int32_t sunLight;
+    std::int32_t sunAmbient;
+};
+constexpr SunDefaults kQuake2Sun{150, 60};
+constexpr SunDefaults kQuake1Sun{130, 35};
+
 constexpr std::int32_t kNoSunSkyLight = 150;
 constexpr const char* kSunTarget = "sun_target";
 // Quake 1's sky gives off no light of its own: a dome of suns over the level stands for it,
-// at this light beside the sun (the sun's ambient is the level's least light).
-constexpr std::int32_t kQuake1SunDome = 60;
+// at this light beside the sun, bright enough that the shadows keep their shade.
+constexpr std::int32_t kQuake1SunDome = 120;
 // Without the sun the dome alone lights the level: 150 leaves open ground at a mean of
 // about 50, below the engines' band; 250 brings it to about 85.
 constexpr std::int32_t kQuake1SkyDome = 250;
+// Quake 1's light stage smooths the light across the faces of an entity that asks for it,
+// between faces that meet at less than the angle: the facets of sloped terrain blend, and
+// cliffs steeper than the angle against their neighbours stay sharp. (Quake 2's light
+// stage smooths by default, at 44 degrees.)
+constexpr const char* kQuake1PhongAngle = "45";
 
 // How each face's texture is placed: offsets, rotation and scales alone, the compiler
 // choosing the axes ("standard"), or the axes written out (Valve 220), which some editors
@@ -139,7 +155,8 @@ struct LevelComposition {
     // The entity the terrain's brushes belong to: empty for the world, or Quake 1's
     // func_detail for detail terrain.
     std::string terrainEntity;
-    EntityKeys worldKeys;  // after the world's classname
+    EntityKeys terrainEntityKeys;  // after that entity's classname
+    EntityKeys worldKeys;          // after the world's classname
     std::vector<BoxBrush> hull;
     std::string hullTexture;
     std::optional<FaceSurface> hullSurface;

@@ -82,7 +82,11 @@ bool withinWorld(const BrushExtent& b, const TargetLimits& target) {
 HullRoom roomOf(const LevelComposition& level) {
     const std::vector<BoxBrush>& hull = level.hull;
     const bool sky = level.hullSurface && (level.hullSurface->flags & kSkySurface.flags) != 0;
-    return {hull[2].max.x, hull[3].min.x, hull[4].max.y, hull[5].min.y, hull[1].min.z, sky};
+    // With the sun every sky patch is a light; without it, the sky's that give off light.
+    const bool sun = std::any_of(level.worldKeys.begin(), level.worldKeys.end(),
+                                 [](const auto& key) { return key.first == "_sun"; });
+    const bool lights = sky && (sun || (level.hullSurface->flags & kLightFlag) != 0);
+    return {hull[2].max.x, hull[3].min.x, hull[4].max.y, hull[5].min.y, hull[1].min.z, sky, lights};
 }
 
 void addBounds(CompilerLimitsCounter& counter, const LevelComposition& level,
@@ -212,6 +216,7 @@ LimitsEstimate countLevel(const TargetLimits& target, const TerrainBrushes* brus
     if (rad && estimate.brushSides.known == LimitCount::Known::Counted) {
         estimate.patches = {LimitCount::Known::Estimated, rad->patches()};
         estimate.lightData = {LimitCount::Known::Estimated, rad->lightBytes()};
+        estimate.radSeconds = rad->seconds();
     }
     return estimate;
 }

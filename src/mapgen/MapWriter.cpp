@@ -350,6 +350,7 @@ bool writeLevel(ByteSink& sink, const Level& level, const RowStarted& rowStarted
     if (!terrainInWorld) {
         writer.writeLine("{");
         writer.writeKey("classname", composition.terrainEntity);
+        for (const auto& [key, value] : composition.terrainEntityKeys) writer.writeKey(key, value);
         if (!writeTerrainOf(writer, level, rowStarted, terrainBrushes)) return false;
         writer.writeLine("}");
     }

@@ -10,8 +10,8 @@ namespace {
 using Point = std::array<double, 3>;
 using Polygon = std::vector<Point>;
 
-// rad halves a patch while its box passes this on some axis (its subdivide size 64, plus 1).
-constexpr double kLargestPatch = 65;
+// rad halves a patch while its box passes this on some axis (its subdivide size, plus 1).
+constexpr double kLargestPatch = kRadSubdivide + 1;
 // One lightmap sample per this many texture units.
 constexpr double kSampleUnits = 16;
 // A point closer than this to a cutting plane lies on it, as rad takes it.
@@ -186,37 +186,54 @@ void RadEstimate::addWallsAlong(const MapVector& a, const MapVector& b) {
     }
 }
 
-namespace {
+std::string radRecipe() {
+    return "-subdiv " + std::to_string(kRadSubdivide);
+}
 
-double ceilingPatches(const HullRoom& room, std::int32_t block, double budget, double& samples) {
-    const double z = room.ceiling;
-    const Polygon ceiling{{double(room.west), double(room.south), z},
-                          {double(room.west), double(room.north), z},
-                          {double(room.east), double(room.north), z},
-                          {double(room.east), double(room.south), z}};
+double RadEstimate::ceilingPatches(double& samples) const {
+    const double z = room_.ceiling;
+    const Polygon ceiling{{double(room_.west), double(room_.south), z},
+                          {double(room_.west), double(room_.north), z},
+                          {double(room_.east), double(room_.north), z},
+                          {double(room_.east), double(room_.south), z}};
     double patches = 0;
-    for (const Polygon& piece : blockPieces(ceiling, block)) {
-        patches += patchCount(piece, budget);
-        if (!room.skyLit) samples += sampleCount(piece, textureAxes({0, 0, -1}));
+    for (const Polygon& piece : blockPieces(ceiling, blockSize_)) {
+        patches += patchCount(piece, patchBudget_);
+        if (!room_.skyLit) samples += sampleCount(piece, textureAxes({0, 0, -1}));
     }
     return patches;
 }
 
-}  // namespace
+// The hull's patches over the room: the ceiling, the walls and the pieces the tree cuts
+// the walls into.
+double RadEstimate::hullPatches(double ceiling) const {
+    return 1.05 * ceiling + wallPatches_ + 0.5 * wallPieces_;
+}
+
+double RadEstimate::lightSamples(double ceilingSamples) const {
+    return topSamples_ + 0.18 * perimeter_ + hullSamples_ + ceilingSamples;
+}
 
 std::int64_t RadEstimate::patches() const {
     double ceilingSamples = 0;
-    const double ceiling = ceilingPatches(room_, blockSize_, patchBudget_, ceilingSamples);
-    const double patches = 1.03 * (1.05 * ceiling + wallPatches_ + 5.5 * wallPieces_ + topPatches_ +
-                                   2.0 * double(terrainBrushes_) + 0.0056 * perimeter_);
+    const double ceiling = ceilingPatches(ceilingSamples);
+    const double patches = 1.03 * (hullPatches(ceiling) + topPatches_ +
+                                   2.0 * double(terrainBrushes_) + 0.0035 * perimeter_);
     return static_cast<std::int64_t>(std::ceil(patches));
 }
 
 std::int64_t RadEstimate::lightBytes() const {
     double ceilingSamples = 0;
-    ceilingPatches(room_, blockSize_, patchBudget_, ceilingSamples);
-    const double samples = topSamples_ + 0.18 * perimeter_ + hullSamples_ + ceilingSamples;
-    return static_cast<std::int64_t>(std::ceil(3 * 1.03 * samples));
+    ceilingPatches(ceilingSamples);
+    return static_cast<std::int64_t>(std::ceil(3 * 1.03 * lightSamples(ceilingSamples)));
+}
+
+double RadEstimate::seconds() const {
+    double ceilingSamples = 0;
+    const double skyLights =
+        room_.skyLights ? 1.03 * hullPatches(ceilingPatches(ceilingSamples)) : 0;
+    const double patches = double(this->patches());
+    return 1.0e-7 * patches * patches + 2.0e-7 * skyLights * 1.03 * lightSamples(ceilingSamples);
 }
 
 }  // namespace morvane

@@ -161,7 +161,8 @@ void writeWholeMap(FuzzedDataProvider& input, const HeightfieldImage& image,
         level.terrain ? 8 * std::uint64_t(level.brushes().count()) : 0;
     // Valve 220's version key; Quake 1's detail terrain in an entity of its own.
     const std::uint64_t formatLines = composition.format == MapFormat::Valve220 ? 1 : 0;
-    const std::uint64_t detailLines = composition.terrainEntity.empty() ? 0 : 3;
+    const std::uint64_t detailLines =
+        composition.terrainEntity.empty() ? 0 : 3 + composition.terrainEntityKeys.size();
     if (levelSink.lineEnds != 3 + formatLines + detailLines + terrainLines +
                                   composition.worldKeys.size() + 9 * composition.hull.size() +
                                   entityLines) {

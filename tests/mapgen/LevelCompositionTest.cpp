@@ -90,8 +90,8 @@ TEST(ComposeLevel, LitFromTheSkyByASunOrByLamps) {
     const LevelComposition sunny = compose(ramp3x3Settings(), ramp3x3Image(), options);
     EXPECT_EQ(sunny.worldKeys, (EntityKeys{{"sky", "unit1_"},
                                            {"_sun", "sun_target"},
-                                           {"_sun_light", "200"},
-                                           {"_sun_ambient", "35"},
+                                           {"_sun_light", "150"},
+                                           {"_sun_ambient", "60"},
                                            {"_sun_color", "1 1 1"}}));
     const PointEntity* target = nullptr;
     const PointEntity* pointer = nullptr;

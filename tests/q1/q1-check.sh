@@ -37,6 +37,7 @@
 set -euo pipefail
 
 HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+LIGHT_READERS="$(cd "$HERE/../../bench/light" && pwd)"
 
 fail() { echo "q1-check: $*" >&2; exit 1; }
 
@@ -92,6 +93,19 @@ check_faces() {
   faces=$(python3 "$HERE/q1-light.py" "$bsp" --faces | tail -n 1 || true)
   echo "faces: $faces"
   [[ "$faces" == "faces off their plane: 0 of "* ]] || fail "a face lies off its own plane"
+}
+
+# The terrain's facets blend in the light: across the folds of its slopes the light steps
+# by a median of at most 1 and a 90th percentile of at most 4 of 255 (unsmoothed, a
+# simplified hill's steps are 2 and 8).
+check_smooth() {
+  local bsp=$1 steps median high
+  steps=$(python3 "$LIGHT_READERS/facet_steps.py" "$bsp") || fail "facet_steps.py: $steps"
+  echo "$steps"
+  median=$(sed -n 's/.*median \([0-9.]*\),.*/\1/p' <<<"$steps")
+  high=$(sed -n 's/.*percentile \([0-9.]*\) over.*/\1/p' <<<"$steps")
+  awk -v m="$median" -v h="$high" 'BEGIN { exit !(m != "" && m <= 1 && h <= 4) }' ||
+    fail "the light steps at the terrain's folds: the facets show"
 }
 
 # bspinfo's count of LUMP against LUMP>N or LUMP<N.
@@ -193,6 +207,7 @@ run_case() {
   shift 5
   local stages=() lit=0 image=() make="" timeout=60 wad_maker="" wad_names=""
   local counts=() valve220=0 warned="" wad_form="" forced=() forced_wad="" core=0 faces=0
+  local shade=() smooth=0
   while [[ $# -gt 0 && "$1" != "--" ]]; do
     case "$1" in
       --vis) stages+=(--vis) ;;
@@ -208,6 +223,8 @@ run_case() {
       --valve220-same) valve220=1 ;;
       --core-agrees) core=1 ;;
       --faces) faces=1 ;;
+      --shade) shade=("$2" "$3"); shift 2 ;;
+      --smooth) smooth=1 ;;
       --timeout) timeout=$2; shift ;;
       --make) make=$2; shift ;;
       --image) image=("$2" "$3" "$4"); shift 3
@@ -269,6 +286,13 @@ run_case() {
   for condition in ${counts[@]+"${counts[@]}"}; do check_count "$bsp" "$build_dir/bin" "$condition"; done
   [[ $lit -eq 1 ]] && check_light "$bsp"
   [[ $faces -eq 1 ]] && check_faces "$bsp"
+  if [[ $lit -eq 1 && ${#shade[@]} -gt 0 ]]; then
+    local ratio
+    ratio=$(python3 "$LIGHT_READERS/sun_shade.py" "$bsp" "${shade[@]}") ||
+      fail "the ground in shadow is not lit as shade: $ratio"
+    echo "$ratio"
+  fi
+  [[ $lit -eq 1 && $smooth -eq 1 ]] && check_smooth "$bsp"
   [[ $valve220 -eq 1 ]] && check_valve220 "$work" "$build_dir" "$timeout" "$cli" "${args[@]}"
   rm -rf "$work"
 }

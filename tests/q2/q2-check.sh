@@ -11,7 +11,11 @@
 #         refused:TEXT  it is refused, the verdict's first line containing TEXT
 #       OPTIONS: --vis, --rad (compiler stages), --lit (also --rad: at most 2% of the
 #       upward faces' lightmap samples in the open dark), --bright (with --lit: a mean of 80 to 170 of
-#       255 and at most 10% saturated), --bsp-args "ARGS" (for the bsp stage, e.g. -qbsp),
+#       255 and at most 10% saturated), --shade AZIMUTH ELEVATION (with --lit: the ground
+#       in a pillar's shadow lit as shade against the sunlit, bench/light/sun_shade.py),
+#       --bsp-args "ARGS" (for the bsp stage, e.g. -qbsp), --rad-args "ARGS" (for rad),
+#       --light-estimate (with --lit: rad's patches, light data and time within what
+#       --summary estimated of them),
 #       --slope FLAT STEEP ANGLE (the upward faces' textures follow their planes),
 #       --valve220-same (the map in the Valve 220 format too, whose level must place every
 #       face's texture as the standard format's does, read back with tools/bsp-texinfo.py),
@@ -52,7 +56,8 @@ build() {
 # The share of dark samples among those in the open air, as open_texels.py prints it, e.g.
 # "0.4" from "... 0.4% of those in the open ...". Samples that lie inside the neighbouring
 # terrain get only bounced light whatever lights the level, so they are not judged.
-OPEN_TEXELS="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../bench/light" && pwd)/open_texels.py"
+LIGHT_READERS="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../bench/light" && pwd)"
+OPEN_TEXELS="$LIGHT_READERS/open_texels.py"
 dark_share() {
   sed -n 's/.* \([0-9.]*\)% of those in the open.*/\1/p' <<<"$1"
 }
@@ -112,11 +117,32 @@ check_faces() {
   esac
 }
 
+# --summary's light stage against rad's own figures in the compiler's log: the patches and
+# the light data at most as estimated, and rad's time within the minutes it said.
+check_light_estimate() {
+  local summary=$1 log=$2 line patches bytes minutes
+  line=$(grep '^The light stage, estimated: ' "$summary") || fail "--summary gave no light stage"
+  patches=$(sed -n 's/.*light patches about \([0-9,]*\) .*/\1/p' <<<"$line" | tr -d ,)
+  bytes=$(sed -n 's/.*light data about \([0-9,]*\) .*/\1/p' <<<"$line" | tr -d ,)
+  minutes=$(sed -n 's/.*, about \([0-9,]*\) minutes\{0,1\} on one thread.*/\1/p' <<<"$line" | tr -d ,)
+  [[ "$line" == *"under a minute"* ]] && minutes=1
+  local rad_patches rad_bytes rad_seconds
+  rad_patches=$(sed -n 's/^\([0-9]*\) subdiv patches$/\1/p' "$log" | tail -n 1)
+  rad_bytes=$(sed -n 's/^\([0-9]*\) bytes light data used.*/\1/p' "$log" | tail -n 1)
+  rad_seconds=$(sed -n 's/^compile-check: rad stage exited with status 0 after \([0-9.]*\) s$/\1/p' "$log")
+  echo "light estimate: patches $rad_patches of about $patches, light data $rad_bytes of about" \
+       "$bytes, rad $rad_seconds s of about $minutes minutes"
+  awk -v p="$rad_patches" -v ep="$patches" -v b="$rad_bytes" -v eb="$bytes" \
+      -v s="$rad_seconds" -v m="$minutes" \
+      'BEGIN { exit !(p != "" && ep != "" && b != "" && m != "" && p <= ep && b <= eb && s <= 60 * m) }' ||
+    fail "rad needed more than --summary estimated: $line"
+}
+
 run_case() {
   local tools=$1 build_dir=$2 work=$3 cli=$4 expect=$5
   shift 5
-  local stages=() lit=0 bright=0 bsp_args="" image=() make="" timeout=60 slope=() valve220=0
-  local forced=() core=0 faces=""
+  local stages=() lit=0 bright=0 bsp_args="" rad_args="" image=() make="" timeout=60 slope=()
+  local valve220=0 shade=() light_estimate=0 forced=() core=0 faces=""
   while [[ $# -gt 0 && "$1" != "--" ]]; do
     case "$1" in
       --vis) stages+=(--vis) ;;
@@ -124,6 +150,9 @@ run_case() {
       --lit) stages+=(--rad); lit=1 ;;
       --bright) bright=1 ;;
       --bsp-args) bsp_args=$2; shift ;;
+      --rad-args) rad_args=$2; shift ;;
+      --shade) shade=("$2" "$3"); shift 2 ;;
+      --light-estimate) light_estimate=1 ;;
       --timeout) timeout=$2; shift ;;
       --slope) slope=("$2" "$3" "$4"); shift 3 ;;
       --valve220-same) valve220=1 ;;
@@ -148,14 +177,15 @@ run_case() {
       fail "make-heightfield ${image[*]} failed"
   fi
   for arg in "$@"; do args+=("${arg/#IMAGE/$work/image.tga}"); done
-  "$cli" "${args[@]}" -o "$work/case.map" 2>"$work/cli.err" ||
+  "$cli" "${args[@]}" -o "$work/case.map" --summary >"$work/summary.txt" 2>"$work/cli.err" ||
     fail "the command line failed: $cli ${args[*]}: $(cat "$work/cli.err")"
   [[ ${#forced[@]} -eq 2 ]] && force_key "$work/case.map" "${forced[0]}" "${forced[1]}"
 
   local verdict
   verdict=$(bash "$tools/compile-check.sh" "$work/case.map" --build "$build_dir" --timeout "$timeout" \
             --keep "$work/compiled" --log "$work/compiler.log" ${stages[@]+"${stages[@]}"} \
-            ${bsp_args:+--bsp-args "$bsp_args"} | tail -n 1 || true)
+            ${bsp_args:+--bsp-args "$bsp_args"} ${rad_args:+--rad-args "$rad_args"} |
+            tail -n 1 || true)
   echo "verdict: $verdict"
   case "$expect" in
     compiled:*)
@@ -204,6 +234,13 @@ run_case() {
       mean=$(sed -n 's/.*mean \([0-9]*\) of 255.*/\1/p' <<<"$light")
       awk -v s="$saturated" -v m="$mean" 'BEGIN { exit !(s != "" && s <= 10 && m >= 80 && m <= 170) }' ||
         fail "the upward faces are not lit within a mean of 80 to 170 and 10% saturated"
+    fi
+    [[ $light_estimate -eq 1 ]] && check_light_estimate "$work/summary.txt" "$work/compiler.log"
+    if [[ ${#shade[@]} -gt 0 ]]; then
+      local ratio
+      ratio=$(python3 "$LIGHT_READERS/sun_shade.py" "$work/compiled/baseq2/maps/check.bsp" \
+              "${shade[@]}") || fail "the ground in shadow is not lit as shade: $ratio"
+      echo "$ratio"
     fi
   fi
   rm -rf "$work"
