@@ -11,6 +11,7 @@
 #include "cli/CommandLineOptions.h"
 #include "cli/GameWarnings.h"
 #include "cli/HeightfieldInput.h"
+#include "cli/InterruptCleanup.h"
 #include "cli/LevelMessages.h"
 #include "cli/Messages.h"
 #include "cli/OutputTarget.h"
@@ -175,6 +176,30 @@ void sayWhatTheMapBecame(const Options& options, const StagedOutput& map, bool i
     }
 }
 
+// After the map failed: the picture, which waits for it, is not written either.
+void sayThePictureWaits(const Options& options) {
+    if (options.preview.empty()) return;
+    printError(options.preview,
+               "not written either: the preview picture is put in place with its map, which was "
+               "not written");
+}
+
+// Both complete outputs in place, one after the other with the interrupts held, so that an
+// interrupt leaves both new or both old.
+bool putInPlace(const Options& options, std::optional<StagedOutput>& map,
+                std::optional<StagedOutput>& picture) {
+    const InterruptsHeld held;
+    if (map && !map->commit()) {
+        if (picture) sayThePictureWaits(options);
+        return false;
+    }
+    if (picture && !picture->commit()) {
+        if (map) sayWhatTheMapBecame(options, *map, true);
+        return false;
+    }
+    return true;
+}
+
 // Both outputs are complete before either is put in place, so that a failing one leaves
 // the other's old file as it was.
 int writeOutputs(const Options& options, const HeightfieldImage& image,
@@ -184,7 +209,10 @@ int writeOutputs(const Options& options, const HeightfieldImage& image,
     if (!options.output.empty()) {
         use = MemoryUse::Map;
         map.emplace(options.output, "map file");
-        if (!stageMap(options, *level, *map, bytes)) return kExitFailure;
+        if (!stageMap(options, *level, *map, bytes)) {
+            sayThePictureWaits(options);
+            return kExitFailure;
+        }
     }
     if (!options.preview.empty()) {
         use = MemoryUse::Preview;
@@ -198,11 +226,7 @@ int writeOutputs(const Options& options, const HeightfieldImage& image,
             return kExitFailure;
         }
     }
-    if (map && !map->commit()) return kExitFailure;
-    if (picture && !picture->commit()) {
-        if (map) sayWhatTheMapBecame(options, *map, true);
-        return kExitFailure;
-    }
+    if (!putInPlace(options, map, picture)) return kExitFailure;
     std::FILE* report = reportStreamFor(options.output, options.preview);
     if (map && options.summary) {
         printSummary(report, options.output, image, *level, bytes);

@@ -194,6 +194,21 @@ void InterruptCleanup::temporaryGone(bool replacedTarget) {
 #endif
 }
 
+InterruptsHeld::InterruptsHeld() {
+#ifndef _WIN32
+    sigset_t interrupts;
+    sigemptyset(&interrupts);
+    for (const int number : kInterrupts) sigaddset(&interrupts, number);
+    pthread_sigmask(SIG_BLOCK, &interrupts, &heldMask_);
+#endif
+}
+
+InterruptsHeld::~InterruptsHeld() {
+#ifndef _WIN32
+    pthread_sigmask(SIG_SETMASK, &heldMask_, nullptr);
+#endif
+}
+
 bool InterruptibleSink::write(const char* data, std::size_t size) {
 #ifdef _WIN32
     if (gStopEvent.load() != kNoEvent) return false;

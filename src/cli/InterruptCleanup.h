@@ -47,6 +47,22 @@ class InterruptCleanup final : public TemporaryFileHook {
 #endif
 };
 
+// Holds the interrupts back for its scope, so that the files a run puts in place one after
+// the other are all new or all old: an interrupt meanwhile comes once the scope ends. On
+// Windows the console handler already waits while temporary files remain.
+class InterruptsHeld {
+  public:
+    InterruptsHeld();
+    ~InterruptsHeld();
+    InterruptsHeld(const InterruptsHeld&) = delete;
+    InterruptsHeld& operator=(const InterruptsHeld&) = delete;
+
+  private:
+#ifndef _WIN32
+    sigset_t heldMask_{};  // the signal mask before
+#endif
+};
+
 // Hands the writes on, but fails them once an interrupt is waiting for the write to stop.
 class InterruptibleSink final : public ByteSink {
   public:

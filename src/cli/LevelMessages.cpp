@@ -267,15 +267,15 @@ std::string cellsText(const GenerationSettings& s) {
 std::string levelMemoryText(const Options& options, const GenerationSettings& s) {
     if (options.fit) {
         return "not enough memory to simplify " + cellsText(s) +
-               " for --fit; nothing was written. Use fewer cells, or --max-error with a bound "
-               "of your own (--fit starts at 0, where the mesh is largest).";
+               " for --fit; nothing was written. Use fewer cells, fewer --threads, "
+               "or --max-error with a bound of your own (--fit starts at "
+               "0, where the mesh is largest).";
     }
     if (options.maxError) {
         return "not enough memory to simplify " + cellsText(s) + " at --max-error " +
                decimalText(*options.maxError) +
-               "; nothing was written. Use fewer cells, or a larger --max-error where the terrain "
-               "is "
-               "rough.";
+               "; nothing was written. Use fewer cells, fewer --threads, or a larger --max-error "
+               "where the terrain is rough.";
     }
     return "not enough memory for the level of " + cellsText(s) +
            "; nothing was written. Use fewer cells.";

@@ -149,7 +149,9 @@ std::string resolvedFilePath(const std::string& name) {
     if (!followLinks(name, file, failure)) return {};
     const fs::path folder =
         fs::weakly_canonical(fs::absolute(file, failure).parent_path(), failure);
-    if (failure) return {};
+    // A working folder deeper than the system's longest path has no absolute name: the
+    // name as given, tidied, still tells two names of one file apart from two files.
+    if (failure) return file.lexically_normal().string();
     return (folder / file.filename()).string();
 }
 

@@ -80,7 +80,8 @@ class AtomicFileOutput : private ByteSink {
 };
 
 // The file a name stands for: links on it followed, its folder resolved, whether or not
-// the file exists yet; empty when the links can't be followed.
+// the file exists yet (the name tidied where the working folder has no absolute name);
+// empty when the links can't be followed.
 std::string resolvedFilePath(const std::string& name);
 
 // True when putting a file in place at `output` would destroy the file `input` names:

@@ -51,12 +51,13 @@ TEST_F(MemoryLimitsTest, EachRunEndsWithItsMessageAndKeepsTheOldFile) {
     } cases[] = {
         {"-o out --fit --fields-x 2048 --fields-y 2048" + wide, "200000", 1,
          "morvane-cli: OUT: not enough memory to simplify 2,048 x 2,048 cells for --fit; "
-         "nothing was written. Use fewer cells, or --max-error with a bound of your own",
+         "nothing was written. Use fewer cells, fewer --threads, or --max-error with a bound of "
+         "your own",
          false},
         {"-o out --max-error 0 --fields-x 2048 --fields-y 2048" + wide, "200000", 1,
          "morvane-cli: OUT: not enough memory to simplify 2,048 x 2,048 cells at --max-error 0; "
-         "nothing was written. Use fewer cells, or a larger --max-error where the terrain is "
-         "rough.\n",
+         "nothing was written. Use fewer cells, fewer --threads, or a larger --max-error where "
+         "the terrain is rough.\n",
          false},
         {"--preview out --preview-mode mesh --fields-x 2048 --fields-y 2048", "300000", 1,
          "morvane-cli: OUT: not enough memory to draw the preview of 2,048 x 2,048 cells; it "

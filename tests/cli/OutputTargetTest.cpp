@@ -221,6 +221,37 @@ TEST_F(CommandLineTest, AnOutputNamingTheHeightfieldIsRefused) {
     if (links) EXPECT_EQ(readFile(folder / "hard.tga").substr(0, 1), "{");  // the map
 }
 
+// A working folder deeper than the longest path the system names has no absolute name;
+// the names are then compared as given, and the picture still stays.
+TEST_F(CommandLineTest, AnOutputNamingTheHeightfieldIsRefusedInADeepFolder) {
+    if (underWine()) GTEST_SKIP() << "the folder is made with POSIX tools";
+    fs::copy_file(kRamp, folder / "in.tga");
+    const std::string picture = readFile(folder / "in.tga");
+    const std::string into = "cd " + shellQuoted(folder.string()) +
+                             " && for i in $(seq 24); do d=d$(printf '%0200d' $i); mkdir $d && "
+                             "cd -P $d || exit 9; done && cp ../../";
+    std::string up;
+    for (int i = 0; i < 22; ++i) up += "../";
+    const struct {
+        std::string arguments;
+        std::string message;
+    } cases[] = {
+        {"in.tga -o in.tga", "-o names the heightfield it is made from: in.tga"},
+        {"in.tga -o ./in.tga", "-o names the heightfield it is made from: ./in.tga"},
+        {"in.tga -o x.map --preview x.map", "-o and --preview name the same file: x.map"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const ProgramRun result = run(c.arguments, into + up + "in.tga in.tga && ");
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_EQ(result.err, "morvane-cli: " + c.message + " (see --help)\n");
+        // rm removes a tree deeper than the longest path; the test folder's removal would not.
+        EXPECT_EQ(std::system(("cd " + shellQuoted(folder.string()) + " && rm -rf d0*").c_str()),
+                  0);
+    }
+    EXPECT_EQ(readFile(folder / "in.tga"), picture);
+}
+
 // A run's two outputs are put in place only when both are complete: one that fails
 // leaves the other's old file as it was, and what was written after all is said.
 TEST_F(CommandLineTest, OutputsArePutInPlaceOnlyWhenBothAreComplete) {
@@ -236,7 +267,9 @@ TEST_F(CommandLineTest, OutputsArePutInPlaceOnlyWhenBothAreComplete) {
          "preview picture, which failed\n",
          "OLD\n"},
         {"-o /dev/full --preview old.map.png",
-         "morvane-cli: /dev/full: Error while writing map file: No space left on device\n",
+         "morvane-cli: /dev/full: Error while writing map file: No space left on device\n"
+         "morvane-cli: old.map.png: not written either: the preview picture is put in place "
+         "with its map, which was not written\n",
          "OLD\n"},
         {"-o old.map --preview no/such/folder.png",
          "morvane-cli: no/such/folder.png: Can't create file: No such file or directory\n"
