@@ -113,6 +113,14 @@ bool stderrIsTerminal() {
     return isatty(STDERR_FILENO) != 0;
 }
 
+// Blocks the interrupts, keeping the mask they had in `previous`.
+void holdInterrupts(sigset_t& previous) {
+    sigset_t interrupts;
+    sigemptyset(&interrupts);
+    for (const int number : kInterrupts) sigaddset(&interrupts, number);
+    pthread_sigmask(SIG_BLOCK, &interrupts, &previous);
+}
+
 #endif
 
 }  // namespace
@@ -150,10 +158,7 @@ InterruptCleanup::~InterruptCleanup() {
 void InterruptCleanup::changeStarts() {
     gChanging = true;
 #ifndef _WIN32
-    sigset_t interrupts;
-    sigemptyset(&interrupts);
-    for (const int number : kInterrupts) sigaddset(&interrupts, number);
-    pthread_sigmask(SIG_BLOCK, &interrupts, &heldMask_);
+    holdInterrupts(heldMask_);
 #endif
 }
 
@@ -196,10 +201,7 @@ void InterruptCleanup::temporaryGone(bool replacedTarget) {
 
 InterruptsHeld::InterruptsHeld() {
 #ifndef _WIN32
-    sigset_t interrupts;
-    sigemptyset(&interrupts);
-    for (const int number : kInterrupts) sigaddset(&interrupts, number);
-    pthread_sigmask(SIG_BLOCK, &interrupts, &heldMask_);
+    holdInterrupts(heldMask_);
 #endif
 }
 

@@ -111,6 +111,15 @@ std::string decimalText(double value) {
     return text;
 }
 
+std::string thousandthsText(double value) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%.3f", value);
+    std::string written(text);
+    written.erase(written.find_last_not_of('0') + 1);
+    if (written.back() == '.') written.pop_back();
+    return written == "-0" ? "0" : written;
+}
+
 std::vector<LimitBreach> breachesInTellingOrder(const Level& level) {
     std::vector<LimitBreach> breaches = level.breaches;
     std::stable_partition(breaches.begin(), breaches.end(), [](const LimitBreach& breach) {

@@ -90,8 +90,8 @@ void addQuake1LightKeys(EntityKeys& keys, const LevelLight& light) {
     if (light.sun) {
         const double yaw = std::fmod(light.sunAzimuth + 180 + 720, 360);
         keys.push_back({"_sunlight", std::to_string(light.sunLight.value_or(kQuake1Sun.sunLight))});
-        keys.push_back(
-            {"_sunlight_mangle", decimalText(yaw) + " " + decimalText(-light.sunElevation) + " 0"});
+        keys.push_back({"_sunlight_mangle",
+                        thousandthsText(yaw) + " " + thousandthsText(-light.sunElevation) + " 0"});
         keys.push_back({"_sunlight_color", "255 255 255"});
         keys.push_back({"_sunlight2", std::to_string(light.skyLight.value_or(kQuake1SunDome))});
         keys.push_back(

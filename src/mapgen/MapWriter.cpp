@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "mapgen/LevelBudget.h"
 #include "mapgen/LevelEntities.h"
 
 namespace morvane {
@@ -193,20 +194,10 @@ std::string originText(const MapVector& origin) {
            std::to_string(origin.z);
 }
 
-// Thousandths hold a direction 16 units long to a hundredth of a degree; trailing zeros
-// are left out.
-std::string decimalCoordinate(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.3f", value);
-    std::string written(text);
-    written.erase(written.find_last_not_of('0') + 1);
-    if (written.back() == '.') written.pop_back();
-    return written == "-0" ? "0" : written;
-}
-
+// Thousandths hold a direction 16 units long to a hundredth of a degree.
 std::string originText(const ExactPoint& origin) {
-    return decimalCoordinate(origin.x) + " " + decimalCoordinate(origin.y) + " " +
-           decimalCoordinate(origin.z);
+    return thousandthsText(origin.x) + " " + thousandthsText(origin.y) + " " +
+           thousandthsText(origin.z);
 }
 
 // The endings of the terrain's faces, each formatted once, and which a prism takes.

@@ -40,6 +40,8 @@ HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 LIGHT_READERS="$(cd "$HERE/../../bench/light" && pwd)"
 
 fail() { echo "q1-check: $*" >&2; exit 1; }
+# shellcheck source=../support/strict-verdict.sh
+source "$HERE/../support/strict-verdict.sh"
 
 need_tools() {
   local tools=$1
@@ -183,23 +185,9 @@ check_valve220() {
     "$work/valve220/check.bsp" || fail "the Valve 220 map places textures otherwise"
 }
 
-# The command line's verdict against the compiler's: --strict writes the map the compiler
-# compiles, with no warning of its brushes, and refuses the one it refuses.
+# The command line's verdict against the compiler's (strict-verdict.sh).
 check_core_agrees() {
-  local work=$1 verdict=$2 cli=$3
-  shift 3
-  local status=0
-  "$cli" "$@" --strict -o "$work/strict.map" 2>"$work/strict.err" || status=$?
-  if [[ "$verdict" == compiled:* ]]; then
-    [[ $status -eq 0 && -e "$work/strict.map" ]] ||
-      fail "the compiler takes the map, --strict refused it: $(cat "$work/strict.err")"
-    ! grep -q 'terrain brush' "$work/cli.err" || fail "warned of brushes the compiler takes"
-    echo "core: compiles"
-  else
-    [[ $status -eq 1 && ! -e "$work/strict.map" ]] ||
-      fail "the compiler refuses the map, --strict wrote it (exit $status)"
-    echo "core: refuses"
-  fi
+  strict_agrees "$@" || echo "core: refuses"
 }
 
 run_case() {

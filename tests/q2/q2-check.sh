@@ -35,6 +35,8 @@
 set -euo pipefail
 
 fail() { echo "q2-check: $*" >&2; exit 1; }
+# shellcheck source=../support/strict-verdict.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/strict-verdict.sh"
 
 need_tools() {
   local tools=$1
@@ -73,23 +75,11 @@ force_key() {
     { print }' "$map" > "$map.forced" && mv "$map.forced" "$map"
 }
 
-# The command line's verdict against the compiler's: without --strict it writes the map
-# and warns of the brushes the compiler refuses; with --strict it writes only what compiles.
-# A count of refused brushes must be the number of brushes the compiler's log names.
+# The command line's verdict against the compiler's (strict-verdict.sh); a count of refused
+# brushes must be the number of brushes the compiler's log names.
 check_core_agrees() {
-  local work=$1 verdict=$2 cli=$3
-  shift 3
-  local status=0 named said
-  "$cli" "$@" --strict -o "$work/strict.map" 2>"$work/strict.err" || status=$?
-  if [[ "$verdict" == compiled:* ]]; then
-    [[ $status -eq 0 && -e "$work/strict.map" ]] ||
-      fail "the compiler takes the map, --strict refused it: $(cat "$work/strict.err")"
-    ! grep -q 'terrain brush' "$work/cli.err" || fail "warned of brushes the compiler takes"
-    echo "core: compiles"
-    return
-  fi
-  [[ $status -eq 1 && ! -e "$work/strict.map" ]] ||
-    fail "the compiler refuses the map, --strict wrote it (exit $status)"
+  local work=$1 named said
+  strict_agrees "$@" && return
   named=$(grep -o 'Entity [0-9]*, Brush [0-9]*' "$work/compiler.log" | sort -u | wc -l)
   [[ $named -eq 0 ]] && { echo "core: refuses"; return; }
   said=$(sed -n 's/.*warning: \([0-9,]*\) terrain brush.*/\1/p' "$work/cli.err" | tr -d ,)
