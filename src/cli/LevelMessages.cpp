@@ -6,6 +6,7 @@
 
 #include "cli/PrintableText.h"
 #include "mapgen/LevelBudget.h"
+#include "mapgen/NumberText.h"
 
 namespace morvane {
 namespace {

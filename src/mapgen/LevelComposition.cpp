@@ -4,9 +4,9 @@
 #include <cmath>
 #include <limits>
 
-#include "mapgen/LevelBudget.h"
 #include "mapgen/LevelEntities.h"
 #include "mapgen/MapInputs.h"
+#include "mapgen/NumberText.h"
 #include "mapgen/PlayerStarts.h"
 
 namespace morvane {

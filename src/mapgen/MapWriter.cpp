@@ -6,8 +6,8 @@
 #include <cstring>
 #include <vector>
 
-#include "mapgen/LevelBudget.h"
 #include "mapgen/LevelEntities.h"
+#include "mapgen/NumberText.h"
 
 namespace morvane {
 namespace {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "mapgen/LevelBudget.h"
+#include "mapgen/NumberText.h"
 #include "ui/DecimalText.h"
 
 namespace morvane {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "mapgen/LevelBudget.h"  // decimalText, the shortest text of a value
+#include "mapgen/NumberText.h"
 
 namespace morvane {
 

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "mapgen/LevelComposition.h"
+#include "mapgen/NumberText.h"
 #include "model/GenerationSettings.h"
 #include "model/TextCapacity.h"
 #include "resource.h"

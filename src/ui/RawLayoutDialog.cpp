@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "mapgen/LevelBudget.h"
+#include "mapgen/NumberText.h"
 #include "model/GenerationSettings.h"
 #include "resource.h"
 #include "ui/HeightfieldRead.h"

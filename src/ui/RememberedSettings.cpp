@@ -3,6 +3,7 @@
 #include <functional>
 #include <vector>
 
+#include "mapgen/NumberText.h"
 #include "model/TextCapacity.h"
 #include "ui/DecimalText.h"
 

@@ -6,6 +6,7 @@
 #include "TargaWriter.h"
 #include "TestImages.h"
 #include "mapgen/LevelBudget.h"
+#include "mapgen/NumberText.h"
 
 namespace morvane {
 namespace {

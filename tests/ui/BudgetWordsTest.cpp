@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "TestImages.h"
+#include "mapgen/NumberText.h"
 #include "ui/BudgetWords.h"
 #include "ui/DecimalText.h"
 

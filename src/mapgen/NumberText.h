@@ -1,0 +1,19 @@
+// Numbers as text, for the map and for people: counts, estimates, decimals.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace morvane {
+
+// "65,536": thousands grouped by commas, as counts are read.
+std::string groupedNumber(std::int64_t value);
+// "about 17,400", "about 510": an estimate rounded up to hundreds, below 1,000 to tens.
+std::string estimatedNumber(std::int64_t value);
+// The shortest text that reads back as the value: "2.5", "8", "0" (never "-0").
+std::string decimalText(double value);
+// The value to thousandths, as every map compiler reads a number: "6.553", "240", "0"
+// (no exponent, never "-0").
+std::string thousandthsText(double value);
+
+}  // namespace morvane
