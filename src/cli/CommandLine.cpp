@@ -319,7 +319,7 @@ int runCommandLine(int argc, char** argv) {
         const int code = app.exit(error);
         return code == 0 ? kExitSuccess : kExitUsage;
     }
-    options.textureGiven = app.count("--texture") > 0;
+    noteGivenOptions(app, options);
     applyFlags(options);
     const std::string usage = usageProblem(options);
     if (!usage.empty()) {

@@ -293,6 +293,17 @@ std::string gameProblem(const Options& options) {
 
 }  // namespace
 
+const char* const kSealedLevelOptions[7] = {
+    "--sun", "--sun-light", "--sun-ambient", "--no-sun", "--sky-light", "--lamps", "--headroom"};
+
+void noteGivenOptions(const CLI::App& app, Options& options) {
+    options.textureGiven = app.count("--texture") > 0;
+    for (const char* name : kSealedLevelOptions) {
+        if (app.count(name) > 0) options.sealedOptionsGiven.push_back(name);
+    }
+    options.steepAngleGiven = app.count("--steep-angle") > 0;
+}
+
 void defineOptions(CLI::App& app, Options& options) {
     app.add_option("heightfield", options.heightfield, kHeightfieldHelp)
         ->type_name("IMAGE")
@@ -371,6 +382,14 @@ std::string usageProblem(const Options& options) {
     if (!options.level.hullTexture.empty() && !options.level.seal) {
         return "--hull-texture dresses the hull of a sealed level: give --seal or --game-ready "
                "too";
+    }
+    if (!options.sealedOptionsGiven.empty() && !options.level.seal) {
+        return options.sealedOptionsGiven.front() +
+               " is for a sealed level, which alone has a sky, lights and room above the "
+               "terrain: give --seal or --game-ready too";
+    }
+    if (options.steepAngleGiven && options.level.steepTexture.empty()) {
+        return "--steep-angle says which tops --steep-texture dresses: give --steep-texture too";
     }
     if (options.sun.size() == 2 && !(options.sun[1] > 0 && options.sun[1] <= 90)) {
         return "--sun: the elevation must be above 0 and at most 90 degrees";

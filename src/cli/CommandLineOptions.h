@@ -25,6 +25,9 @@ struct Options {
     // The game's own terrain texture unless --texture is given.
     std::string texture;
     bool textureGiven = false;  // set from the parse, before applyFlags
+    // Of the options a sealed level alone takes (kSealedLevelOptions), those given.
+    std::vector<std::string> sealedOptionsGiven;
+    bool steepAngleGiven = false;
     bool summary = false;
     std::string preview;
     std::string previewMode = "wireframe";
@@ -51,6 +54,12 @@ struct Options {
 };
 
 void defineOptions(CLI::App& app, Options& options);
+
+// The options that light or shape what --seal adds: without it they would do nothing.
+extern const char* const kSealedLevelOptions[7];
+
+// What the parse tells beyond the values: which options were given.
+void noteGivenOptions(const CLI::App& app, Options& options);
 
 // Turns the flags into the toggles the settings read-out asks for.
 void applyFlags(Options& options);

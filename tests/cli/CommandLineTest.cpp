@@ -204,6 +204,16 @@ TEST_F(CommandLineTest, HelpVersionAndUsageErrors) {
          "--game-ready too"},
         {shellQuoted(hills) + " -o - --game-ready --lamps --sky-light 100",
          "morvane-cli: --sky-light excludes --lamps"},
+        // Options that would do nothing without what they shape.
+        {shellQuoted(hills) + " -o - --sun 60 35",
+         "morvane-cli: --sun is for a sealed level, which alone has a sky, lights and room "
+         "above the terrain: give --seal or --game-ready too"},
+        {shellQuoted(hills) + " -o - --headroom 200 --lamps",
+         "morvane-cli: --lamps is for a sealed level, which alone has a sky, lights and room "
+         "above the terrain: give --seal or --game-ready too"},
+        {shellQuoted(hills) + " -o - --game-ready --steep-angle 30",
+         "morvane-cli: --steep-angle says which tops --steep-texture dresses: give "
+         "--steep-texture too"},
         {shellQuoted(hills) + " -o - --offset 1 2",
          "morvane-cli: --offset: At least 3 required but received 2"},
         {shellQuoted(hills) + " -o " + same + " --preview " + same,
