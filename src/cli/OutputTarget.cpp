@@ -24,7 +24,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kStandardOutput = 1;
-constexpr std::size_t kLargestWrite = std::size_t{1} << 30;  // fits Windows' unsigned count
 
 #ifndef _WIN32
 
@@ -97,18 +96,8 @@ class DescriptorSink : public ByteSink {
 #endif
     }
     bool write(const char* data, std::size_t size) override {
-        while (size > 0) {
-            const auto count = static_cast<unsigned>(std::min(size, kLargestWrite));
-            const auto written = ::write(descriptor_, data, count);
-            if (written < 0 && errno == EINTR) continue;
-            if (written <= 0) {
-                error_ = written < 0 ? errno : EIO;
-                return false;
-            }
-            data += written;
-            size -= static_cast<std::size_t>(written);
-        }
-        return true;
+        if (error_ == 0) error_ = writeWhole(descriptor_, data, size);
+        return error_ == 0;
     }
     int error() const {
         return error_;

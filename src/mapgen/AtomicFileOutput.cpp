@@ -235,20 +235,23 @@ bool AtomicFileOutput::openTemporary(const std::filesystem::path& folder, int mo
     return false;
 }
 
-bool AtomicFileOutput::write(const char* data, std::size_t size) {
-    if (fd_ < 0 || !error_.empty()) return false;
+int writeWhole(int descriptor, const char* data, std::size_t size) {
     while (size > 0) {
         const auto count = static_cast<unsigned>(std::min(size, kLargestWrite));
-        const auto written = ::write(fd_, data, count);
+        const auto written = ::write(descriptor, data, count);
         if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) {
-            fail(written < 0 ? errno : EIO);
-            return false;
-        }
+        if (written <= 0) return written < 0 ? errno : EIO;
         data += written;
         size -= static_cast<std::size_t>(written);
     }
-    return true;
+    return 0;
+}
+
+bool AtomicFileOutput::write(const char* data, std::size_t size) {
+    if (fd_ < 0 || !error_.empty()) return false;
+    const int problem = writeWhole(fd_, data, size);
+    if (problem != 0) fail(problem);
+    return problem == 0;
 }
 
 bool AtomicFileOutput::commit() {

@@ -3,6 +3,7 @@
 // succeeded; a failure leaves the target as it was and no temporary file behind.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -89,6 +90,11 @@ std::string resolvedFilePath(const std::string& name);
 // single link (a case-insensitive folder, a bind mount). A hard link of the input is no
 // such name: the new file replaces the link, and the input stays.
 bool replacesFile(const std::string& output, const std::string& input);
+
+// Writes all `size` bytes to the open descriptor, in pieces the system takes, again after
+// an interrupted call. 0, or the errno of the write that failed (EIO for one that wrote
+// nothing).
+int writeWhole(int descriptor, const char* data, std::size_t size);
 
 // True for a device or a pipe, which AtomicFileOutput writes directly.
 bool isWrittenDirectly(const std::string& path);
