@@ -25,8 +25,13 @@ void composeAndCount(Level& level, const LevelOptions& options) {
     level.terrainCounted = true;
 }
 
-// The level's coordinates and its texture names, which the settings and the heights'
-// range decide at any bound: found in a moment, before anything is sampled, and the level
+// Limits the settings and the heights' range decide at any bound: the level's extent
+// across the grid, the texture names.
+bool settingsDecide(const LimitBreach& breach) {
+    return breach.limit == CompilerLimit::Coordinates || breach.limit == CompilerLimit::TextureName;
+}
+
+// The limits settingsDecide, found in a moment, before anything is sampled, and the level
 // so far counted without its terrain's brushes. True when the compiler refuses them.
 bool refusedAtAnyBound(Level& level, const HeightfieldImage& image, const LevelRequest& request) {
     // The extent is that of brushes with depth.
@@ -39,8 +44,7 @@ bool refusedAtAnyBound(Level& level, const HeightfieldImage& image, const LevelR
     level.breaches = brokenLimits(level.counts, level.limits());
     level.terrainCounted = false;
     const auto countedWithTheTerrain = [](const LimitBreach& breach) {
-        return breach.limit != CompilerLimit::Coordinates &&
-               breach.limit != CompilerLimit::TextureName;
+        return !settingsDecide(breach);
     };
     level.breaches.erase(
         std::remove_if(level.breaches.begin(), level.breaches.end(), countedWithTheTerrain),
@@ -48,11 +52,11 @@ bool refusedAtAnyBound(Level& level, const HeightfieldImage& image, const LevelR
     return !level.breaches.empty();
 }
 
-// Limits that no error bound changes: the level's extent across the grid, the entities,
-// the texture names, the faces as wide as the level (its walls, a level plain).
+// Limits that no error bound changes: those the settings decide, the entities, the faces
+// as wide as the level (its walls, a level plain).
 bool boundCannotHelp(const LimitBreach& breach) {
-    return breach.limit == CompilerLimit::Coordinates || breach.limit == CompilerLimit::Entities ||
-           breach.limit == CompilerLimit::TextureName || breach.limit == CompilerLimit::FacePoints;
+    return settingsDecide(breach) || breach.limit == CompilerLimit::Entities ||
+           breach.limit == CompilerLimit::FacePoints;
 }
 
 class Fitter {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "mapgen/LevelEntities.h"
 #include "mapgen/StartRoom.h"
@@ -179,9 +180,8 @@ class StartChoice {
             std::size_t best = kNone;
             double farthest = 0;
             for (const std::size_t i : among) {
-                double nearest = squaredDistance(spots_[i], spots_[player]);
-                if (!deathmatch.empty())
-                    nearest = squaredDistance(spots_[i], spots_[deathmatch[0]]);
+                double nearest = deathmatch.empty() ? squaredDistance(spots_[i], spots_[player])
+                                                    : std::numeric_limits<double>::max();
                 for (const std::size_t c : deathmatch)
                     nearest = std::min(nearest, squaredDistance(spots_[i], spots_[c]));
                 if (nearest > farthest) best = i, farthest = nearest;
