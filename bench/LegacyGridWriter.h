@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "mapgen/MapWriter.h"
+#include "mapfile/MapWriter.h"
 #include "model/VertexRowHeights.h"
 
 namespace morvane::bench {

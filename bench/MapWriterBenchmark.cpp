@@ -19,10 +19,10 @@
 #include "LegacyGridWriter.h"
 #include "RealTimeReporter.h"
 #include "TargaWriter.h"
-#include "mapgen/AtomicFileOutput.h"
-#include "mapgen/LevelPlan.h"
-#include "mapgen/MapInputs.h"
-#include "mapgen/MapWriter.h"
+#include "mapfile/AtomicFileOutput.h"
+#include "plan/LevelPlan.h"
+#include "mapfile/MapInputs.h"
+#include "mapfile/MapWriter.h"
 #include "model/VertexHeight.h"
 
 namespace fs = std::filesystem;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "mapgen/CompilerLimits.h"
+#include "compiler/CompilerLimits.h"
 
 namespace morvane::tools {
 

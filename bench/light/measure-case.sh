@@ -8,7 +8,7 @@
 #   noise image from make-heightfield. TIMEOUT: seconds for each compiler stage (1200).
 # Environment: COMPILE_CHECK (default: ../shared/q2tools/compile-check.sh beside the
 # repository or beside its worktrees' folder); RAD_ARGS, rad's options (default: the light
-# recipe the command line counts with, kRadSubdivide in src/mapgen/RadEstimate.h; empty for
+# recipe the command line counts with, kRadSubdivide in src/compiler/RadEstimate.h; empty for
 # rad's own defaults).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd -P)
@@ -19,7 +19,7 @@ for candidate in "$root/../shared/q2tools/compile-check.sh" "$root/../../shared/
   [[ -n "$check" ]] || { [[ -f "$candidate" ]] && check=$candidate; }
 done
 [[ -n "$check" ]] || { echo "no compile-check.sh found; set COMPILE_CHECK" >&2; exit 2; }
-recipe=$(sed -n 's/.*kRadSubdivide = \([0-9]*\);.*/-subdiv \1/p' "$root/src/mapgen/RadEstimate.h")
+recipe=$(sed -n 's/.*kRadSubdivide = \([0-9]*\);.*/-subdiv \1/p' "$root/src/compiler/RadEstimate.h")
 rad_args=${RAD_ARGS-$recipe}
 export BSP_LIGHT=${BSP_LIGHT:-$(dirname "$check")/bsp-light.py}
 

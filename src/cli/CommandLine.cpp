@@ -10,7 +10,7 @@
 #include "Version.h"
 #include "cli/CommandLineOptions.h"
 #include "cli/GameWarnings.h"
-#include "cli/HeightfieldInput.h"
+#include "cli/HeightfieldOptions.h"
 #include "cli/InterruptCleanup.h"
 #include "cli/LevelMessages.h"
 #include "cli/Messages.h"
@@ -19,9 +19,9 @@
 #include "cli/PrintableText.h"
 #include "cli/ProgressBar.h"
 #include "cli/Summary.h"
-#include "mapgen/LevelPlan.h"
-#include "mapgen/MapInputs.h"
-#include "mapgen/MapWriter.h"
+#include "plan/LevelPlan.h"
+#include "mapfile/MapInputs.h"
+#include "mapfile/MapWriter.h"
 #include "model/GenerationSettings.h"
 #include "model/HeightfieldImage.h"
 #include "model/SettingsLimits.h"
@@ -247,7 +247,7 @@ int generateFiles(const Options& options, GenerationSettings& settings, MemoryUs
     HeightfieldImage image;
     StderrMessages loadMessages(options.heightfield);
     const int loaded =
-        loadHeightfieldInput(options.input, options.heightfield, image, loadMessages);
+        loadNamedHeightfield(options.input, options.heightfield, image, loadMessages);
     if (loaded != kExitSuccess) return loaded;
     // Settings the map would refuse are refused for a preview alone too, rather than
     // drawn as a silently white picture.

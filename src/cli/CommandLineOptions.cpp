@@ -9,9 +9,9 @@
 #include "cli/OutputTarget.h"
 #include "cli/PreviewPicture.h"
 #include "cli/PrintableText.h"
-#include "mapgen/GameReady.h"
-#include "mapgen/LevelBudget.h"
-#include "mapgen/MapInputs.h"
+#include "level/GameReady.h"
+#include "plan/LevelBudget.h"
+#include "mapfile/MapInputs.h"
 
 namespace morvane {
 namespace {

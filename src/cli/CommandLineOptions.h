@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "cli/HeightfieldInput.h"
-#include "mapgen/CompilerLimits.h"
-#include "mapgen/LevelComposition.h"
+#include "cli/HeightfieldOptions.h"
+#include "compiler/CompilerLimits.h"
+#include "level/LevelComposition.h"
 #include "model/GenerationSettings.h"
 
 namespace morvane {
 
 struct Options {
     std::string heightfield;
-    HeightfieldInput input;  // which reader takes the heightfield
+    HeightfieldOptions input;  // which reader takes the heightfield
     std::string output;
     // The numbers stay text, read by the same rules as the dialog's edit fields.
     StoredControlValues controls;

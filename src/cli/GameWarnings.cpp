@@ -1,7 +1,7 @@
 #include "cli/GameWarnings.h"
 
 #include "cli/PrintableText.h"
-#include "mapgen/MapInputs.h"
+#include "mapfile/MapInputs.h"
 
 namespace morvane {
 namespace {

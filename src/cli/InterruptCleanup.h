@@ -8,8 +8,8 @@
 #include <signal.h>
 #endif
 
-#include "mapgen/AtomicFileOutput.h"
-#include "mapgen/ByteSink.h"
+#include "mapfile/AtomicFileOutput.h"
+#include "mapfile/ByteSink.h"
 
 namespace morvane {
 

@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "cli/PrintableText.h"
-#include "mapgen/LevelBudget.h"
-#include "mapgen/NumberText.h"
+#include "plan/LevelBudget.h"
+#include "model/NumberText.h"
 
 namespace morvane {
 namespace {

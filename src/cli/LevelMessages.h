@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "cli/CommandLineOptions.h"
-#include "mapgen/LevelPlan.h"
+#include "plan/LevelPlan.h"
 
 namespace morvane {
 

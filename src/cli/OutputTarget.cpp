@@ -16,7 +16,7 @@
 
 #include "cli/InterruptCleanup.h"
 #include "cli/Messages.h"
-#include "mapgen/AtomicFileOutput.h"
+#include "mapfile/AtomicFileOutput.h"
 
 namespace morvane {
 namespace {

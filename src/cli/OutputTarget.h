@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
-#include "mapgen/AtomicFileOutput.h"
-#include "mapgen/ByteSink.h"
+#include "mapfile/AtomicFileOutput.h"
+#include "mapfile/ByteSink.h"
 
 namespace morvane {
 

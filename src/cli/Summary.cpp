@@ -1,7 +1,7 @@
 #include "cli/Summary.h"
 
 #include "cli/PreviewPicture.h"
-#include "mapgen/LevelBudget.h"
+#include "plan/LevelBudget.h"
 
 namespace morvane {
 namespace {

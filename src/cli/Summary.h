@@ -6,7 +6,7 @@
 #include <string>
 
 #include "cli/CommandLineOptions.h"
-#include "mapgen/LevelPlan.h"
+#include "plan/LevelPlan.h"
 
 namespace morvane {
 

@@ -4,9 +4,9 @@
 
 #include "model/TextCapacity.h"
 #include "resource.h"
-#include "ui/BudgetWords.h"
+#include "dialog/BudgetWords.h"
 #include "ui/FileChoice.h"
-#include "ui/LevelControls.h"
+#include "ui/LevelOptionControls.h"
 #include "ui/MessageBoxSink.h"
 
 namespace morvane {

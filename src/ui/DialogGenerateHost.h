@@ -9,8 +9,8 @@
 
 #include <string>
 
-#include "mapgen/GenerateCommand.h"
-#include "ui/DialogControls.h"
+#include "dialog/GenerateCommand.h"
+#include "ui/SettingsReadout.h"
 #include "ui/DialogPlans.h"
 
 namespace morvane {
@@ -36,7 +36,7 @@ class DialogGenerateHost : public GenerateHost {
 
   private:
     HWND dialog_;
-    DialogControls controls_;
+    SettingsReadout controls_;
     DialogPlans& plans_;
     std::string& mapFolder_;
 };

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "mapgen/LevelPlan.h"
-#include "ui/LevelChoices.h"
+#include "plan/LevelPlan.h"
+#include "dialog/LevelChoices.h"
 
 namespace morvane {
 

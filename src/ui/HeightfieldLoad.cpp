@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "model/formats/HeightfieldFormats.h"
-#include "ui/HeightfieldRead.h"
+#include "dialog/HeightfieldDescription.h"
 #include "ui/MessageBoxSink.h"
 #include "ui/RawLayoutDialog.h"
 

@@ -7,17 +7,17 @@
 #include <optional>
 #include <string>
 
-#include "mapgen/GenerateCommand.h"
+#include "dialog/GenerateCommand.h"
 #include "model/TextCapacity.h"
 #include "resource.h"
 #include "ui/AboutBox.h"
-#include "ui/BudgetWords.h"
+#include "dialog/BudgetWords.h"
 #include "ui/DialogGenerateHost.h"
-#include "ui/DialogSettingsControls.h"
+#include "ui/SettingsRecordView.h"
 #include "ui/DroppedFile.h"
 #include "ui/FileChoice.h"
 #include "ui/HeightfieldLoad.h"
-#include "ui/LevelControls.h"
+#include "ui/LevelOptionControls.h"
 #include "ui/MainDialogInit.h"
 #include "ui/MessageBoxSink.h"
 #include "ui/PreviewAndBudget.h"

@@ -6,7 +6,7 @@
 
 #include "model/GenerationSettings.h"
 #include "resource.h"
-#include "ui/ParameterControls.h"
+#include "ui/SettingControlIds.h"
 
 namespace morvane {
 

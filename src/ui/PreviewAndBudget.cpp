@@ -3,13 +3,13 @@
 #include <new>
 #include <optional>
 
-#include "mapgen/LevelBudget.h"
+#include "plan/LevelBudget.h"
 #include "model/SettingsLimits.h"
 #include "preview/Preview.h"
 #include "resource.h"
-#include "ui/BudgetWords.h"
-#include "ui/DialogControls.h"
-#include "ui/LevelControls.h"
+#include "dialog/BudgetWords.h"
+#include "ui/SettingsReadout.h"
+#include "ui/LevelOptionControls.h"
 #include "ui/MessageBoxSink.h"
 
 namespace morvane {
@@ -47,7 +47,7 @@ void paintPreviewAndBudget(HWND dialog, MainDialogState& state, HDC context, con
     const PlanResult* plan = nullptr;
     std::string budget = "Budget: no heightfield loaded";
     if (image.loaded) {
-        const DialogControls controls(dialog);
+        const SettingsReadout controls(dialog);
         readSettings(controls, settings);
         readPreviewMode(controls, settings);
         // The mesh is drawn as lines, in the wireframe's pen.

@@ -4,12 +4,12 @@
 
 #include <optional>
 
-#include "mapgen/LevelBudget.h"
-#include "mapgen/NumberText.h"
+#include "plan/LevelBudget.h"
+#include "model/NumberText.h"
 #include "model/GenerationSettings.h"
 #include "resource.h"
-#include "ui/HeightfieldRead.h"
-#include "ui/LevelControls.h"
+#include "dialog/HeightfieldDescription.h"
+#include "ui/LevelOptionControls.h"
 #include "ui/MessageBoxSink.h"
 #include "ui/WindowPlacement.h"
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "mapgen/AtomicFileOutput.h"
+#include "mapfile/AtomicFileOutput.h"
 #include "model/HeightfieldImage.h"
 
 namespace morvane {

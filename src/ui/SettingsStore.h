@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "ui/RememberedSettings.h"
+#include "dialog/RememberedSettings.h"
 
 namespace morvane {
 

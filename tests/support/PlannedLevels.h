@@ -4,8 +4,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "mapgen/LevelPlan.h"
-#include "mapgen/MapWriter.h"
+#include "plan/LevelPlan.h"
+#include "mapfile/MapWriter.h"
 
 namespace morvane::testing {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "mapgen/ByteSink.h"
+#include "mapfile/ByteSink.h"
 
 namespace morvane::testing {
 

@@ -5,7 +5,7 @@
 #include <array>
 #include <vector>
 
-#include "mapgen/CompilerLimits.h"
+#include "compiler/CompilerLimits.h"
 
 namespace morvane::testing {
 

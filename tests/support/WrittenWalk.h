@@ -12,7 +12,7 @@
 #include <utility>
 
 #include "WrittenSolids.h"
-#include "mapgen/LevelEntities.h"
+#include "level/LevelEntities.h"
 
 namespace morvane::testing {
 

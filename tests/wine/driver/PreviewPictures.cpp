@@ -13,7 +13,7 @@
 #include "WindowControl.h"
 #include "preview/Preview.h"
 #include "ui/GdiSurface.h"
-#include "ui/ParameterControls.h"
+#include "ui/SettingControlIds.h"
 
 namespace morvane::wine {
 namespace {

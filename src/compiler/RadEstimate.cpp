@@ -1,0 +1,239 @@
+#include "compiler/RadEstimate.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace morvane {
+namespace {
+
+using Point = std::array<double, 3>;
+using Polygon = std::vector<Point>;
+
+// rad halves a patch while its box passes this on some axis (its subdivide size, plus 1).
+constexpr double kLargestPatch = kRadSubdivide + 1;
+// One lightmap sample per this many texture units.
+constexpr double kSampleUnits = 16;
+// A point closer than this to a cutting plane lies on it, as rad takes it.
+constexpr double kOnPlane = 0.1;
+
+// The parts of a convex polygon in front of and behind the plane x[axis] = at.
+std::pair<Polygon, Polygon> split(const Polygon& polygon, int axis, double at) {
+    Polygon front, back;
+    const std::size_t n = polygon.size();
+    const auto side = [&](const Point& p) {
+        const double d = p[std::size_t(axis)] - at;
+        return d > kOnPlane ? 1 : d < -kOnPlane ? -1 : 0;
+    };
+    for (std::size_t i = 0; i < n; ++i) {
+        const Point& p = polygon[i];
+        const Point& q = polygon[(i + 1) % n];
+        const int s = side(p), t = side(q);
+        if (s >= 0) front.push_back(p);
+        if (s <= 0) back.push_back(p);
+        if (s == 0 || t == 0 || s == t) continue;
+        const double dp = p[std::size_t(axis)] - at, dq = q[std::size_t(axis)] - at;
+        const double f = dp / (dp - dq);
+        Point middle;
+        for (std::size_t k = 0; k < 3; ++k) middle[k] = p[k] + f * (q[k] - p[k]);
+        middle[std::size_t(axis)] = at;
+        front.push_back(middle);
+        back.push_back(middle);
+    }
+    return {front, back};
+}
+
+// rad's patches of one face: halved across the first axis its box passes the size on. At
+// most `budget` of them are counted: past that the level is over rad's limit anyway, and
+// a steep face of a level of huge heights would take long to halve down.
+double patchCount(const Polygon& polygon, double budget) {
+    if (polygon.empty() || budget <= 1) return 1;
+    for (int axis = 0; axis < 3; ++axis) {
+        double low = polygon[0][std::size_t(axis)], high = low;
+        for (const Point& p : polygon) {
+            low = std::min(low, p[std::size_t(axis)]);
+            high = std::max(high, p[std::size_t(axis)]);
+        }
+        if (high - low > kLargestPatch) {
+            const auto [front, back] = split(polygon, axis, (low + high) / 2);
+            if (front.empty() || back.empty()) return 1;
+            const double first = patchCount(front, budget - 1);
+            return first + patchCount(back, budget - first);
+        }
+    }
+    return 1;
+}
+
+// The polygon cut at every multiple of `block` along X and Y, as the bsp stage cuts faces.
+std::vector<Polygon> blockPieces(const Polygon& polygon, std::int32_t block) {
+    std::vector<Polygon> pieces{polygon};
+    for (int axis = 0; axis < 2; ++axis) {
+        std::vector<Polygon> cut;
+        for (Polygon rest : pieces) {
+            double low = rest[0][std::size_t(axis)], high = low;
+            for (const Point& p : rest) {
+                low = std::min(low, p[std::size_t(axis)]);
+                high = std::max(high, p[std::size_t(axis)]);
+            }
+            for (double edge = (std::floor(low / block) + 1) * block;
+                 edge < high && rest.size() >= 3; edge += block) {
+                auto [above, below] = split(rest, axis, edge);
+                if (below.size() >= 3) cut.push_back(below);
+                rest = above;
+            }
+            if (rest.size() >= 3) cut.push_back(rest);
+        }
+        pieces = cut;
+    }
+    return pieces;
+}
+
+// The face's texture axes, the compiler's base axes for the one of its six directions
+// nearest the face's normal (unscaled textures, no offset).
+std::array<Point, 2> textureAxes(const Point& normal) {
+    static const std::array<std::array<Point, 3>, 6> kBaseAxes = {{
+        {{{0, 0, 1}, {1, 0, 0}, {0, -1, 0}}},
+        {{{0, 0, -1}, {1, 0, 0}, {0, -1, 0}}},
+        {{{1, 0, 0}, {0, 1, 0}, {0, 0, -1}}},
+        {{{-1, 0, 0}, {0, 1, 0}, {0, 0, -1}}},
+        {{{0, 1, 0}, {1, 0, 0}, {0, 0, -1}}},
+        {{{0, -1, 0}, {1, 0, 0}, {0, 0, -1}}},
+    }};
+    double best = 0;
+    std::size_t chosen = 0;
+    for (std::size_t i = 0; i < kBaseAxes.size(); ++i) {
+        const Point& axis = kBaseAxes[i][0];
+        const double dot = normal[0] * axis[0] + normal[1] * axis[1] + normal[2] * axis[2];
+        if (dot > best) best = dot, chosen = i;
+    }
+    return {kBaseAxes[chosen][1], kBaseAxes[chosen][2]};
+}
+
+// Lightmap samples of one face: its texture extents in steps of 16, plus one, each way.
+double sampleCount(const Polygon& polygon, const std::array<Point, 2>& axes) {
+    double samples = 1;
+    for (const Point& axis : axes) {
+        double low = 0, high = 0;
+        for (std::size_t i = 0; i < polygon.size(); ++i) {
+            const Point& p = polygon[i];
+            const double value = p[0] * axis[0] + p[1] * axis[1] + p[2] * axis[2];
+            low = i == 0 ? value : std::min(low, value);
+            high = i == 0 ? value : std::max(high, value);
+        }
+        samples *=
+            std::ceil(high / kSampleUnits - 1e-9) - std::floor(low / kSampleUnits + 1e-9) + 1;
+    }
+    return samples;
+}
+
+Point pointOf(const MapVector& v) {
+    return {double(v.x), double(v.y), double(v.z)};
+}
+
+// The upward normal of a top.
+Point upwardNormal(const Point& a, const Point& b, const Point& c) {
+    const Point u{b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+    const Point v{c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+    Point n{u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+    if (n[2] < 0) n = {-n[0], -n[1], -n[2]};
+    const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    if (length > 0) n = {n[0] / length, n[1] / length, n[2] / length};
+    return n;
+}
+
+}  // namespace
+
+RadEstimate::RadEstimate(const HullRoom& room, std::int32_t blockSize, std::int64_t patchLimit)
+    : room_(room), blockSize_(blockSize), patchBudget_(2.0 * double(patchLimit)) {}
+
+double RadEstimate::budget() const {
+    return std::max(1.0, patchBudget_ - topPatches_ - wallPatches_);
+}
+
+void RadEstimate::addTop(const MapVector& a, const MapVector& b, const MapVector& c) {
+    const Polygon top{pointOf(a), pointOf(b), pointOf(c)};
+    const std::array<Point, 2> axes = textureAxes(upwardNormal(top[0], top[1], top[2]));
+    for (const Polygon& piece : blockPieces(top, blockSize_)) {
+        topPatches_ += patchCount(piece, budget());
+        topSamples_ += sampleCount(piece, axes);
+    }
+    for (std::size_t i = 0; i < 3; ++i) {
+        const Point& p = top[i];
+        const Point& q = top[(i + 1) % 3];
+        perimeter_ += std::hypot(q[0] - p[0], q[1] - p[1]);
+    }
+    ++terrainBrushes_;
+    addWallsAlong(a, b);
+    addWallsAlong(b, c);
+    addWallsAlong(c, a);
+}
+
+// A top's edge along a wall: the wall is drawn from it up to the ceiling.
+void RadEstimate::addWallsAlong(const MapVector& a, const MapVector& b) {
+    const bool acrossX =
+        (a.x == room_.west && b.x == room_.west) || (a.x == room_.east && b.x == room_.east);
+    const bool acrossY =
+        (a.y == room_.south && b.y == room_.south) || (a.y == room_.north && b.y == room_.north);
+    if (!acrossX && !acrossY) return;
+    const double top = room_.ceiling;
+    const Polygon wall{
+        pointOf(a), pointOf(b), {double(b.x), double(b.y), top}, {double(a.x), double(a.y), top}};
+    const std::array<Point, 2> axes = textureAxes(acrossX ? Point{1, 0, 0} : Point{0, 1, 0});
+    for (const Polygon& piece : blockPieces(wall, blockSize_)) {
+        wallPatches_ += patchCount(piece, budget());
+        wallPieces_ += 1;
+        if (!room_.skyLit) hullSamples_ += sampleCount(piece, axes);
+    }
+}
+
+std::string radRecipe() {
+    return "-subdiv " + std::to_string(kRadSubdivide);
+}
+
+double RadEstimate::ceilingPatches(double& samples) const {
+    const double z = room_.ceiling;
+    const Polygon ceiling{{double(room_.west), double(room_.south), z},
+                          {double(room_.west), double(room_.north), z},
+                          {double(room_.east), double(room_.north), z},
+                          {double(room_.east), double(room_.south), z}};
+    double patches = 0;
+    for (const Polygon& piece : blockPieces(ceiling, blockSize_)) {
+        patches += patchCount(piece, patchBudget_);
+        if (!room_.skyLit) samples += sampleCount(piece, textureAxes({0, 0, -1}));
+    }
+    return patches;
+}
+
+// The hull's patches over the room: the ceiling, the walls and the pieces the tree cuts
+// the walls into.
+double RadEstimate::hullPatches(double ceiling) const {
+    return 1.05 * ceiling + wallPatches_ + 0.5 * wallPieces_;
+}
+
+double RadEstimate::lightSamples(double ceilingSamples) const {
+    return topSamples_ + 0.18 * perimeter_ + hullSamples_ + ceilingSamples;
+}
+
+std::int64_t RadEstimate::patches() const {
+    double ceilingSamples = 0;
+    const double ceiling = ceilingPatches(ceilingSamples);
+    const double patches = 1.03 * (hullPatches(ceiling) + topPatches_ +
+                                   2.0 * double(terrainBrushes_) + 0.0035 * perimeter_);
+    return static_cast<std::int64_t>(std::ceil(patches));
+}
+
+std::int64_t RadEstimate::lightBytes() const {
+    double ceilingSamples = 0;
+    ceilingPatches(ceilingSamples);
+    return static_cast<std::int64_t>(std::ceil(3 * 1.03 * lightSamples(ceilingSamples)));
+}
+
+double RadEstimate::seconds() const {
+    double ceilingSamples = 0;
+    const double skyLights =
+        room_.skyLights ? 1.03 * hullPatches(ceilingPatches(ceilingSamples)) : 0;
+    const double patches = double(this->patches());
+    return 1.0e-7 * patches * patches + 2.0e-7 * skyLights * 1.03 * lightSamples(ceilingSamples);
+}
+
+}  // namespace morvane

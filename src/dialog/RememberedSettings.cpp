@@ -1,0 +1,186 @@
+#include "dialog/RememberedSettings.h"
+
+#include <functional>
+#include <vector>
+
+#include "model/NumberText.h"
+#include "model/TextCapacity.h"
+#include "dialog/DecimalText.h"
+
+namespace morvane {
+namespace {
+
+constexpr std::string_view kFirstLine = "Morvane dialog settings 1";
+
+// A control's text: what fits its buffer, on one line.
+bool isControlText(std::string_view text) {
+    if (text.size() >= kTextCapacity) return false;
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) < 0x20) return false;
+    }
+    return true;
+}
+
+std::string flagText(bool on) {
+    return on ? "1" : "0";
+}
+
+std::optional<bool> parseFlag(std::string_view text) {
+    if (text == "1") return true;
+    if (text == "0") return false;
+    return std::nullopt;
+}
+
+constexpr std::array<std::pair<PaneMode, const char*>, 4> kPaneModeNames = {{
+    {PaneMode::Wireframe, "wireframe"},
+    {PaneMode::Triangle, "triangle"},
+    {PaneMode::Quad, "quad"},
+    {PaneMode::Mesh, "mesh"},
+}};
+
+const char* paneModeName(PaneMode mode) {
+    for (const auto& [value, name] : kPaneModeNames) {
+        if (value == mode) return name;
+    }
+    return "";
+}
+
+// One key of the record: how it is written and read back.
+struct Key {
+    std::string name;
+    std::function<std::string(const DialogSettings&)> write;
+    std::function<bool(DialogSettings&, std::string_view)> read;  // false: not a value of it
+};
+
+Key textKey(std::string name, std::string DialogSettings::*member) {
+    return {std::move(name), [member](const DialogSettings& s) { return s.*member; },
+            [member](DialogSettings& s, std::string_view value) {
+                s.*member = std::string(value);
+                return isControlText(value);
+            }};
+}
+
+Key flagKey(std::string name, bool DialogSettings::*member) {
+    return {std::move(name), [member](const DialogSettings& s) { return flagText(s.*member); },
+            [member](DialogSettings& s, std::string_view value) {
+                const std::optional<bool> flag = parseFlag(value);
+                if (flag) s.*member = *flag;
+                return flag.has_value();
+            }};
+}
+
+Key numberKey(std::string name, NumberField field) {
+    const std::size_t index = static_cast<std::size_t>(field);
+    return {std::move(name), [index](const DialogSettings& s) { return s.numbers[index]; },
+            [index](DialogSettings& s, std::string_view value) {
+                s.numbers[index] = std::string(value);
+                return isControlText(value);
+            }};
+}
+
+// Named as the command line names the same settings.
+std::vector<Key> keys() {
+    return {
+        numberKey("fields-x", NumberField::FieldsX),
+        numberKey("fields-y", NumberField::FieldsY),
+        numberKey("units-x", NumberField::UnitsX),
+        numberKey("units-y", NumberField::UnitsY),
+        numberKey("units-z", NumberField::UnitsZ),
+        numberKey("z-low", NumberField::ZLow),
+        numberKey("z-high", NumberField::ZHigh),
+        flagKey("interpolate", &DialogSettings::interpolate),
+        textKey("texture", &DialogSettings::texture),
+        {"preview-mode",
+         [](const DialogSettings& s) { return std::string(paneModeName(s.paneMode)); },
+         [](DialogSettings& s, std::string_view value) {
+             for (const auto& [mode, name] : kPaneModeNames) {
+                 if (value == name) {
+                     s.paneMode = mode;
+                     return true;
+                 }
+             }
+             return false;
+         }},
+        flagKey("game-ready", &DialogSettings::gameReady),
+        textKey("sun-azimuth", &DialogSettings::sunAzimuth),
+        textKey("sun-elevation", &DialogSettings::sunElevation),
+        {"target", [](const DialogSettings& s) { return std::string(targetLimits(s.target).name); },
+         [](DialogSettings& s, std::string_view value) {
+             for (const Target target : kTargets) {
+                 if (value == targetLimits(target).name) {
+                     s.target = target;
+                     return true;
+                 }
+             }
+             return false;
+         }},
+        textKey("max-error", &DialogSettings::maxError),
+        flagKey("fit", &DialogSettings::fit),
+        textKey("steep-texture", &DialogSettings::steepTexture),
+        textKey("steep-angle", &DialogSettings::steepAngle),
+        textKey("heightfield-folder", &DialogSettings::heightfieldFolder),
+        textKey("map-folder", &DialogSettings::mapFolder),
+    };
+}
+
+std::vector<std::string_view> lines(std::string_view text) {
+    std::vector<std::string_view> found;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        found.push_back(line);
+        if (end == std::string_view::npos) break;
+        text.remove_prefix(end + 1);
+    }
+    return found;
+}
+
+}  // namespace
+
+bool operator==(const DialogSettings& a, const DialogSettings& b) {
+    return settingsText(a) == settingsText(b);
+}
+
+DialogSettings defaultDialogSettings() {
+    DialogSettings s;
+    for (const NumberFieldDefault& entry : kNumberFieldDefaults) {
+        s.numbers[static_cast<std::size_t>(entry.field)] = std::to_string(entry.value);
+    }
+    s.interpolate = defaultState(Toggle::Interpolate);
+    s.texture = kTextureNames[0];
+    const LevelChoices choices;
+    s.gameReady = choices.gameReady;
+    s.sunAzimuth = decimalText(choices.sunAzimuth);
+    s.sunElevation = decimalText(choices.sunElevation);
+    s.target = choices.target;
+    s.maxError = decimalText(choices.maxError);
+    s.fit = choices.fit;
+    s.steepTexture = choices.steepTexture;
+    s.steepAngle = decimalText(choices.steepAngle);
+    return s;
+}
+
+std::string settingsText(const DialogSettings& settings) {
+    std::string text(kFirstLine);
+    text += "\r\n";
+    for (const Key& key : keys()) text += key.name + "=" + key.write(settings) + "\r\n";
+    return text;
+}
+
+std::optional<DialogSettings> parseSettingsText(std::string_view text) {
+    const std::vector<std::string_view> found = lines(text);
+    const std::vector<Key> all = keys();
+    // The first line, then every key once in the order written; nothing else.
+    if (found.size() != all.size() + 1 || found[0] != kFirstLine) return std::nullopt;
+    DialogSettings settings = defaultDialogSettings();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const std::string_view line = found[i + 1];
+        const std::string prefix = all[i].name + "=";
+        if (line.substr(0, prefix.size()) != prefix) return std::nullopt;
+        if (!all[i].read(settings, line.substr(prefix.size()))) return std::nullopt;
+    }
+    return settings;
+}
+
+}  // namespace morvane

@@ -1,0 +1,42 @@
+// The dialog's settings as a run leaves them, and the folders it last opened a heightfield
+// from and saved a map to: kept between runs as lines of key=value text under a first line
+// that names the form. Text that is not wholly such a record reads as none, and the dialog
+// opens with its defaults instead.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "model/GenerationSettings.h"
+#include "dialog/LevelChoices.h"
+
+namespace morvane {
+
+struct DialogSettings {
+    std::array<std::string, kNumberFieldCount> numbers;  // the fields' texts, by NumberField
+    bool interpolate = true;
+    std::string texture;
+    PaneMode paneMode = PaneMode::Wireframe;
+    bool gameReady = false;
+    std::string sunAzimuth;
+    std::string sunElevation;
+    Target target = Target::Quake2;
+    std::string maxError;
+    bool fit = false;
+    std::string steepTexture;
+    std::string steepAngle;
+    std::string heightfieldFolder;  // empty: the platform picks where the dialogs open
+    std::string mapFolder;
+};
+
+bool operator==(const DialogSettings& a, const DialogSettings& b);
+
+// What the dialog shows when it opens without a record, and after "Defaults".
+DialogSettings defaultDialogSettings();
+
+std::string settingsText(const DialogSettings& settings);
+std::optional<DialogSettings> parseSettingsText(std::string_view text);
+
+}  // namespace morvane

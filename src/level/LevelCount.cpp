@@ -1,0 +1,224 @@
+#include "level/LevelCount.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "compiler/CompilerGeometry.h"
+#include "mapfile/MapInputs.h"
+#include "compiler/Quake1Estimate.h"
+#include "compiler/RadEstimate.h"
+
+namespace morvane {
+namespace {
+
+void widen(BrushExtent& e, const MapVector& v) {
+    if (!e.any) {
+        e = {true, v, v};
+        return;
+    }
+    e.lowest = {std::min(e.lowest.x, v.x), std::min(e.lowest.y, v.y), std::min(e.lowest.z, v.z)};
+    e.highest = {std::max(e.highest.x, v.x), std::max(e.highest.y, v.y),
+                 std::max(e.highest.z, v.z)};
+}
+
+PlaneLine planeOf(const MapVector& a, const MapVector& b, const MapVector& c) {
+    return PlaneLine{{a, b, c}};
+}
+
+// The terrain's prisms in the writer's order, until the counter has seen enough; returns
+// how many were handed over, and adds up the pieces the compiler cuts their tops into and
+// what they cost the light stage.
+std::int64_t addTerrain(CompilerLimitsCounter& counter, const TerrainBrushes& brushes,
+                        std::int64_t& pieces, RadEstimate* rad) {
+    std::int64_t added = 0;
+    brushes.forEachBatch([&](const PrismBatch& batch) {
+        for (const PrismCorners& prism : batch.prisms) {
+            if (!counter.wantsLines()) return false;
+            const MapVector* corners[6] = {
+                &batch.points[prism.top[0]],    &batch.points[prism.top[1]],
+                &batch.points[prism.top[2]],    &batch.points[prism.bottom[0]],
+                &batch.points[prism.bottom[1]], &batch.points[prism.bottom[2]]};
+            PlaneLine lines[5];
+            for (int k = 0; k < 5; ++k) {
+                const int* p = kPrismPlaneCorners[k];
+                lines[k] = planeOf(*corners[p[0]], *corners[p[1]], *corners[p[2]]);
+            }
+            counter.addBrush(lines, 5);
+            pieces += subdivisionPieces(*corners[0], *corners[1], *corners[2]);
+            if (rad) rad->addTop(*corners[0], *corners[1], *corners[2]);
+            ++added;
+        }
+        return true;
+    });
+    return added;
+}
+
+void addHull(CompilerLimitsCounter& counter, const std::vector<BoxBrush>& hull) {
+    for (const BoxBrush& box : hull) {
+        if (!counter.wantsLines()) {
+            counter.addBrushes(1);
+            continue;
+        }
+        PlaneLine lines[6];
+        const auto planes = boxPlanePoints(box);
+        for (int k = 0; k < 6; ++k) lines[k] = planeOf(planes[k][0], planes[k][1], planes[k][2]);
+        counter.addBrush(lines, 6);
+    }
+}
+
+// The hull's boxes: floor, ceiling, and the walls west, east, south and north.
+constexpr std::size_t kHullBoxes = 6;
+
+bool withinWorld(const BrushExtent& b, const TargetLimits& target) {
+    const std::int64_t world = target[CompilerLimit::Coordinates].value;
+    for (const std::int64_t c :
+         {b.lowest.x, b.lowest.y, b.lowest.z, b.highest.x, b.highest.y, b.highest.z}) {
+        if (c <= -world || c >= world) return false;
+    }
+    return true;
+}
+
+HullRoom roomOf(const LevelComposition& level) {
+    const std::vector<BoxBrush>& hull = level.hull;
+    const bool sky = level.hullSurface && (level.hullSurface->flags & kSkySurface.flags) != 0;
+    // With the sun every sky patch is a light; without it, the sky's that give off light.
+    const bool sun = std::any_of(level.worldKeys.begin(), level.worldKeys.end(),
+                                 [](const auto& key) { return key.first == "_sun"; });
+    const bool lights = sky && (sun || (level.hullSurface->flags & kLightFlag) != 0);
+    return {hull[2].max.x, hull[3].min.x, hull[4].max.y, hull[5].min.y, hull[1].min.z, sky, lights};
+}
+
+void addBounds(CompilerLimitsCounter& counter, const LevelComposition& level,
+               const LevelTextures& textures) {
+    for (const std::string_view name : textures.terrain) counter.addTextureName(name);
+    counter.addTextureName(textures.hull);
+    const BrushExtent bounds = levelBounds(level);
+    if (bounds.any) {
+        counter.addPoint(bounds.lowest);
+        counter.addPoint(bounds.highest);
+    }
+}
+
+constexpr std::int64_t kPrismSides = 5;
+constexpr std::int64_t kBoxSides = 6;
+
+// The sky walls, and with detail terrain the walls' strips behind it (which the compiler
+// turns into faces it skips), are faces it does not subdivide.
+void addQuake1Walls(FacePointsEstimate& points, const LevelComposition& level, bool detail) {
+    if (level.hull.size() != kHullBoxes) return;
+    if (!detail && quake1Contents(level.hullTexture) != Quake1Contents::Sky) return;
+    const HullRoom room = roomOf(level);
+    const std::int64_t climb = std::int64_t{level.terrain.highest.z} - level.terrain.lowest.z;
+    points.addWall(std::int64_t{room.east} - room.west, climb);
+    points.addWall(std::int64_t{room.north} - room.south, climb);
+}
+
+// Quake 1's compiler counts no brushes or sides against a limit; its tree's lumps follow
+// from the map's sides, the sloped tops' pieces and the tops' bend.
+LimitsEstimate countQuake1Level(const TargetLimits& target, const TerrainBrushes* brushes,
+                                const LevelComposition& level, const LevelTextures& textures) {
+    std::int64_t pieces = 0;
+    TopBend bend;
+    const bool detail = !level.terrainEntity.empty();
+    FacePointsEstimate points(detail ||
+                              quake1Contents(level.terrainFaces.top) != Quake1Contents::Solid);
+    if (brushes) {
+        brushes->forEachBatch([&](const PrismBatch& batch) {
+            for (const PrismCorners& prism : batch.prisms) {
+                const MapVector& a = batch.points[prism.top[0]];
+                const MapVector& b = batch.points[prism.top[1]];
+                const MapVector& c = batch.points[prism.top[2]];
+                pieces += quake1TopPieces(a, b, c);
+                bend.addTop(a, b, c);
+                points.addTop(a, b, c);
+            }
+            return true;
+        });
+    }
+    const std::int64_t terrainBrushes = brushes ? brushes->count() : 0;
+    const auto hullBrushes = static_cast<std::int64_t>(level.hull.size());
+    // Counts the bounds and names; the brushes are never handed over, so it derives none.
+    CompilerLimitsCounter counter(target);
+    addBounds(counter, level, textures);
+    LimitsEstimate estimate = counter.estimate();
+    estimate.brushes = terrainBrushes + hullBrushes;
+    estimate.brushSides = {LimitCount::Known::Counted,
+                           kPrismSides * terrainBrushes + kBoxSides * hullBrushes};
+    estimate.planes = {LimitCount::Known::NotCounted, 0};
+    estimate.entities = 1 + static_cast<std::int64_t>(level.entities.size());
+    estimateQuake1Tree(estimate, pieces, bend.mean());
+    addQuake1Walls(points, level, detail);
+    estimate.facePoints = {LimitCount::Known::Estimated, points.most()};
+    estimate.facePointsOnTops = points.mostOnTops();
+    return estimate;
+}
+
+}  // namespace
+
+std::vector<BrushFault> brushFaults(const GenerationSettings& s) {
+    std::vector<BrushFault> faults;
+    if (s.unitsZ == 0) faults.push_back(BrushFault::NoThickness);
+    if (s.unitsZ < 0) faults.push_back(BrushFault::InsideOut);
+    if (s.unitsX == 0) faults.push_back(BrushFault::NoWidthX);
+    if (s.unitsY == 0 && s.unitsX != 0) faults.push_back(BrushFault::NoWidthY);
+    if (s.unitsX != 0 && s.unitsY != 0 && (s.unitsX < 0) != (s.unitsY < 0)) {
+        faults.push_back(s.unitsX < 0 ? BrushFault::MirroredX : BrushFault::MirroredY);
+    }
+    return faults;
+}
+
+std::vector<BrushFault> levelFaults(const GenerationSettings& settings,
+                                    const LimitsEstimate& counts) {
+    std::vector<BrushFault> faults = brushFaults(settings);
+    if (faults.empty() && counts.problems.misshapen > 0) faults.push_back(BrushFault::SteepTops);
+    return faults;
+}
+
+// The normal (s, 0, 1) / |(s, 0, 1)| is within the tolerance of the X axis once
+// s / sqrt(1 + s^2) reaches 1 - tolerance.
+double steepestRise() {
+    const double axial = 1 - compiler::kNormalEpsilon;
+    return axial / std::sqrt(1 - axial * axial);
+}
+
+BrushExtent levelBounds(const LevelComposition& level) {
+    BrushExtent b = level.terrain;
+    for (const BoxBrush& box : level.hull) {
+        widen(b, box.min);
+        widen(b, box.max);
+    }
+    for (const PointEntity& entity : level.entities) widen(b, entity.origin);
+    return b;
+}
+
+LimitsEstimate countLevel(const TargetLimits& target, const TerrainBrushes* brushes,
+                          const LevelComposition& level, const LevelTextures& textures) {
+    if (target.game == Game::Quake1) return countQuake1Level(target, brushes, level, textures);
+    const std::int64_t terrainBrushes = brushes ? brushes->count() : 0;
+    CompilerLimitsCounter counter(target,
+                                  terrainBrushes + static_cast<std::int64_t>(level.hull.size()));
+    std::int64_t pieces = 0;
+    // The light stage runs on sealed levels, and only on those the bsp stage took.
+    std::optional<RadEstimate> rad;
+    if (level.hull.size() == kHullBoxes && withinWorld(levelBounds(level), target)) {
+        rad.emplace(roomOf(level), target.blockSize, target[CompilerLimit::Patches].value);
+    }
+    if (brushes) {
+        counter.addBrushes(terrainBrushes -
+                           addTerrain(counter, *brushes, pieces, rad ? &*rad : nullptr));
+    }
+    addHull(counter, level.hull);
+    addBounds(counter, level, textures);
+    LimitsEstimate estimate = counter.estimate();
+    estimate.entities = 1 + static_cast<std::int64_t>(level.entities.size());
+    estimateTree(estimate, pieces, brushes && brushes->bottoms() == PrismBottoms::Floor);
+    if (rad && estimate.brushSides.known == LimitCount::Known::Counted) {
+        estimate.patches = {LimitCount::Known::Estimated, rad->patches()};
+        estimate.lightData = {LimitCount::Known::Estimated, rad->lightBytes()};
+        estimate.radSeconds = rad->seconds();
+    }
+    return estimate;
+}
+
+}  // namespace morvane

@@ -1,0 +1,92 @@
+// Where a level's point entities go on its terrain: the player starts standing on the
+// tops of the brushes as written, and point lights on a lattice above them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "model/MapGeometry.h"
+#include "model/GenerationSettings.h"
+
+namespace morvane {
+
+// A terrain brush's top face.
+struct TopTriangle {
+    std::array<MapVector, 3> points;
+};
+
+// A rectangle of the XY plane.
+struct Area {
+    double x0, y0, x1, y1;
+};
+
+// The z of the top face's unit normal: 1 on level ground, 0 on a wall. A player stands
+// where it is at least kWalkableUpright.
+double uprightness(const MapVector& a, const MapVector& b, const MapVector& c);
+constexpr double kWalkableUpright = 0.7;
+
+// The highest point of a top face over the area, its surface between the corners
+// included; none when the face does not lie over the area or stands on its edge.
+std::optional<double> highestOver(const TopTriangle& top, const Area& area);
+
+// The player's box: 32 x 32 x 56 units, its origin 24 above its feet; the same in Quake 1
+// (its first clipping hull) and Quake 2. Both games' players step up ledges of up to
+// kPlayerStepHeight units, and stand where the ground is at least kWalkableUpright.
+constexpr std::int32_t kPlayerHalfWidth = 16;
+constexpr std::int32_t kPlayerFeetBelowOrigin = 24;
+constexpr std::int32_t kPlayerHeight = 56;
+constexpr std::int32_t kPlayerStepHeight = 18;
+
+// The ground a player standing at (x, y) is on: the area under the box.
+Area playerFootprint(std::int32_t x, std::int32_t y);
+
+// The origin for a player start at (x, y) whose box is clear of the terrain: its feet one
+// unit above `ground`, the highest top under its footprint. Never 0 0 0, which the
+// compiler skips when it looks for the inside of the level.
+MapVector playerStartOn(double ground, std::int32_t x, std::int32_t y);
+
+// Lights at most `spacing` apart along X and Y, one over the middle of each cell of a
+// lattice of whole grid cells, `height` above the highest top in that cell.
+// A lamp gives (value - distance) x cos x 0.25, so lamps of 450 that high and that far
+// apart light the ground at a mean of 100 to 150, saturating none of it.
+struct LightRule {
+    std::int32_t spacing = 256;
+    std::int32_t height = 160;
+    std::int32_t value = 450;
+};
+
+// Quake 1's light stage lets a lamp fall off linearly to nothing at its value's distance
+// and halves what it sums: 450 saturates 75 to 87% of the ground, 300 leaves it at a mean
+// of 53 to 76, 330 at about 85 to 120 (the sample and white noise, 10 x 10 and 20 x 20).
+constexpr LightRule kQuake1LightRule{256, 160, 330};
+
+// The lattice's cells along each axis as runs of grid vertices: cell k spans vertices
+// bounds[k] .. bounds[k + 1]. A level the compiler takes is at most its world wide; a
+// wider one (warned of, never compiled) gets its lights spread out rather than multiplied.
+struct LightLattice {
+    std::vector<std::int32_t> columns, rows;
+};
+
+// `world`: how far from the origin the compiler's world reaches.
+LightLattice lightLattice(const GenerationSettings& settings, std::int64_t world,
+                          const LightRule& rule = {});
+
+// The lattice's cells where the terrain lies, moved by `shift`, row by row.
+std::vector<Area> latticeAreas(const LightLattice& lattice, const GenerationSettings& settings,
+                               const MapVector& shift);
+
+// One light over each lattice cell, above `ground` (the highest top over each of
+// latticeAreas, in their order), but not above `highestZ` (keep them under the ceiling).
+struct PointLight {
+    MapVector origin;
+    std::int32_t value;
+};
+
+std::vector<PointLight> latticeLights(const LightLattice& lattice,
+                                      const GenerationSettings& settings, const MapVector& shift,
+                                      const std::vector<std::optional<double>>& ground,
+                                      std::int32_t highestZ, const LightRule& rule = {});
+
+}  // namespace morvane

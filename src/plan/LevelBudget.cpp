@@ -1,0 +1,214 @@
+#include "plan/LevelBudget.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
+#include "model/NumberText.h"
+#include "compiler/RadEstimate.h"
+
+namespace morvane {
+namespace {
+
+using Known = LimitCount::Known;
+
+std::string text(std::int64_t value) {
+    return std::to_string(value);
+}
+
+std::string countBudget(const LimitCount& count) {
+    switch (count.known) {
+        case Known::Counted:
+            return groupedNumber(count.value);
+        case Known::MoreThan:
+            return "more than " + groupedNumber(count.value);
+        case Known::NotCounted:
+            return "not counted (too many brushes)";
+        case Known::Estimated:
+            return estimatedNumber(count.value);
+    }
+    return {};
+}
+
+// The distance from the origin of the coordinate furthest out, as the limits check reads it.
+std::int64_t furthestOut(const LimitsEstimate& e) {
+    std::int64_t furthest = 0;
+    for (const std::int64_t c :
+         {e.lowest.x, e.lowest.y, e.lowest.z, e.highest.x, e.highest.y, e.highest.z}) {
+        furthest = std::max<std::int64_t>(furthest, std::llabs(c));
+    }
+    return furthest;
+}
+
+class Uses {
+  public:
+    explicit Uses(const TargetLimits& limits) : limits_(limits) {}
+
+    void add(CompilerLimit limit, const LimitCount& count) {
+        if (count.known == Known::NotCounted || !limits_[limit].applies()) return;
+        const std::int64_t cap = limits_[limit].value;
+        found.push_back({limit, count.value, cap, count.known, double(count.value) / double(cap)});
+    }
+    void add(CompilerLimit limit, std::int64_t used) { add(limit, {Known::Counted, used}); }
+
+    std::vector<LimitUse> found;
+
+  private:
+    const TargetLimits& limits_;
+};
+
+}  // namespace
+
+std::vector<LimitUse> limitUses(const Level& level) {
+    if (!level.terrain) return {};
+    const LimitsEstimate& e = level.counts;
+    Uses uses(level.limits());
+    if (!level.terrainCounted) {
+        if (e.anyPoint) uses.add(CompilerLimit::Coordinates, furthestOut(e));
+        uses.add(CompilerLimit::TextureName, std::int64_t(e.longestTextureName));
+        return uses.found;
+    }
+    uses.add(CompilerLimit::Brushes, e.brushes);
+    uses.add(CompilerLimit::BrushSides, e.brushSides);
+    uses.add(CompilerLimit::Planes, e.planes);
+    uses.add(CompilerLimit::Entities, e.entities);
+    if (e.anyPoint) uses.add(CompilerLimit::Coordinates, furthestOut(e));
+    uses.add(CompilerLimit::TextureName, std::int64_t(e.longestTextureName));
+    for (std::size_t k = 0; k < kTreeLimitCount; ++k) {
+        uses.add(CompilerLimit(kFirstTreeLimit + k), e.tree[k]);
+    }
+    uses.add(CompilerLimit::Patches, e.patches);
+    uses.add(CompilerLimit::LightData, e.lightData);
+    uses.add(CompilerLimit::FacePoints, e.facePoints);
+    return uses.found;
+}
+
+std::optional<LimitUse> tightestLimit(const Level& level) {
+    std::optional<LimitUse> tightest;
+    for (const LimitUse& use : limitUses(level)) {
+        if (use.limit == CompilerLimit::TextureName) continue;
+        if (!tightest || use.share > tightest->share) tightest = use;
+    }
+    return tightest;
+}
+
+std::vector<LimitBreach> breachesInTellingOrder(const Level& level) {
+    std::vector<LimitBreach> breaches = level.breaches;
+    std::stable_partition(breaches.begin(), breaches.end(), [](const LimitBreach& breach) {
+        return breach.limit == CompilerLimit::Coordinates ||
+               breach.limit == CompilerLimit::TextureName;
+    });
+    return breaches;
+}
+
+std::string roomReason(Game game, bool height) {
+    const RoomInside& room = roomInside(game);
+    return std::string(game == Game::Quake1
+                           ? "Quake 1's compiler needs room for its largest clipping hull, "
+                           : "the player is ") +
+           std::to_string(height ? room.boxHeight : room.boxWidth) +
+           (height ? " units tall" : " units wide") + ", with 8 to spare";
+}
+
+namespace {
+
+// "name COUNT of CAP", or "name COUNT (no limit)" where the target sets none.
+std::string budgetItem(const CompilerLimitEntry& limit, const std::string& count) {
+    return std::string(limit.name) + " " + count +
+           (limit.applies() ? " of " + groupedNumber(limit.value) : " (no limit)");
+}
+
+// The items of the limits the target sets, joined by semicolons.
+std::string appliedItems(const TargetLimits& limits,
+                         const std::vector<std::pair<CompilerLimit, LimitCount>>& counts) {
+    std::string words;
+    for (const auto& [limit, count] : counts) {
+        if (!limits[limit].applies()) continue;
+        if (!words.empty()) words += "; ";
+        words += budgetItem(limits[limit], countBudget(count));
+    }
+    return words;
+}
+
+}  // namespace
+
+std::string limitsBudget(const Level& level) {
+    const LimitsEstimate& e = level.counts;
+    const TargetLimits& limits = level.limits();
+    const BrushExtent b = levelBounds(level.composition);
+    std::string words;
+    const std::pair<CompilerLimit, LimitCount> counts[] = {
+        {CompilerLimit::Brushes, {Known::Counted, e.brushes}},
+        {CompilerLimit::BrushSides, e.brushSides},
+        {CompilerLimit::Planes, e.planes},
+        {CompilerLimit::Entities, {Known::Counted, e.entities}},
+    };
+    if (!level.terrainCounted) words = "refused before the terrain was counted; ";
+    for (const auto& [limit, count] : counts) {
+        if (!level.terrainCounted) break;
+        // A count the target does not limit, and does not count either, is left out.
+        if (!limits[limit].applies() && count.known == Known::NotCounted) continue;
+        words += budgetItem(limits[limit], countBudget(count)) + "; ";
+    }
+    return words + "X " + text(b.lowest.x) + ".." + text(b.highest.x) + ", Y " + text(b.lowest.y) +
+           ".." + text(b.highest.y) + ", Z " + text(b.lowest.z) + ".." + text(b.highest.z) + " (" +
+           (level.composition.hull.empty() ? "" : "hull included; ") + "limit +-" +
+           text(limits[CompilerLimit::Coordinates].value) + ")";
+}
+
+std::string treeBudget(const Level& level) {
+    const auto& tree = level.counts.tree;
+    if (!level.terrainCounted) return {};
+    if (std::all_of(tree.begin(), tree.end(),
+                    [](const LimitCount& c) { return c.known == Known::NotCounted; })) {
+        return {};
+    }
+    std::vector<std::pair<CompilerLimit, LimitCount>> counts;
+    for (std::size_t k = 0; k < kTreeLimitCount; ++k) {
+        counts.push_back({CompilerLimit(kFirstTreeLimit + k), level.counts.tree[k]});
+    }
+    counts.push_back({CompilerLimit::FacePoints, level.counts.facePoints});
+    return appliedItems(level.limits(), counts);
+}
+
+namespace {
+
+// rad's time in whole minutes, rounded up: the estimate is no finer.
+std::string radTime(double seconds) {
+    if (seconds < 60) return "under a minute";
+    const auto minutes = static_cast<std::int64_t>(std::ceil(seconds / 60));
+    return "about " + groupedNumber(minutes) + (minutes == 1 ? " minute" : " minutes");
+}
+
+}  // namespace
+
+std::string lightBudget(const Level& level) {
+    const LimitsEstimate& e = level.counts;
+    if (!level.terrainCounted || e.patches.known != Known::Estimated) return {};
+    const std::string items = appliedItems(
+        level.limits(),
+        {{CompilerLimit::Patches, e.patches}, {CompilerLimit::LightData, e.lightData}});
+    if (items.empty()) return {};
+    return items + "; with rad " + radRecipe() + ", " + radTime(e.radSeconds) + " on one thread";
+}
+
+std::string budgetTable(const Level& level) {
+    if (!level.terrain) return {};
+    std::string table = "Compiler budget for " + std::string(level.limits().title) + ": " +
+                        limitsBudget(level) + ".\n";
+    const std::string tree = treeBudget(level);
+    if (!tree.empty()) table += "The compiler's tree, estimated: " + tree + ".\n";
+    // Its estimates grow from the sides, which the compiler stops counting first.
+    if (level.terrainCounted && tree.empty() &&
+        level.counts.brushSides.known == Known::NotCounted) {
+        table += "The compiler's tree: not estimated (too many brushes to count their sides).\n";
+    }
+    const std::string light = lightBudget(level);
+    if (!light.empty()) table += "The light stage, estimated: " + light + ".\n";
+    return table;
+}
+
+}  // namespace morvane

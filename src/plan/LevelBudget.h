@@ -1,0 +1,61 @@
+// The compiler's budget of a planned level, for every front end: what the level uses of
+// each limit in its target's table, the limit it comes closest to, and the budget's full
+// words, which the command line's --summary prints and the dialog shows on request.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "plan/LevelPlan.h"
+
+namespace morvane {
+
+struct LimitUse {
+    CompilerLimit limit;
+    std::int64_t used;  // the count, the furthest coordinate's distance, the longest name
+    std::int64_t cap;   // the limit's value
+    LimitCount::Known known;
+    double share;  // used / cap
+};
+
+// What the level uses of every limit its counts say something of, in table order. Counts
+// that were not taken (the sides and planes of more brushes than the compiler reads) are
+// left out; so is everything while the level has no terrain.
+std::vector<LimitUse> limitUses(const Level& level);
+
+// The limit with the largest share, the first of equal ones; none without terrain. The
+// texture name's length is left out: it is no matter of the level's size, and a name fits
+// or does not whatever the terrain.
+std::optional<LimitUse> tightestLimit(const Level& level);
+
+// The level's breaches in the order both front ends tell them: what no simplification
+// changes first (the bounds, the names), then the counts, each in the check's order.
+std::vector<LimitBreach> breachesInTellingOrder(const Level& level);
+
+// Why a sealed level needs its room, its height or its width: "the player is 32 units
+// wide, with 8 to spare", or for Quake 1 its compiler's largest clipping hull.
+std::string roomReason(Game game, bool height);
+
+// "brushes 4,238 of 8,192; brush sides 63,517 of 65,536; ...; X -1488..1488, Y ... (hull
+// included; limit +-4096)"; a count the target sets no limit to is "brushes 4,238 (no
+// limit)".
+std::string limitsBudget(const Level& level);
+
+// "faces about 17,400 of 65,536; leaf brushes about 50,500 of 65,535; ...": the lumps of the
+// compiler's tree the target limits, estimated; empty when it limits none.
+std::string treeBudget(const Level& level);
+
+// "light patches about 1,600 of 65,535; bytes of light data about 1,700,000 of 2,097,152;
+// with rad -subdiv 256, about 3 minutes on one thread": what the light stage will need of
+// a sealed level and how long it takes with the light recipe, estimated; empty when it is
+// not estimated or the target limits neither.
+std::string lightBudget(const Level& level);
+
+// The budget in full, a line for each part, each ending in a newline: "Compiler budget for
+// <target>: <limitsBudget>.", "The compiler's tree, estimated: <treeBudget>." and "The light
+// stage, estimated: <lightBudget>.", those without words left out. Empty without terrain.
+std::string budgetTable(const Level& level);
+
+}  // namespace morvane

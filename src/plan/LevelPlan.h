@@ -1,0 +1,96 @@
+// The whole run from heightfield to level, for every front end: the terrain sampled once,
+// simplified as asked (not at all, within a bound, or at the smallest bound that fits the
+// compiler's limits), turned into brushes, composed (hull, starts and lights on the
+// surface as written), counted against the compiler's limits; then written.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "compiler/CompilerLimits.h"
+#include "level/LevelComposition.h"
+#include "level/LevelCount.h"
+#include "level/TerrainBrushes.h"
+#include "model/GenerationSettings.h"
+#include "model/HeightfieldImage.h"
+#include "model/Terrain.h"
+
+namespace morvane {
+
+enum class Simplification { None, WithinMaxError, Fit };
+
+struct LevelRequest {
+    GenerationSettings settings;
+    std::string texture;
+    LevelOptions options;
+    Simplification simplification = Simplification::None;
+    double maxError = 0;   // for WithinMaxError, in map units
+    unsigned threads = 1;  // for the simplifier
+    // The front end writes no level the compiler refuses: one past what no error bound
+    // changes is then refused before it is simplified, its terrain left the full grid.
+    bool refusesBroken = false;
+    Target target = Target::Quake2;
+};
+
+// A request for the terrain with `texture` and the options, not simplified.
+LevelRequest levelRequest(const GenerationSettings& settings, const std::string& texture,
+                          const LevelOptions& options = {});
+
+// What --fit settled on.
+struct FitOutcome {
+    double maxError = 0;
+};
+
+struct Level {
+    GenerationSettings settings;
+    std::string texture;
+    Target target = Target::Quake2;
+    std::optional<Terrain> terrain;  // none when the grid has no cells
+    LevelComposition composition;
+    LimitsEstimate counts;
+    std::vector<LimitBreach> breaches;  // what the compiler would refuse, in table order
+    std::vector<BrushFault> brushFaults;
+    std::optional<FitOutcome> fit;
+    // False for a level refused on what no error bound changes before its terrain's brushes
+    // were counted: its counts hold the bounds and the texture names alone.
+    bool terrainCounted = true;
+
+    PrismBottoms bottoms = PrismBottoms::Slab;
+
+    // The terrain's brushes as the map holds them; call only with a terrain.
+    TerrainBrushes brushes() const { return TerrainBrushes(*terrain, composition.shift, bottoms); }
+    const TargetLimits& limits() const { return targetLimits(target); }
+    // Whether the compiler takes the level as it stands.
+    bool compiles() const { return breaches.empty() && brushFaults.empty(); }
+};
+
+enum class PlanFailure {
+    LeavesThirtyTwoBits,  // a coordinate of the composed level would not fit the map's values
+    HeadroomTooSmall,     // `value` below `limit`
+    TooNarrow,            // a sealed level `value` units across where `limit` are needed
+    NothingFits,          // --fit: no error bound brings the level within the limits
+};
+
+// Why a plan gave no level, with its numbers; for NothingFits, the level at the largest
+// bound tried, with what stays broken there.
+struct PlanProblem {
+    PlanFailure failure;
+    std::int64_t value = 0;
+    std::int64_t limit = 0;
+    std::optional<Level> attempt;
+    Game game = Game::Quake2;  // whose room HeadroomTooSmall and TooNarrow ask for
+    double boundTried = 0;     // NothingFits: the attempt's error bound
+};
+
+struct PlanResult {
+    std::optional<Level> level;
+    std::optional<PlanProblem> problem;
+};
+
+// For a loaded image and settings that settingsRangeProblem() accepts; the image must
+// outlive the level.
+PlanResult planLevel(const HeightfieldImage& image, const LevelRequest& request);
+
+}  // namespace morvane

@@ -1,0 +1,21 @@
+// The settings read-out's view of the main dialog: edit values as the platform
+// converts them and button states, read afresh at every call.
+#pragma once
+
+#include <windows.h>
+
+#include "model/GenerationSettings.h"
+
+namespace morvane {
+
+class SettingsReadout : public ControlValues {
+  public:
+    explicit SettingsReadout(HWND dialog) : dialog_(dialog) {}
+    std::int32_t intValue(NumberField field) const override;
+    bool isChecked(Toggle toggle) const override;
+
+  private:
+    HWND dialog_;
+};
+
+}  // namespace morvane

@@ -1,0 +1,67 @@
+// The remembered settings' text: a record reads back as written, and anything that is not
+// wholly such a record reads as none, so that the dialog opens with its defaults.
+#include <gtest/gtest.h>
+
+#include "dialog/RememberedSettings.h"
+
+namespace morvane {
+namespace {
+
+// Every value other than its default.
+DialogSettings changedSettings() {
+    DialogSettings s = defaultDialogSettings();
+    for (std::size_t i = 0; i < s.numbers.size(); ++i) s.numbers[i] = "1" + std::to_string(i);
+    s.numbers[0] = "12 cells";  // the fields keep any text, as typed
+    s.interpolate = false;
+    s.texture = "e1u1/grass1_8";
+    s.paneMode = PaneMode::Mesh;
+    s.gameReady = true;
+    s.sunAzimuth = "200";
+    s.sunElevation = "30.5";
+    s.target = Target::Quake2Extended;
+    s.maxError = "2,5";
+    s.fit = true;
+    s.steepTexture = "e1u1/rocks16_2";
+    s.steepAngle = "35";
+    s.heightfieldFolder = "C:\\terrain\\heights";
+    s.mapFolder = "Z:\\maps with blanks";
+    return s;
+}
+
+TEST(RememberedSettings, ARecordReadsBackAsWritten) {
+    for (const DialogSettings& settings : {defaultDialogSettings(), changedSettings()}) {
+        const std::optional<DialogSettings> read = parseSettingsText(settingsText(settings));
+        ASSERT_TRUE(read.has_value());
+        EXPECT_TRUE(*read == settings) << settingsText(*read);
+    }
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+
+TEST(RememberedSettings, DamagedTextReadsAsNone) {
+    const std::string good = settingsText(changedSettings());
+    const std::string damaged[] = {
+        "",
+        "\x89PNG garbage\r\n",
+        good.substr(0, good.size() / 2),             // cut short
+        replaced(good, "settings 1", "settings 2"),  // another form
+        replaced(good, "fit=1\r\n", ""),             // a key missing
+        replaced(good, "fit=1", "fit=1\r\nfit=1"),   // a key twice
+        replaced(good, "fit=1", "fit=yes"),          // not a flag
+        replaced(good, "preview-mode=mesh", "preview-mode=sideways"),
+        replaced(good, "target=q2-extended", "target=q3"),
+        replaced(good, "texture=e1u1/grass1_8", "texture=e1u1/\tgrass"),
+        replaced(good, "steep-angle=35", "steep-angle=" + std::string(260, '4')),
+        good + "\r\n",  // a line too many
+    };
+    for (const std::string& text : damaged) {
+        EXPECT_FALSE(parseSettingsText(text).has_value()) << text;
+    }
+}
+
+}  // namespace
+}  // namespace morvane
