@@ -20,10 +20,10 @@
 #include "RealTimeReporter.h"
 #include "TargaWriter.h"
 #include "mapfile/AtomicFileOutput.h"
-#include "plan/LevelPlan.h"
-#include "mapfile/MapInputs.h"
 #include "mapfile/MapWriter.h"
 #include "model/VertexHeight.h"
+#include "plan/LevelPlan.h"
+#include "plan/MapInputs.h"
 
 namespace fs = std::filesystem;
 using namespace morvane;

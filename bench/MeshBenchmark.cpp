@@ -23,12 +23,12 @@
 #include "RealTimeReporter.h"
 #include "TargaWriter.h"
 #include "mapfile/AtomicFileOutput.h"
-#include "plan/LevelPlan.h"
-#include "mapfile/MapInputs.h"
 #include "mapfile/MapWriter.h"
 #include "mesh/RtinMesher.h"
 #include "mesh/TerrainSimplifier.h"
 #include "model/formats/HeightfieldFormats.h"
+#include "plan/LevelPlan.h"
+#include "plan/MapInputs.h"
 
 namespace fs = std::filesystem;
 using namespace morvane;

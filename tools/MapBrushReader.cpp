@@ -104,8 +104,8 @@ bool readMapBrushes(std::istream& in, std::vector<MapBrush>& brushes, std::strin
     return true;
 }
 
-LimitsEstimate estimateLimits(const std::vector<MapBrush>& brushes, const TargetLimits& target) {
-    CompilerLimitsCounter counter(target);
+LimitsEstimate estimateLimits(const std::vector<MapBrush>& brushes, const TargetProfile& target) {
+    CompilerLimitsCounter counter(target.limits);
     std::set<std::string> textures;
     for (const MapBrush& brush : brushes) {
         if (counter.wantsLines()) {

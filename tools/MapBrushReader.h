@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "compiler/CompilerLimits.h"
+#include "compiler/LimitsCounter.h"
+#include "games/TargetProfile.h"
 
 namespace morvane::tools {
 
@@ -38,6 +39,6 @@ bool readMapBrushes(std::istream& in, std::vector<MapBrush>& brushes, std::strin
 // Feeds a counter as a writer would: every brush, every point of its lines (the map's
 // coordinates) and every texture name once.
 LimitsEstimate estimateLimits(const std::vector<MapBrush>& brushes,
-                              const TargetLimits& target = targetLimits(Target::Quake2));
+                              const TargetProfile& target = targetProfile(Target::Quake2));
 
 }  // namespace morvane::tools

@@ -43,8 +43,8 @@ int main(int argc, char** argv) {
                 static_cast<long long>(e.brushes), countText(e.brushSides).c_str(),
                 countText(e.planes).c_str(), e.lowest.x, e.highest.x, e.lowest.y, e.highest.y,
                 e.lowest.z, e.highest.z);
-    const TargetLimits& target = targetLimits(Target::Quake2);
-    for (const LimitBreach& breach : brokenLimits(e, target)) {
+    const TargetProfile& target = targetProfile(Target::Quake2);
+    for (const LimitBreach& breach : brokenLimits(e, target.limits)) {
         std::printf("past the limit: %s %s%lld (limit %lld)\n", target[breach.limit].name,
                     breach.moreThan ? "more than " : "", static_cast<long long>(breach.found),
                     static_cast<long long>(breach.cap));

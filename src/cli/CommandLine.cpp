@@ -19,12 +19,13 @@
 #include "cli/PrintableText.h"
 #include "cli/ProgressBar.h"
 #include "cli/Summary.h"
-#include "plan/LevelPlan.h"
-#include "mapfile/MapInputs.h"
+#include "games/TextureNames.h"
 #include "mapfile/MapWriter.h"
 #include "model/GenerationSettings.h"
 #include "model/HeightfieldImage.h"
 #include "model/SettingsLimits.h"
+#include "plan/LevelPlan.h"
+#include "plan/MapInputs.h"
 
 namespace morvane {
 namespace {
@@ -62,7 +63,7 @@ bool writeTo(ByteSink& sink, const Level& level, unsigned long long& bytes) {
 
 // A texture the map can't carry is the option's fault, not the heightfield's.
 bool textureAccepted(const char* option, const std::string& texture, Game game) {
-    const std::string problem = gameTextureNameProblem(texture, game);
+    const std::string problem = gameTextureNameProblem(texture, gameProfile(game));
     if (problem.empty()) return true;
     printError(texture.empty() ? option : std::string(option) + " \"" + texture + "\"", problem);
     return false;

@@ -9,9 +9,11 @@
 #include "cli/OutputTarget.h"
 #include "cli/PreviewPicture.h"
 #include "cli/PrintableText.h"
+#include "games/GameProfile.h"
+#include "games/KeyValues.h"
+#include "games/TextureNames.h"
 #include "level/GameReady.h"
 #include "plan/LevelBudget.h"
-#include "mapfile/MapInputs.h"
 
 namespace morvane {
 namespace {
@@ -104,6 +106,39 @@ void defineSimplificationOptions(CLI::App& app, Options& options) {
         ->capture_default_str();
 }
 
+// The room of the game that needs the least, which every game's headroom starts from.
+const RoomInside& leastRoom() {
+    const RoomInside* least = &gameProfile(kGames.front()).room;
+    for (const Game game : kGames) {
+        if (gameProfile(game).room.headroom < least->headroom) least = &gameProfile(game).room;
+    }
+    return *least;
+}
+
+std::string leastRoomReason() {
+    return "the player stands " + std::to_string(leastRoom().boxHeight) + " units tall";
+}
+
+// The games whose levels name their texture files, "quake1" or "a or b".
+std::string gamesNamingTextureFiles() {
+    std::string names;
+    for (const Game game : kGames) {
+        if (!gameProfile(game).textureFilesKey) continue;
+        names += std::string(names.empty() ? "" : " or ") + gameProfile(game).name;
+    }
+    return names;
+}
+
+// The first game's default texture, then each other's with its --game.
+std::string defaultTexturesText() {
+    std::string text = gameProfile(kGames.front()).textures.terrain;
+    for (std::size_t k = 1; k < kGames.size(); ++k) {
+        const GameProfile& game = gameProfile(kGames[k]);
+        text += std::string(", or ") + game.textures.terrain + " with --game " + game.name;
+    }
+    return text;
+}
+
 void defineLightOptions(CLI::App& app, Options& options) {
     LevelLight& light = options.level.light;
     auto* sun = app.add_option("--sun", options.sun,
@@ -112,16 +147,18 @@ void defineLightOptions(CLI::App& app, Options& options) {
                     ->expected(2)
                     ->type_name("AZIMUTH ELEVATION")
                     ->check(numberFromTo("--sun", -360, 360));
+    const LightProfile& quake2 = gameProfile(Game::Quake2).light;
+    const LightProfile& quake1 = gameProfile(Game::Quake1).light;
     const std::string sunLightHelp = "with --seal: the sun's light, on ground facing it (" +
-                                     std::to_string(kQuake2Sun.sunLight) + "; Quake 1 " +
-                                     std::to_string(kQuake1Sun.sunLight) + ")";
+                                     std::to_string(quake2.sunLight) + "; Quake 1 " +
+                                     std::to_string(quake1.sunLight) + ")";
     auto* sunLight = app.add_option("--sun-light", light.sunLight, sunLightHelp)
                          ->type_name("N")
                          ->check(wholeNumberFrom("--sun-light", 0, "no light"));
     const std::string ambientHelp = "with --seal: the light of the sky all round, in shadow too (" +
-                                    std::to_string(kQuake2Sun.sunAmbient) +
+                                    std::to_string(quake2.sunAmbient) +
                                     "; Quake 1 its least light, " +
-                                    std::to_string(kQuake1Sun.sunAmbient) + ")";
+                                    std::to_string(quake1.sunAmbient) + ")";
     auto* ambient = app.add_option("--sun-ambient", light.sunAmbient, ambientHelp)
                         ->type_name("N")
                         ->check(wholeNumberFrom("--sun-ambient", 0, "no light"));
@@ -148,15 +185,9 @@ void defineLightOptions(CLI::App& app, Options& options) {
         ->excludes(skyLight);
 }
 
-struct GameName {
-    const char* name;
-    Game game;
-};
-constexpr GameName kGameNames[] = {{"quake2", Game::Quake2}, {"quake1", Game::Quake1}};
-
 void defineGameOptions(CLI::App& app, Options& options) {
     std::vector<std::string> games;
-    for (const GameName& game : kGameNames) games.push_back(game.name);
+    for (const Game game : kGames) games.push_back(gameProfile(game).name);
     app.add_option("--game", options.gameName,
                    "the game the map is for: its face format, entities, light keys and default "
                    "textures")
@@ -164,7 +195,7 @@ void defineGameOptions(CLI::App& app, Options& options) {
         ->type_name("GAME")
         ->capture_default_str();
     std::vector<std::string> targets;
-    for (const Target target : kTargets) targets.push_back(targetLimits(target).name);
+    for (const Target target : kTargets) targets.push_back(targetProfile(target).name);
     app.add_option("--target", options.targetName,
                    "the engines the level is for, whose limits it is held to: q2 (Quake 2, the "
                    "default) or q2-extended (the compiler's extended format, -qbsp: Q2RTX, the "
@@ -209,7 +240,7 @@ void defineLevelOptions(CLI::App& app, Options& options) {
            "with --seal: room from the highest terrain to the sky, at least 64 (104 with --game "
            "quake1)")
         ->type_name("INT")
-        ->check(wholeNumberFrom("--headroom", kMinimumHeadroom, "the player stands 56 units tall"))
+        ->check(wholeNumberFrom("--headroom", leastRoom().headroom, leastRoomReason()))
         ->capture_default_str();
     app.add_option("--hull-texture", level.hullTexture,
                    "with --seal: texture of the box around the level instead of the sky")
@@ -233,58 +264,61 @@ void defineLevelOptions(CLI::App& app, Options& options) {
     defineSimplificationOptions(app, options);
 }
 
-// Quake 1's compiler seals a level only with walls of solid or sky contents, and draws
-// the walls' faces unless their name is one it skips.
-std::string quake1HullProblem(const std::string& hull) {
+// A compiler that reads contents from names (Quake 1's) seals a level only with walls of
+// solid or sky contents, and draws the walls' faces unless their name is one it skips.
+std::string hullContentsProblem(const std::string& hull, const GameProfile& game) {
     const char* kind = nullptr;
-    switch (quake1Contents(hull)) {
-        case Quake1Contents::Solid:
-        case Quake1Contents::Sky:
+    switch (gameContents(hull, game)) {
+        case NamedContents::Solid:
+        case NamedContents::Sky:
             return {};
-        case Quake1Contents::Water:
-        case Quake1Contents::Slime:
-        case Quake1Contents::Lava:
+        case NamedContents::Water:
+        case NamedContents::Slime:
+        case NamedContents::Lava:
             kind = "a liquid's texture (*...), which seals nothing";
             break;
-        case Quake1Contents::Clip:
-        case Quake1Contents::Hint:
-        case Quake1Contents::Origin:
+        case NamedContents::Clip:
+        case NamedContents::Hint:
+        case NamedContents::Origin:
             kind = "a texture it takes for its own use, which seals nothing";
             break;
-        case Quake1Contents::Skip:
+        case NamedContents::Skip:
             kind = "a texture whose faces it skips, so the walls show the void";
             break;
     }
-    return "--hull-texture \"" + printable(hull) + "\" is, to Quake 1's compiler, " + kind +
-           ": give a sky texture (sky1) or a solid one";
+    return "--hull-texture \"" + printable(hull) + "\" is, to " + game.title + "'s compiler, " +
+           kind + ": give a sky texture (" + game.sky.texture + ") or a solid one";
 }
 
 // The options that belong to one game only, and the targets of the other.
 std::string gameProblem(const Options& options) {
-    const TargetLimits& target = targetLimits(options.target);
+    const TargetProfile& target = targetProfile(options.target);
     if (target.game != options.game) {
         std::string targets;
         for (const Target t : kTargets) {
-            if (targetLimits(t).game != options.game) continue;
-            targets += std::string(targets.empty() ? "" : " or ") + targetLimits(t).name;
+            if (targetProfile(t).game != options.game) continue;
+            targets += std::string(targets.empty() ? "" : " or ") + targetProfile(t).name;
         }
         return "--target " + options.targetName + " is for " + target.title + "; --game " +
                options.gameName + " takes " + targets;
     }
-    const RoomInside& room = roomInside(options.game);
+    const GameProfile& game = gameProfile(options.game);
+    const RoomInside& room = game.room;
     if (options.level.seal && options.level.headroom < room.headroom) {
         return "--headroom must be at least " + std::to_string(room.headroom) + " with --game " +
                options.gameName + ": " + roomReason(options.game, true);
     }
-    if (options.game == Game::Quake1 && !options.level.hullTexture.empty()) {
-        if (std::string problem = quake1HullProblem(options.level.hullTexture); !problem.empty())
+    if (!options.level.hullTexture.empty()) {
+        if (std::string problem = hullContentsProblem(options.level.hullTexture, game);
+            !problem.empty())
             return problem;
     }
     const std::string& wad = options.level.wad;
-    if (!wad.empty() && options.game != Game::Quake1) {
-        return "--wad is for --game quake1: Quake 2 finds its textures in the game's folders";
+    if (!wad.empty() && !game.textureFilesKey) {
+        return "--wad is for --game " + gamesNamingTextureFiles() + ": " + game.title +
+               " finds its textures in the game's folders";
     }
-    if (const std::string problem = wadProblem(writtenKeyValue(wad, options.game), target);
+    if (const std::string problem = wadProblem(writtenKeyValue(wad, game), target);
         !problem.empty()) {
         return "--wad: the path " + problem;
     }
@@ -319,9 +353,7 @@ void defineOptions(CLI::App& app, Options& options) {
             ->capture_default_str();
     }
     app.add_option("--texture", options.texture,
-                   std::string("texture of every face (default: ") +
-                       gameTextures(Game::Quake2).terrain + ", or " +
-                       gameTextures(Game::Quake1).terrain + " with --game quake1)")
+                   "texture of every face (default: " + defaultTexturesText() + ")")
         ->type_name("NAME");
     app.add_flag("--no-interpolate", options.noInterpolate,
                  "take each vertex height from one pixel instead of smoothing over 3 x 3");
@@ -337,15 +369,15 @@ void applyFlags(Options& options) {
     options.meshPreview = options.previewMode == "mesh";
     options.controls.setPreviewMode(options.meshPreview ? PreviewMode::Wireframe
                                                         : *previewModeNamed(options.previewMode));
-    for (const GameName& game : kGameNames) {
-        if (options.gameName == game.name) options.game = game.game;
+    for (const Game game : kGames) {
+        if (options.gameName == gameProfile(game).name) options.game = game;
     }
-    options.target = defaultTarget(options.game);
+    options.target = gameProfile(options.game).defaultTarget;
     for (const Target target : kTargets) {
-        if (options.targetName == targetLimits(target).name) options.target = target;
+        if (options.targetName == targetProfile(target).name) options.target = target;
     }
     if (!options.textureGiven && options.texture.empty()) {
-        options.texture = gameTextures(options.game).terrain;
+        options.texture = gameProfile(options.game).textures.terrain;
     }
     options.level.format =
         options.mapFormat == "valve220" ? MapFormat::Valve220 : MapFormat::Standard;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "cli/HeightfieldOptions.h"
-#include "compiler/CompilerLimits.h"
+#include "games/TargetProfile.h"
 #include "level/LevelComposition.h"
 #include "model/GenerationSettings.h"
 

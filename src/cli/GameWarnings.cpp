@@ -1,34 +1,35 @@
 #include "cli/GameWarnings.h"
 
 #include "cli/PrintableText.h"
-#include "mapfile/MapInputs.h"
+#include "games/GameProfile.h"
+#include "games/TextureNames.h"
 
 namespace morvane {
 namespace {
 
 // What the compiler makes of a terrain brush of such a texture.
-const char* contentsMeaning(Quake1Contents contents) {
+const char* contentsMeaning(NamedContents contents) {
     switch (contents) {
-        case Quake1Contents::Solid:
+        case NamedContents::Solid:
             return nullptr;
-        case Quake1Contents::Sky:
+        case NamedContents::Sky:
             return "starts with sky, so the compiler makes the terrain sky: it is drawn as the "
                    "sky and lights nothing";
-        case Quake1Contents::Water:
+        case NamedContents::Water:
             return "starts with *, so the compiler makes the terrain water: the player swims "
                    "in it";
-        case Quake1Contents::Slime:
+        case NamedContents::Slime:
             return "starts with *slime, so the compiler makes the terrain slime, which hurts";
-        case Quake1Contents::Lava:
+        case NamedContents::Lava:
             return "starts with *lava, so the compiler makes the terrain lava, which kills";
-        case Quake1Contents::Clip:
+        case NamedContents::Clip:
             return "is clip, so the compiler makes the terrain an invisible wall";
-        case Quake1Contents::Hint:
+        case NamedContents::Hint:
             return "is hint, so the compiler uses the terrain to split visibility and draws "
                    "none of it";
-        case Quake1Contents::Origin:
+        case NamedContents::Origin:
             return "is origin, so the compiler drops the terrain";
-        case Quake1Contents::Skip:
+        case NamedContents::Skip:
             return "is one the compiler skips: it draws none of the terrain's faces";
     }
     return nullptr;
@@ -37,7 +38,7 @@ const char* contentsMeaning(Quake1Contents contents) {
 void warnOfContents(const char* option, const std::string& texture,
                     std::vector<std::string>& warnings) {
     if (texture.empty()) return;
-    if (const char* meaning = contentsMeaning(quake1Contents(texture))) {
+    if (const char* meaning = contentsMeaning(namedContents(texture))) {
         warnings.push_back(std::string(option) + " \"" + printable(texture) + "\" " + meaning +
                            ". Use another name for ground.");
     }
@@ -46,12 +47,14 @@ void warnOfContents(const char* option, const std::string& texture,
 }  // namespace
 
 std::vector<std::string> gameWarnings(const Options& options) {
-    if (options.game != Game::Quake1) return {};
+    const GameProfile& game = gameProfile(options.game);
     std::vector<std::string> warnings;
-    warnOfContents("--texture", options.texture, warnings);
-    warnOfContents("--steep-texture", options.level.steepTexture, warnings);
-    warnOfContents("--side-texture", options.level.sideTexture, warnings);
-    if (options.level.wad.empty()) {
+    if (game.textures.contentsByName) {
+        warnOfContents("--texture", options.texture, warnings);
+        warnOfContents("--steep-texture", options.level.steepTexture, warnings);
+        warnOfContents("--side-texture", options.level.sideTexture, warnings);
+    }
+    if (game.textureFilesKey && options.level.wad.empty()) {
         warnings.push_back(
             "no --wad: the compiler finds no textures, and the compiled level "
             "shows none. Give --wad PATH of a WAD that holds \"" +

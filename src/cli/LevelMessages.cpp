@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "cli/PrintableText.h"
-#include "plan/LevelBudget.h"
 #include "model/NumberText.h"
+#include "plan/LevelBudget.h"
 
 namespace morvane {
 namespace {
@@ -16,27 +16,6 @@ std::string text(std::int64_t value) {
 }
 
 // What each game's compiler does with such brushes, in its own words.
-struct FaultOutcome {
-    const char* noThickness;
-    const char* noWidth;
-    const char* upsideDown;  // a negative height
-    const char* mirrored;    // one negative cell size
-};
-
-const FaultOutcome& faultOutcome(Game game) {
-    static const FaultOutcome kQuake2{
-        "the compiler stops with \"FloatPlane: bad normal\"",
-        "the compiler stops with \"FloatPlane: bad normal\"",
-        "the compiler drops them all (\"no visible sides on brush\")",
-        "the compiler drops them all (\"no visible sides on brush\")"};
-    static const FaultOutcome kQuake1{
-        "the compiler stops with \"CheckFace: ... coordinate out of range\"",
-        "the compiler crashes after \"Brush plane with no normal\"",
-        "the compiler stops with \"CheckFace: ... coordinate out of range\"",
-        "the compiler drops them all (\"Couldn't create brush faces\")"};
-    return game == Game::Quake1 ? kQuake1 : kQuake2;
-}
-
 // Only Quake 2's compiler snaps a normal onto an axis; Quake 1's takes any top.
 std::string steepTopsText(const Options& options, const Level& level) {
     const std::int64_t count = level.counts.problems.misshapen;
@@ -55,7 +34,7 @@ std::string steepTopsText(const Options& options, const Level& level) {
 
 std::string brushFaultText(const Options& options, const Level& level, BrushFault fault) {
     const std::string unitsZ = options.controls.text(NumberField::UnitsZ);
-    const FaultOutcome& outcome = faultOutcome(options.game);
+    const FaultOutcomes& outcome = gameProfile(options.game).faults;
     switch (fault) {
         case BrushFault::NoThickness:
             return "--units-z 0 gives brushes without thickness; " +
@@ -86,21 +65,15 @@ bool offset(const Options& options) {
 
 // A level for the standard engines may fit the larger format's limits.
 std::string largerTarget(const Level& level) {
-    switch (level.target) {
-        case Target::Quake2:
-            return ", or --target q2-extended for the engines that load the extended format";
-        case Target::Quake1:
-            return ", or --target q1-bsp2 for the engines that load BSP2";
-        case Target::Quake2Extended:
-        case Target::Quake1Bsp2:
-            break;
-    }
-    return "";
+    const std::optional<Target>& larger = level.profile().larger;
+    if (!larger) return "";
+    const TargetProfile& target = targetProfile(*larger);
+    return std::string(", or --target ") + target.name + " for " + target.loadedBy;
 }
 
 std::string boundsText(const Options& options, const Level& level) {
     const BrushExtent b = levelBounds(level.composition);
-    const std::int64_t world = level.limits()[CompilerLimit::Coordinates].value;
+    const std::int64_t world = level.profile()[CompilerLimit::Coordinates].value;
     return "the level spans X " + text(b.lowest.x) + ".." + text(b.highest.x) + ", Y " +
            text(b.lowest.y) + ".." + text(b.highest.y) + ", Z " + text(b.lowest.z) + ".." +
            text(b.highest.z) + (level.composition.hull.empty() ? "" : " (hull included)") +
@@ -144,7 +117,7 @@ std::string limitRemedy(const Options& options, const Level& level, CompilerLimi
 }
 
 std::string countText(const Options& options, const Level& level, const LimitBreach& breach) {
-    const CompilerLimitEntry& limit = level.limits()[breach.limit];
+    const CompilerLimitEntry& limit = level.profile()[breach.limit];
     const std::string found = breach.estimated ? estimatedNumber(breach.found) + " (estimated)"
                                                : std::string(breach.moreThan ? "more than " : "") +
                                                      groupedNumber(breach.found);

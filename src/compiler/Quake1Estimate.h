@@ -9,7 +9,7 @@
 #include <map>
 #include <utility>
 
-#include "compiler/CompilerLimits.h"
+#include "compiler/CompilerLimit.h"
 #include "model/MapGeometry.h"
 
 namespace morvane {

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "plan/LevelBudget.h"
-#include "model/NumberText.h"
 #include "dialog/DecimalText.h"
+#include "model/NumberText.h"
+#include "plan/LevelBudget.h"
 
 namespace morvane {
 namespace {
@@ -18,7 +18,7 @@ std::string percentText(double share) {
     return std::to_string(static_cast<long long>(std::floor(share * 100))) + "%";
 }
 
-std::string tightestText(const LimitUse& use, const TargetLimits& limits) {
+std::string tightestText(const LimitUse& use, const TargetProfile& limits) {
     const bool estimated = use.known == LimitCount::Known::Estimated;
     return std::string(limits[use.limit].name) + (estimated ? " about " : " ") +
            percentText(use.share) + " of " + groupedNumber(use.cap) + ", the tightest";
@@ -27,7 +27,7 @@ std::string tightestText(const LimitUse& use, const TargetLimits& limits) {
 // Short, as the line has room for several: "brushes 9,800 of 8,192", "coordinates reach
 // 4,480, must stay inside +-4,096" (the distance from the origin of the point furthest out:
 // the world ends before its bound, so reaching the bound itself breaks it).
-std::string breachText(const LimitBreach& breach, const TargetLimits& limits) {
+std::string breachText(const LimitBreach& breach, const TargetProfile& limits) {
     if (breach.limit == CompilerLimit::Coordinates) {
         return std::string(limits[breach.limit].name) + " reach " +
                groupedNumber(std::llabs(breach.found)) + ", must stay inside +-" +
@@ -84,7 +84,7 @@ std::string refusalList(const Level& level) {
     std::vector<std::string> parts;
     for (const BrushFault fault : level.brushFaults) parts.push_back(faultText(fault, level));
     for (const LimitBreach& breach : breachesInTellingOrder(level)) {
-        parts.push_back(breachText(breach, level.limits()));
+        parts.push_back(breachText(breach, level.profile()));
     }
     std::string list;
     for (const std::string& part : parts) list += (list.empty() ? "" : "; ") + part;
@@ -98,16 +98,9 @@ std::string largerEngineRemedy(const Level& level) {
         std::any_of(level.breaches.begin(), level.breaches.end(),
                     [](const LimitBreach& b) { return b.limit != CompilerLimit::TextureName; });
     if (!helps) return "";
-    switch (level.target) {
-        case Target::Quake2:
-            return "or choose the extended format as the engine";
-        case Target::Quake1:
-            return "or choose the BSP2 format as the engine";
-        case Target::Quake2Extended:
-        case Target::Quake1Bsp2:
-            break;
-    }
-    return "";
+    const std::optional<Target>& larger = level.profile().larger;
+    if (!larger) return "";
+    return std::string("or choose ") + targetProfile(*larger).format + " as the engine";
 }
 
 std::string breachRemedy(const LimitBreach& breach, const Level& level,
@@ -186,7 +179,7 @@ std::string budgetLine(const PlanResult& plan) {
     if (!level.terrain) return "Budget: a grid without cells, an empty world";
     if (!level.compiles()) return "Budget: over the limits: " + refusalList(level);
     const std::optional<LimitUse> tightest = tightestLimit(level);
-    return "Budget: " + (tightest ? tightestText(*tightest, level.limits()) : std::string()) +
+    return "Budget: " + (tightest ? tightestText(*tightest, level.profile()) : std::string()) +
            "; all within the limits";
 }
 

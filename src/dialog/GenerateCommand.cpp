@@ -1,9 +1,9 @@
 #include "dialog/GenerateCommand.h"
 
 #include "mapfile/AtomicFileOutput.h"
-#include "plan/LevelPlan.h"
-#include "mapfile/MapInputs.h"
 #include "mapfile/MapWriter.h"
+#include "plan/LevelPlan.h"
+#include "plan/MapInputs.h"
 
 namespace morvane {
 
@@ -69,7 +69,7 @@ bool generateMap(GenerateHost& host, GenerationSettings& settings, const Heightf
         host.showMessage("No texture name specified.");
         return false;
     }
-    std::string problem = mapInputProblem(settings, image, texture, host.game());
+    std::string problem = mapInputProblem(settings, image, texture, gameProfile(host.game()));
     if (problem.empty()) problem = host.levelInputProblem();
     if (!problem.empty()) {
         host.showMessage(problem);

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "level/GameReady.h"
-#include "mapfile/MapInputs.h"
 #include "dialog/DecimalText.h"
+#include "games/TextureNames.h"
+#include "level/GameReady.h"
 
 namespace morvane {
 
@@ -55,13 +55,15 @@ LevelRequest levelRequestFor(const GenerationSettings& settings, const std::stri
 
 namespace {
 
-// Quake 2's names hold a folder, which Quake 1's have none of.
+// A name the game cannot hold (a folder where its names stand alone), or another game's
+// default for the role, gives way to the game's own default.
 std::string suitedTexture(const std::string& texture, Game game, const char* GameTextures::*role) {
-    const std::string ownDefault = gameTextures(game).*role;
-    if (game == Game::Quake1) {
-        return texture.find('/') != std::string::npos ? ownDefault : texture;
+    const GameTextures& own = gameProfile(game).textures;
+    if (own.withoutFolder && texture.find('/') != std::string::npos) return own.*role;
+    for (const Game other : kGames) {
+        if (texture == gameProfile(other).textures.*role) return own.*role;
     }
-    return texture == gameTextures(Game::Quake1).*role ? ownDefault : texture;
+    return texture;
 }
 
 struct FieldText {
@@ -104,21 +106,11 @@ std::string levelInputProblem(const LevelTexts& texts, Game game) {
         if (!isDecimalNumber(*f.text) || !above || value > range.high) return f.needs;
     }
     if (texts.steepTexture.empty()) return {};
-    return gameTextureNameProblem(texts.steepTexture, game, "Steep texture name");
+    return gameTextureNameProblem(texts.steepTexture, gameProfile(game), "Steep texture name");
 }
 
 const char* targetChoiceText(Target target) {
-    switch (target) {
-        case Target::Quake2:
-            return "Quake 2";
-        case Target::Quake2Extended:
-            return "Quake 2 extended (Q2RTX, re-release)";
-        case Target::Quake1:
-            return "Quake 1";
-        case Target::Quake1Bsp2:
-            return "Quake 1 BSP2 format";
-    }
-    return "";
+    return targetProfile(target).engines;
 }
 
 }  // namespace morvane

@@ -3,9 +3,9 @@
 #include <functional>
 #include <vector>
 
+#include "dialog/DecimalText.h"
 #include "model/NumberText.h"
 #include "model/TextCapacity.h"
-#include "dialog/DecimalText.h"
 
 namespace morvane {
 namespace {
@@ -104,10 +104,11 @@ std::vector<Key> keys() {
         flagKey("game-ready", &DialogSettings::gameReady),
         textKey("sun-azimuth", &DialogSettings::sunAzimuth),
         textKey("sun-elevation", &DialogSettings::sunElevation),
-        {"target", [](const DialogSettings& s) { return std::string(targetLimits(s.target).name); },
+        {"target",
+         [](const DialogSettings& s) { return std::string(targetProfile(s.target).name); },
          [](DialogSettings& s, std::string_view value) {
              for (const Target target : kTargets) {
-                 if (value == targetLimits(target).name) {
+                 if (value == targetProfile(target).name) {
                      s.target = target;
                      return true;
                  }

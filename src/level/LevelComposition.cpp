@@ -4,10 +4,11 @@
 #include <cmath>
 #include <limits>
 
+#include "games/KeyValues.h"
+#include "games/TextureNames.h"
 #include "level/LevelEntities.h"
-#include "mapfile/MapInputs.h"
-#include "model/NumberText.h"
 #include "level/PlayerStarts.h"
+#include "model/NumberText.h"
 
 namespace morvane {
 namespace {
@@ -78,36 +79,45 @@ std::vector<Area> groundAreas(const std::vector<MapVector>& spots,
     return areas;
 }
 
+// The sky's light unless given: with the sun or lamps, or alone.
+std::int32_t skyLight(const LevelLight& light, bool lamps, const LightProfile& game) {
+    return light.skyLight.value_or(lamps || light.sun ? game.skyWithSun : game.skyWithoutSun);
+}
+
 // The sky's faces give off light when asked to, or when nothing else lights the level.
-FaceSurface skySurface(const LevelLight& light, bool lamps) {
-    const std::int32_t value = light.skyLight.value_or(lamps || light.sun ? 0 : kNoSunSkyLight);
-    return value > 0 ? FaceSurface{0, kSkySurface.flags | kLightFlag, value} : kSkySurface;
+FaceSurface skySurface(const FaceSurface& sky, std::int32_t light) {
+    return light > 0 ? FaceSurface{sky.contents, sky.flags | kLightFlag, light} : sky;
 }
 
-// Quake 1's sun is a direction, "yaw pitch roll" of the way its light travels; its sky
-// faces give off nothing, so a dome of suns from the whole sky lights the shadows.
-void addQuake1LightKeys(EntityKeys& keys, const LevelLight& light) {
-    if (light.sun) {
-        const double yaw = std::fmod(light.sunAzimuth + 180 + 720, 360);
-        keys.push_back({"_sunlight", std::to_string(light.sunLight.value_or(kQuake1Sun.sunLight))});
-        keys.push_back({"_sunlight_mangle",
-                        thousandthsText(yaw) + " " + thousandthsText(-light.sunElevation) + " 0"});
-        keys.push_back({"_sunlight_color", "255 255 255"});
-        keys.push_back({"_sunlight2", std::to_string(light.skyLight.value_or(kQuake1SunDome))});
-        keys.push_back(
-            {"_minlight", std::to_string(light.sunAmbient.value_or(kQuake1Sun.sunAmbient))});
-        return;
+// The sun's direction as "yaw pitch roll" of the way its light travels.
+std::string sunDirection(const LevelLight& light) {
+    const double yaw = std::fmod(light.sunAzimuth + 180 + 720, 360);
+    return thousandthsText(yaw) + " " + thousandthsText(-light.sunElevation) + " 0";
+}
+
+std::string lightValue(const KeyTemplate& key, const LevelLight& light, const LightProfile& game) {
+    switch (key.value) {
+        case LightValue::Text:
+            return key.text;
+        case LightValue::SunTarget:
+            return kSunTarget;
+        case LightValue::SunLight:
+            return std::to_string(light.sunLight.value_or(game.sunLight));
+        case LightValue::SunAmbient:
+            return std::to_string(light.sunAmbient.value_or(game.sunAmbient));
+        case LightValue::SunDirection:
+            return sunDirection(light);
+        case LightValue::SkyLight:
+            return std::to_string(skyLight(light, false, game));
     }
-    keys.push_back({"_sunlight2", std::to_string(light.skyLight.value_or(kQuake1SkyDome))});
+    return {};
 }
 
-void addSunKeys(EntityKeys& keys, const LevelLight& light) {
-    keys.push_back({"_sun", kSunTarget});
-    keys.push_back({"_sun_light", std::to_string(light.sunLight.value_or(kQuake2Sun.sunLight))});
-    keys.push_back(
-        {"_sun_ambient", std::to_string(light.sunAmbient.value_or(kQuake2Sun.sunAmbient))});
-    // Without a colour the sun takes the sky's, which is none for a sky that gives off none.
-    keys.push_back({"_sun_color", "1 1 1"});
+// The world's keys for the sun and the sky, as the game's templates have them.
+void addLightKeys(EntityKeys& keys, const LevelLight& light, const LightProfile& game) {
+    for (const KeyTemplate& key : light.sun ? game.sunKeys : game.noSunKeys) {
+        keys.push_back({key.key, lightValue(key, light, game)});
+    }
 }
 
 // A point over the terrain's middle, at height z.
@@ -135,13 +145,14 @@ std::vector<PointEntity> sunEntities(const LevelLight& light, const BrushExtent&
             {"light", nearest, {{"target", kSunTarget}}, pointer}};
 }
 
-// Quake 1's compiler fills the outside of each clipping hull from an entity it finds in
-// that hull's open space; the starts stand too close to the ground for the largest hull.
-// Over the middle, halfway up the room the largest clipping hull's box has between the
-// highest top and the ceiling.
-PointEntity openAirEntity(const BrushExtent& terrain, std::int64_t ceiling) {
-    const std::int64_t lowest = std::int64_t{terrain.highest.z} + kQuake1LargeHullBelow;
-    const std::int64_t highest = ceiling - kQuake1LargeHullAbove;
+// A compiler with a large clipping hull (Quake 1's) fills the outside of each hull from an
+// entity it finds in that hull's open space; the starts stand too close to the ground for
+// the largest hull. Over the middle, halfway up the room the largest clipping hull's box
+// has between the highest top and the ceiling.
+PointEntity openAirEntity(const BrushExtent& terrain, std::int64_t ceiling,
+                          const LargestHull& hull) {
+    const std::int64_t lowest = std::int64_t{terrain.highest.z} + hull.below;
+    const std::int64_t highest = ceiling - hull.above;
     return {"info_null", overTheMiddle(terrain, (lowest + highest) / 2), {}};
 }
 
@@ -160,10 +171,10 @@ std::vector<PointEntity> startEntities(const StartPlacement& starts) {
 
 std::vector<PointEntity> lights(const LightLattice& lattice, const GenerationSettings& s,
                                 const MapVector& shift, const TerrainSurvey& survey,
-                                std::size_t firstArea, std::int64_t highestZ, Game game) {
+                                std::size_t firstArea, std::int64_t highestZ,
+                                const LightRule& rule) {
     const std::vector<std::optional<double>> ground(survey.highestOver.begin() + firstArea,
                                                     survey.highestOver.end());
-    const LightRule rule = game == Game::Quake1 ? kQuake1LightRule : LightRule{};
     std::vector<PointEntity> entities;
     for (const PointLight& light :
          latticeLights(lattice, s, shift, ground, narrow(highestZ), rule)) {
@@ -180,13 +191,12 @@ std::int64_t terrainNarrowest(const GenerationSettings& s) {
 }
 
 CompositionProblem compositionProblem(const GenerationSettings& s, const LevelOptions& options,
-                                      Game game) {
-    if (options.seal && options.headroom < roomInside(game).headroom) {
+                                      const GameProfile& game) {
+    if (options.seal && options.headroom < game.room.headroom) {
         return CompositionProblem::HeadroomTooSmall;
     }
     // A grid without cells is warned of as such.
-    if (options.seal && s.fieldsX > 0 && s.fieldsY > 0 &&
-        terrainNarrowest(s) < roomInside(game).width) {
+    if (options.seal && s.fieldsX > 0 && s.fieldsY > 0 && terrainNarrowest(s) < game.room.width) {
         return CompositionProblem::TooNarrow;
     }
     const Shift64 shift = terrainShift(s, options);
@@ -215,22 +225,8 @@ MapVector levelShift(const GenerationSettings& settings, const LevelOptions& opt
     return {narrow(shift.x), narrow(shift.y), narrow(shift.z)};
 }
 
-const std::vector<const char*>& textureChoices(Game game) {
-    static const std::vector<const char*> kQuake2Choices(kTextureNames.begin(),
-                                                         kTextureNames.end());
-    static const std::vector<const char*> kQuake1Choices{"wgrass1_1", "ground1_6", "rock5_2"};
-    return game == Game::Quake1 ? kQuake1Choices : kQuake2Choices;
-}
-
-const GameTextures& gameTextures(Game game) {
-    static const GameTextures kQuake2Textures{textureChoices(Game::Quake2).front(), kSkyTexture,
-                                              "e1u1/rocks16_2"};
-    static const GameTextures kQuake1Textures{textureChoices(Game::Quake1).front(), "sky1",
-                                              "rock5_2"};
-    return game == Game::Quake1 ? kQuake1Textures : kQuake2Textures;
-}
-
-TerrainFaces terrainFaces(const std::string& texture, const LevelOptions& options, Game game) {
+TerrainFaces terrainFaces(const std::string& texture, const LevelOptions& options,
+                          const GameProfile& game) {
     TerrainFaces faces;
     faces.top = faces.bottom = texture;
     faces.side = options.sideTexture.empty() ? texture : options.sideTexture;
@@ -239,15 +235,15 @@ TerrainFaces terrainFaces(const std::string& texture, const LevelOptions& option
         faces.steepNormalZ = std::cos(options.steepAngle * kPi / 180);
     }
     // Quake 1's faces end after their scales; its detail is an entity of its own.
-    if (options.detail && game == Game::Quake2) faces.surface = kDetailSurface;
+    if (options.detail) faces.surface = game.detail.surface;
     // The Quake 2 compiler lays a face that lies on none of its brush's planes (a sliver
     // where another prism's top cuts this one) on the side whose plane's normal is nearest
     // its own, a bottom's counting as facing up: often the bottom or an upright side, up to
     // the terrain's height off the face, which rad then lights under the ground. Sealed,
     // those sides are buried, never seen; nodraw leaves such slivers no face.
-    if (options.seal && game == Game::Quake2) {
+    if (options.seal && game.faceFields && game.buriedFlags != 0) {
         FaceSurface buried = faces.surface.value_or(FaceSurface{0, 0, 0});
-        buried.flags |= kNodrawFlag;
+        buried.flags |= game.buriedFlags;
         faces.buriedSurface = buried;
     }
     return faces;
@@ -255,32 +251,26 @@ TerrainFaces terrainFaces(const std::string& texture, const LevelOptions& option
 
 namespace {
 
-bool isQuake1Sky(const std::string& texture) {
-    return quake1Contents(texture) == Quake1Contents::Sky;
-}
-
 // The hull's texture, its faces' fields and the world's sky key; whether it is a sky the
-// sun and the sky's light can come from.
-bool dressHull(LevelComposition& level, const LevelOptions& options) {
-    const LevelLight& light = options.light;
-    if (level.game == Game::Quake1) {
-        level.hullTexture =
-            options.hullTexture.empty() ? gameTextures(Game::Quake1).sky : options.hullTexture;
-        return isQuake1Sky(level.hullTexture);
+// sun and the sky's light can come from: the game's own sky, or a texture its compiler
+// takes for a sky by its name.
+bool dressHull(LevelComposition& level, const LevelOptions& options, const GameProfile& game) {
+    const SkyRules& sky = game.sky;
+    const bool ownSky = options.hullTexture.empty();
+    level.hullTexture = ownSky ? sky.texture : options.hullTexture;
+    if (!ownSky) return gameContents(level.hullTexture, game) == NamedContents::Sky;
+    if (sky.surface) {
+        const LevelLight& light = options.light;
+        level.hullSurface = skySurface(*sky.surface, skyLight(light, light.lamps, game.light));
     }
-    const bool sky = options.hullTexture.empty();
-    level.hullTexture = sky ? kSkyTexture : options.hullTexture;
-    if (sky) {
-        level.hullSurface = skySurface(light, light.lamps);
-        level.worldKeys.push_back({"sky", kSkyName});
-    }
-    return sky;
+    if (sky.worldKey) level.worldKeys.push_back({sky.worldKey, sky.worldValue});
+    return true;
 }
 
-// Quake 1's WAD, ahead of the light's keys.
-EntityKeys leadingWorldKeys(const LevelOptions& options, Game game) {
-    if (game == Game::Quake1 && !options.wad.empty()) {
-        return {{"wad", writtenKeyValue(options.wad, game)}};
+// The key naming the texture files, ahead of the light's keys.
+EntityKeys leadingWorldKeys(const LevelOptions& options, const GameProfile& game) {
+    if (game.textureFilesKey && !options.wad.empty()) {
+        return {{game.textureFilesKey, writtenKeyValue(options.wad, game)}};
     }
     return {};
 }
@@ -288,30 +278,31 @@ EntityKeys leadingWorldKeys(const LevelOptions& options, Game game) {
 }  // namespace
 
 LevelComposition composeLevel(const TerrainBrushes& brushes, const std::string& texture,
-                              const LevelOptions& options, const TargetLimits& target) {
+                              const LevelOptions& options, const TargetProfile& target) {
+    const GameProfile& game = gameProfile(target.game);
     LevelComposition level;
-    level.game = target.game;
     level.format = options.format;
     level.shift = brushes.shift();
     level.centred = options.center;
-    level.terrainFaces = terrainFaces(texture, options, level.game);
-    if (options.detail && level.game == Game::Quake1) {
-        level.terrainEntity = "func_detail";
-        level.terrainEntityKeys = {{"_phong", "1"}, {"_phong_angle", kQuake1PhongAngle}};
+    level.terrainFaces = terrainFaces(texture, options, game);
+    if (options.detail && game.detail.entity) {
+        level.terrainEntity = game.detail.entity;
+        level.terrainEntityKeys = game.detail.entityKeys;
     }
-    level.worldKeys = leadingWorldKeys(options, level.game);
+    level.worldKeys = leadingWorldKeys(options, game);
     if (!options.seal) {
         level.terrain = surveyTerrain(brushes, {}).extent;
         return level;
     }
     const LevelLight& light = options.light;
     // A hull of another texture has no sky for the sun and the sky's light to come from.
-    const bool lamps = !dressHull(level, options) || light.lamps;
-    if (!lamps && level.game == Game::Quake1) addQuake1LightKeys(level.worldKeys, light);
-    if (!lamps && light.sun && level.game == Game::Quake2) addSunKeys(level.worldKeys, light);
+    const bool lamps = !dressHull(level, options, game) || light.lamps;
+    if (!lamps) addLightKeys(level.worldKeys, light, game.light);
     // The extent and the ground come from one pass over the brushes.
     const GenerationSettings& s = brushes.terrain().settings();
-    const LightLattice lattice = lightLattice(s, target[CompilerLimit::Coordinates].value);
+    const LightRule& lampRule = game.light.lamps;
+    const LightLattice lattice =
+        lightLattice(s, target[CompilerLimit::Coordinates].value, lampRule);
     const std::vector<MapVector> spots = startSpots(s, level.shift);
     const TerrainSurvey survey =
         surveyTerrain(brushes, groundAreas(spots, latticeAreas(lattice, s, level.shift)));
@@ -326,10 +317,10 @@ LevelComposition composeLevel(const TerrainBrushes& brushes, const std::string& 
         level.startRoom = starts->room;
     }
     const std::int64_t underCeiling = planes.ceiling - kHullThickness;
-    if (level.game == Game::Quake1) {
-        level.entities.push_back(openAirEntity(level.terrain, planes.ceiling));
+    if (game.largestHull) {
+        level.entities.push_back(openAirEntity(level.terrain, planes.ceiling, *game.largestHull));
     }
-    if (!lamps && light.sun && level.game == Game::Quake2) {
+    if (!lamps && light.sun && game.light.sunPointer) {
         for (PointEntity& entity : sunEntities(light, level.terrain, underCeiling)) {
             level.entities.push_back(std::move(entity));
         }
@@ -337,7 +328,7 @@ LevelComposition composeLevel(const TerrainBrushes& brushes, const std::string& 
     if (lamps) {
         // Lamps keep clear of the ceiling, which the smallest headroom brings down close.
         for (PointEntity& lamp :
-             lights(lattice, s, level.shift, survey, spots.size(), underCeiling, level.game)) {
+             lights(lattice, s, level.shift, survey, spots.size(), underCeiling, lampRule)) {
             level.entities.push_back(std::move(lamp));
         }
     }
@@ -345,9 +336,9 @@ LevelComposition composeLevel(const TerrainBrushes& brushes, const std::string& 
 }
 
 LevelComposition settledComposition(const GenerationSettings& s, const std::string& texture,
-                                    const LevelOptions& options, Game game, HeightRange heights) {
+                                    const LevelOptions& options, const GameProfile& game,
+                                    HeightRange heights) {
     LevelComposition level;
-    level.game = game;
     level.format = options.format;
     level.shift = levelShift(s, options);
     level.centred = options.center;
@@ -363,7 +354,7 @@ LevelComposition settledComposition(const GenerationSettings& s, const std::stri
                       narrow(std::max<std::int64_t>(shift.y, south)),
                       narrow(std::int64_t{heights.highest} + shift.z)}};
     if (options.seal) {
-        dressHull(level, options);
+        dressHull(level, options, game);
         level.hull = hullBoxes(hullPlanes(level.terrain, options.headroom));
     }
     return level;

@@ -5,9 +5,12 @@
 #include <optional>
 
 #include "compiler/CompilerGeometry.h"
-#include "mapfile/MapInputs.h"
+#include "compiler/LimitsCounter.h"
 #include "compiler/Quake1Estimate.h"
 #include "compiler/RadEstimate.h"
+#include "compiler/TreeEstimate.h"
+#include "games/GameProfile.h"
+#include "games/TextureNames.h"
 
 namespace morvane {
 namespace {
@@ -70,7 +73,7 @@ void addHull(CompilerLimitsCounter& counter, const std::vector<BoxBrush>& hull) 
 // The hull's boxes: floor, ceiling, and the walls west, east, south and north.
 constexpr std::size_t kHullBoxes = 6;
 
-bool withinWorld(const BrushExtent& b, const TargetLimits& target) {
+bool withinWorld(const BrushExtent& b, const TargetProfile& target) {
     const std::int64_t world = target[CompilerLimit::Coordinates].value;
     for (const std::int64_t c :
          {b.lowest.x, b.lowest.y, b.lowest.z, b.highest.x, b.highest.y, b.highest.z}) {
@@ -107,7 +110,7 @@ constexpr std::int64_t kBoxSides = 6;
 // turns into faces it skips), are faces it does not subdivide.
 void addQuake1Walls(FacePointsEstimate& points, const LevelComposition& level, bool detail) {
     if (level.hull.size() != kHullBoxes) return;
-    if (!detail && quake1Contents(level.hullTexture) != Quake1Contents::Sky) return;
+    if (!detail && namedContents(level.hullTexture) != NamedContents::Sky) return;
     const HullRoom room = roomOf(level);
     const std::int64_t climb = std::int64_t{level.terrain.highest.z} - level.terrain.lowest.z;
     points.addWall(std::int64_t{room.east} - room.west, climb);
@@ -116,13 +119,13 @@ void addQuake1Walls(FacePointsEstimate& points, const LevelComposition& level, b
 
 // Quake 1's compiler counts no brushes or sides against a limit; its tree's lumps follow
 // from the map's sides, the sloped tops' pieces and the tops' bend.
-LimitsEstimate countQuake1Level(const TargetLimits& target, const TerrainBrushes* brushes,
+LimitsEstimate countQuake1Level(const TargetProfile& target, const TerrainBrushes* brushes,
                                 const LevelComposition& level, const LevelTextures& textures) {
     std::int64_t pieces = 0;
     TopBend bend;
     const bool detail = !level.terrainEntity.empty();
     FacePointsEstimate points(detail ||
-                              quake1Contents(level.terrainFaces.top) != Quake1Contents::Solid);
+                              namedContents(level.terrainFaces.top) != NamedContents::Solid);
     if (brushes) {
         brushes->forEachBatch([&](const PrismBatch& batch) {
             for (const PrismCorners& prism : batch.prisms) {
@@ -139,7 +142,7 @@ LimitsEstimate countQuake1Level(const TargetLimits& target, const TerrainBrushes
     const std::int64_t terrainBrushes = brushes ? brushes->count() : 0;
     const auto hullBrushes = static_cast<std::int64_t>(level.hull.size());
     // Counts the bounds and names; the brushes are never handed over, so it derives none.
-    CompilerLimitsCounter counter(target);
+    CompilerLimitsCounter counter(target.limits);
     addBounds(counter, level, textures);
     LimitsEstimate estimate = counter.estimate();
     estimate.brushes = terrainBrushes + hullBrushes;
@@ -192,17 +195,19 @@ BrushExtent levelBounds(const LevelComposition& level) {
     return b;
 }
 
-LimitsEstimate countLevel(const TargetLimits& target, const TerrainBrushes* brushes,
+LimitsEstimate countLevel(const TargetProfile& target, const TerrainBrushes* brushes,
                           const LevelComposition& level, const LevelTextures& textures) {
-    if (target.game == Game::Quake1) return countQuake1Level(target, brushes, level, textures);
+    if (gameProfile(target.game).model == CompilerModel::Quake1Bsp) {
+        return countQuake1Level(target, brushes, level, textures);
+    }
     const std::int64_t terrainBrushes = brushes ? brushes->count() : 0;
-    CompilerLimitsCounter counter(target,
+    CompilerLimitsCounter counter(target.limits,
                                   terrainBrushes + static_cast<std::int64_t>(level.hull.size()));
     std::int64_t pieces = 0;
     // The light stage runs on sealed levels, and only on those the bsp stage took.
     std::optional<RadEstimate> rad;
     if (level.hull.size() == kHullBoxes && withinWorld(levelBounds(level), target)) {
-        rad.emplace(roomOf(level), target.blockSize, target[CompilerLimit::Patches].value);
+        rad.emplace(roomOf(level), target.limits.blockSize, target[CompilerLimit::Patches].value);
     }
     if (brushes) {
         counter.addBrushes(terrainBrushes -

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "compiler/CompilerLimits.h"
+#include "games/TargetProfile.h"
 #include "level/LevelComposition.h"
 #include "level/TerrainBrushes.h"
 #include "model/GenerationSettings.h"
@@ -52,7 +52,7 @@ struct LevelTextures {
 
 // The level as the compiler will count it: its brushes in the writer's order (none
 // without terrain), the hull after them, the entities, bounds and texture names.
-LimitsEstimate countLevel(const TargetLimits& target, const TerrainBrushes* brushes,
+LimitsEstimate countLevel(const TargetProfile& target, const TerrainBrushes* brushes,
                           const LevelComposition& level, const LevelTextures& textures);
 
 }  // namespace morvane

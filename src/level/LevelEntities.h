@@ -7,8 +7,9 @@
 #include <optional>
 #include <vector>
 
-#include "model/MapGeometry.h"
+#include "games/GameProfile.h"
 #include "model/GenerationSettings.h"
+#include "model/MapGeometry.h"
 
 namespace morvane {
 
@@ -46,21 +47,6 @@ Area playerFootprint(std::int32_t x, std::int32_t y);
 // unit above `ground`, the highest top under its footprint. Never 0 0 0, which the
 // compiler skips when it looks for the inside of the level.
 MapVector playerStartOn(double ground, std::int32_t x, std::int32_t y);
-
-// Lights at most `spacing` apart along X and Y, one over the middle of each cell of a
-// lattice of whole grid cells, `height` above the highest top in that cell.
-// A lamp gives (value - distance) x cos x 0.25, so lamps of 450 that high and that far
-// apart light the ground at a mean of 100 to 150, saturating none of it.
-struct LightRule {
-    std::int32_t spacing = 256;
-    std::int32_t height = 160;
-    std::int32_t value = 450;
-};
-
-// Quake 1's light stage lets a lamp fall off linearly to nothing at its value's distance
-// and halves what it sums: 450 saturates 75 to 87% of the ground, 300 leaves it at a mean
-// of 53 to 76, 330 at about 85 to 120 (the sample and white noise, 10 x 10 and 20 x 20).
-constexpr LightRule kQuake1LightRule{256, 160, 330};
 
 // The lattice's cells along each axis as runs of grid vertices: cell k spans vertices
 // bounds[k] .. bounds[k + 1]. A level the compiler takes is at most its world wide; a

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "model/NumberText.h"
 #include "compiler/RadEstimate.h"
+#include "model/NumberText.h"
 
 namespace morvane {
 namespace {
@@ -45,7 +45,7 @@ std::int64_t furthestOut(const LimitsEstimate& e) {
 
 class Uses {
   public:
-    explicit Uses(const TargetLimits& limits) : limits_(limits) {}
+    explicit Uses(const TargetProfile& limits) : limits_(limits) {}
 
     void add(CompilerLimit limit, const LimitCount& count) {
         if (count.known == Known::NotCounted || !limits_[limit].applies()) return;
@@ -57,7 +57,7 @@ class Uses {
     std::vector<LimitUse> found;
 
   private:
-    const TargetLimits& limits_;
+    const TargetProfile& limits_;
 };
 
 }  // namespace
@@ -65,7 +65,7 @@ class Uses {
 std::vector<LimitUse> limitUses(const Level& level) {
     if (!level.terrain) return {};
     const LimitsEstimate& e = level.counts;
-    Uses uses(level.limits());
+    Uses uses(level.profile());
     if (!level.terrainCounted) {
         if (e.anyPoint) uses.add(CompilerLimit::Coordinates, furthestOut(e));
         uses.add(CompilerLimit::TextureName, std::int64_t(e.longestTextureName));
@@ -105,11 +105,8 @@ std::vector<LimitBreach> breachesInTellingOrder(const Level& level) {
 }
 
 std::string roomReason(Game game, bool height) {
-    const RoomInside& room = roomInside(game);
-    return std::string(game == Game::Quake1
-                           ? "Quake 1's compiler needs room for its largest clipping hull, "
-                           : "the player is ") +
-           std::to_string(height ? room.boxHeight : room.boxWidth) +
+    const RoomInside& room = gameProfile(game).room;
+    return std::string(room.whose) + std::to_string(height ? room.boxHeight : room.boxWidth) +
            (height ? " units tall" : " units wide") + ", with 8 to spare";
 }
 
@@ -122,7 +119,7 @@ std::string budgetItem(const CompilerLimitEntry& limit, const std::string& count
 }
 
 // The items of the limits the target sets, joined by semicolons.
-std::string appliedItems(const TargetLimits& limits,
+std::string appliedItems(const TargetProfile& limits,
                          const std::vector<std::pair<CompilerLimit, LimitCount>>& counts) {
     std::string words;
     for (const auto& [limit, count] : counts) {
@@ -137,7 +134,7 @@ std::string appliedItems(const TargetLimits& limits,
 
 std::string limitsBudget(const Level& level) {
     const LimitsEstimate& e = level.counts;
-    const TargetLimits& limits = level.limits();
+    const TargetProfile& limits = level.profile();
     const BrushExtent b = levelBounds(level.composition);
     std::string words;
     const std::pair<CompilerLimit, LimitCount> counts[] = {
@@ -171,7 +168,7 @@ std::string treeBudget(const Level& level) {
         counts.push_back({CompilerLimit(kFirstTreeLimit + k), level.counts.tree[k]});
     }
     counts.push_back({CompilerLimit::FacePoints, level.counts.facePoints});
-    return appliedItems(level.limits(), counts);
+    return appliedItems(level.profile(), counts);
 }
 
 namespace {
@@ -189,7 +186,7 @@ std::string lightBudget(const Level& level) {
     const LimitsEstimate& e = level.counts;
     if (!level.terrainCounted || e.patches.known != Known::Estimated) return {};
     const std::string items = appliedItems(
-        level.limits(),
+        level.profile(),
         {{CompilerLimit::Patches, e.patches}, {CompilerLimit::LightData, e.lightData}});
     if (items.empty()) return {};
     return items + "; with rad " + radRecipe() + ", " + radTime(e.radSeconds) + " on one thread";
@@ -197,7 +194,7 @@ std::string lightBudget(const Level& level) {
 
 std::string budgetTable(const Level& level) {
     if (!level.terrain) return {};
-    std::string table = "Compiler budget for " + std::string(level.limits().title) + ": " +
+    std::string table = "Compiler budget for " + std::string(level.profile().title) + ": " +
                         limitsBudget(level) + ".\n";
     const std::string tree = treeBudget(level);
     if (!tree.empty()) table += "The compiler's tree, estimated: " + tree + ".\n";

@@ -16,11 +16,11 @@ void composeAndCount(Level& level, const LevelOptions& options) {
     std::optional<TerrainBrushes> brushes;
     if (level.terrain) {
         brushes.emplace(level.brushes());
-        level.composition = composeLevel(*brushes, level.texture, options, level.limits());
+        level.composition = composeLevel(*brushes, level.texture, options, level.profile());
     }
-    level.counts = countLevel(level.limits(), brushes ? &*brushes : nullptr, level.composition,
+    level.counts = countLevel(level.profile(), brushes ? &*brushes : nullptr, level.composition,
                               texturesOf(level.composition));
-    level.breaches = brokenLimits(level.counts, level.limits());
+    level.breaches = brokenLimits(level.counts, level.profile().limits);
     if (level.terrain) level.brushFaults = levelFaults(level.settings, level.counts);
     level.terrainCounted = true;
 }
@@ -36,12 +36,12 @@ bool settingsDecide(const LimitBreach& breach) {
 bool refusedAtAnyBound(Level& level, const HeightfieldImage& image, const LevelRequest& request) {
     // The extent is that of brushes with depth.
     if (!brushFaults(request.settings).empty()) return false;
-    level.composition =
-        settledComposition(request.settings, request.texture, request.options, level.limits().game,
-                           vertexHeightRange(image, request.settings));
+    level.composition = settledComposition(request.settings, request.texture, request.options,
+                                           gameProfile(level.profile().game),
+                                           vertexHeightRange(image, request.settings));
     level.counts =
-        countLevel(level.limits(), nullptr, level.composition, texturesOf(level.composition));
-    level.breaches = brokenLimits(level.counts, level.limits());
+        countLevel(level.profile(), nullptr, level.composition, texturesOf(level.composition));
+    level.breaches = brokenLimits(level.counts, level.profile().limits);
     level.terrainCounted = false;
     const auto countedWithTheTerrain = [](const LimitBreach& breach) {
         return !settingsDecide(breach);
@@ -127,9 +127,9 @@ LevelRequest levelRequest(const GenerationSettings& settings, const std::string&
 PlanResult planLevel(const HeightfieldImage& image, const LevelRequest& request) {
     const GenerationSettings& s = request.settings;
     const LevelOptions& options = request.options;
-    const Game game = targetLimits(request.target).game;
-    const RoomInside& room = roomInside(game);
-    switch (compositionProblem(s, options, game)) {
+    const Game game = targetProfile(request.target).game;
+    const RoomInside& room = gameProfile(game).room;
+    switch (compositionProblem(s, options, gameProfile(game))) {
         case CompositionProblem::None:
             break;
         case CompositionProblem::LeavesThirtyTwoBits:

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "compiler/CompilerLimits.h"
+#include "games/TargetProfile.h"
 #include "level/LevelComposition.h"
 #include "level/LevelCount.h"
 #include "level/TerrainBrushes.h"
@@ -61,7 +61,7 @@ struct Level {
 
     // The terrain's brushes as the map holds them; call only with a terrain.
     TerrainBrushes brushes() const { return TerrainBrushes(*terrain, composition.shift, bottoms); }
-    const TargetLimits& limits() const { return targetLimits(target); }
+    const TargetProfile& profile() const { return targetProfile(target); }
     // Whether the compiler takes the level as it stands.
     bool compiles() const { return breaches.empty() && brushFaults.empty(); }
 };

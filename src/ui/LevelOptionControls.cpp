@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <array>
 
+#include "dialog/DecimalText.h"
 #include "level/LevelComposition.h"
-#include "model/NumberText.h"
 #include "model/GenerationSettings.h"
+#include "model/NumberText.h"
 #include "model/TextCapacity.h"
 #include "resource.h"
-#include "dialog/DecimalText.h"
 
 namespace morvane {
 namespace {
@@ -42,7 +42,7 @@ double readDecimal(HWND dialog, DecimalField field) {
 }
 
 void addTextureChoices(HWND dialog, int comboId, Game game) {
-    for (const char* name : textureChoices(game)) {
+    for (const char* name : gameProfile(game).textures.choices) {
         SendDlgItemMessageA(dialog, comboId, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
     }
 }
@@ -79,7 +79,7 @@ Target readTarget(HWND dialog) {
 }
 
 Game readGame(HWND dialog) {
-    return targetLimits(readTarget(dialog)).game;
+    return targetProfile(readTarget(dialog)).game;
 }
 
 void initialiseLevelControls(HWND dialog) {
@@ -112,7 +112,7 @@ LevelChoices readLevelChoices(HWND dialog) {
 
 void offerTexturesOf(HWND dialog, Game game) {
     for (const int comboId : {IDC_TEXTURE, IDC_STEEP_TEXTURE}) {
-        if (!listHolds(dialog, comboId, textureChoices(game).front())) {
+        if (!listHolds(dialog, comboId, gameProfile(game).textures.choices.front())) {
             replaceTextureChoices(dialog, comboId, game);
         }
     }

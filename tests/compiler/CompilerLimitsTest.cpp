@@ -3,12 +3,13 @@
 #include <vector>
 
 #include "TestBrushes.h"
-#include "compiler/CompilerLimits.h"
+#include "compiler/LimitsCounter.h"
+#include "games/TargetProfile.h"
 
 namespace morvane {
 namespace {
 
-const TargetLimits& kQuake2 = targetLimits(Target::Quake2);
+const TargetProfile& kQuake2 = targetProfile(Target::Quake2);
 
 using Known = LimitCount::Known;
 using testing::box;
@@ -22,7 +23,7 @@ std::vector<Brush> hull() {
 }
 
 LimitsEstimate estimateOf(const std::vector<Brush>& brushes) {
-    CompilerLimitsCounter counter(kQuake2);
+    CompilerLimitsCounter counter(kQuake2.limits);
     for (const Brush& brush : brushes) {
         counter.addBrush(brush.data(), brush.size());
         for (const PlaneLine& line : brush) {
@@ -80,7 +81,7 @@ TEST(CompilerLimitsCounter, CountsAsTheCompilerCountedSmallMaps) {
         EXPECT_EQ(e.brushSides.known, Known::Counted) << c.name;
         EXPECT_EQ(e.brushSides.value, c.sides) << c.name;
         EXPECT_EQ(e.planes.value, c.planes) << c.name;
-        EXPECT_TRUE(brokenLimits(e, kQuake2).empty()) << c.name;
+        EXPECT_TRUE(brokenLimits(e, kQuake2.limits).empty()) << c.name;
     }
 }
 
@@ -137,7 +138,7 @@ class SlopedRows {
 };
 
 TEST(CompilerLimitsCounter, StopsOnceSidesAreClearlyPastAndKeepsCountingBrushes) {
-    CompilerLimitsCounter counter(kQuake2);
+    CompilerLimitsCounter counter(kQuake2.limits);
     SlopedRows rows;
     std::int64_t given = 0;
     while (counter.wantsLines()) {
@@ -154,7 +155,7 @@ TEST(CompilerLimitsCounter, StopsOnceSidesAreClearlyPastAndKeepsCountingBrushes)
     EXPECT_EQ(e.brushSides.value, 65536);
     EXPECT_EQ(e.planes.known, Known::MoreThan);
     EXPECT_GT(e.planes.value, 0);
-    const std::vector<LimitBreach> broken = brokenLimits(e, kQuake2);
+    const std::vector<LimitBreach> broken = brokenLimits(e, kQuake2.limits);
     ASSERT_EQ(broken.size(), 2u);
     EXPECT_EQ(broken[0].limit, CompilerLimit::Brushes);
     EXPECT_EQ(broken[1].limit, CompilerLimit::BrushSides);
@@ -162,7 +163,7 @@ TEST(CompilerLimitsCounter, StopsOnceSidesAreClearlyPastAndKeepsCountingBrushes)
 }
 
 TEST(CompilerLimitsCounter, StopsPastTheBrushLimitWhereTheCompilerStops) {
-    CompilerLimitsCounter counter(kQuake2);
+    CompilerLimitsCounter counter(kQuake2.limits);
     const Brush cube = box({0, 0, 0}, {64, 64, 64});
     for (int i = 0; i < 8192; ++i) counter.addBrush(cube.data(), cube.size());
     EXPECT_TRUE(counter.wantsLines());
@@ -173,7 +174,7 @@ TEST(CompilerLimitsCounter, StopsPastTheBrushLimitWhereTheCompilerStops) {
     EXPECT_EQ(e.brushes, 8193);
     EXPECT_EQ(e.brushSides.known, Known::MoreThan);
     EXPECT_EQ(e.brushSides.value, 6 * 8192);
-    EXPECT_EQ(brokenLimits(e, kQuake2).size(), 1u);
+    EXPECT_EQ(brokenLimits(e, kQuake2.limits).size(), 1u);
 }
 
 // Every brush gets its six axis-aligned sides, so a total of 10,923 brushes or more is
@@ -184,7 +185,7 @@ TEST(CompilerLimitsCounter, WithTooManyBrushesAnnouncedDerivesNothing) {
         Known sides;
     };
     for (const Case c : {Case{9000, Known::NotCounted}, Case{10923, Known::MoreThan}}) {
-        CompilerLimitsCounter counter(kQuake2, c.total);
+        CompilerLimitsCounter counter(kQuake2.limits, c.total);
         EXPECT_FALSE(counter.wantsLines());
         counter.addBrushes(c.total);
         const LimitsEstimate e = counter.estimate();
@@ -207,21 +208,21 @@ TEST(BrokenLimits, CoordinatesMustStayStrictlyInsideAndNamesShort) {
         {{0, 0, 0}, 32, {CompilerLimit::TextureName}},
     };
     for (const Case& c : cases) {
-        CompilerLimitsCounter counter(kQuake2);
+        CompilerLimitsCounter counter(kQuake2.limits);
         counter.addPoint({0, 0, 0});
         counter.addPoint(c.point);
         counter.addTextureName(std::string(c.nameLength, 'a'));
         std::vector<CompilerLimit> broken;
-        for (const LimitBreach& b : brokenLimits(counter.estimate(), kQuake2))
+        for (const LimitBreach& b : brokenLimits(counter.estimate(), kQuake2.limits))
             broken.push_back(b.limit);
         EXPECT_EQ(broken, c.broken) << c.point.x << " " << c.point.y << " " << c.point.z;
     }
 }
 
 TEST(BrokenLimits, NamesTheFurthestCoordinate) {
-    CompilerLimitsCounter counter(kQuake2);
+    CompilerLimitsCounter counter(kQuake2.limits);
     counter.addPoint({-4100, 5000, 0});
-    const std::vector<LimitBreach> broken = brokenLimits(counter.estimate(), kQuake2);
+    const std::vector<LimitBreach> broken = brokenLimits(counter.estimate(), kQuake2.limits);
     ASSERT_EQ(broken.size(), 1u);
     EXPECT_EQ(broken[0].found, 5000);
 }
@@ -241,7 +242,7 @@ TEST(BrokenLimits, Quake1HoldsTheLimitsItsCompilerAndFormatSet) {
     many.longestTextureName = 16;
     const auto broken = [&](Target target) {
         std::vector<CompilerLimit> limits;
-        for (const LimitBreach& b : brokenLimits(many, targetLimits(target)))
+        for (const LimitBreach& b : brokenLimits(many, targetProfile(target).limits))
             limits.push_back(b.limit);
         return limits;
     };

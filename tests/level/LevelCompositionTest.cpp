@@ -114,7 +114,7 @@ TEST(ComposeLevel, LitFromTheSkyByASunOrByLamps) {
     const LevelComposition skyLit = compose(ramp3x3Settings(), ramp3x3Image(), options);
     ASSERT_TRUE(skyLit.hullSurface.has_value());
     EXPECT_EQ(skyLit.hullSurface->flags, 5u);
-    EXPECT_EQ(skyLit.hullSurface->value, kNoSunSkyLight);
+    EXPECT_EQ(skyLit.hullSurface->value, gameProfile(Game::Quake2).light.skyWithoutSun);
 
     options.light.lamps = true;
     const LevelComposition lamps = compose(ramp3x3Settings(), ramp3x3Image(), options);
@@ -178,7 +178,7 @@ TEST(TerrainFacesOf, SealedQuake2BuriesTheSidesAndBottoms) {
         LevelOptions options;
         options.seal = c.seal;
         options.detail = c.detail;
-        const TerrainFaces faces = terrainFaces("rock", options, c.game);
+        const TerrainFaces faces = terrainFaces("rock", options, gameProfile(c.game));
         EXPECT_EQ(fields(faces.surface), fields(c.top)) << c.seal << c.detail;
         EXPECT_EQ(fields(faces.sidesAndBottomSurface()), fields(c.buried)) << c.seal << c.detail;
     }
@@ -189,7 +189,7 @@ TEST(CompositionProblem, RefusesLevelsBeyond32BitsAndTooLittleHeadroom) {
     const auto problemWith = [&](auto change) {
         LevelOptions options;
         change(options);
-        return compositionProblem(s, options, Game::Quake2);
+        return compositionProblem(s, options, gameProfile(Game::Quake2));
     };
     using Problem = CompositionProblem;
     EXPECT_EQ(problemWith([](LevelOptions&) {}), Problem::None);

@@ -243,7 +243,8 @@ TEST(WriteLevel, DetailTerrainShiftedWithKeysHullAndEntities) {
     level.terrain.emplace(image, level.settings);
     LevelComposition& composition = level.composition;
     composition.shift = {100, -200, 5};
-    composition.terrainFaces = terrainFaces(level.texture, LevelOptions{}, Game::Quake2);
+    composition.terrainFaces =
+        terrainFaces(level.texture, LevelOptions{}, gameProfile(Game::Quake2));
     composition.terrainFaces.surface = kDetailSurface;
     composition.worldKeys = {{"sky", "unit1_"}};
     composition.hull = {BoxBrush{{0, 0, 0}, {16, 16, 16}}};

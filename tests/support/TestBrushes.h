@@ -5,7 +5,8 @@
 #include <array>
 #include <vector>
 
-#include "compiler/CompilerLimits.h"
+#include "compiler/LimitsCounter.h"
+#include "games/TargetProfile.h"
 
 namespace morvane::testing {
 

@@ -1,9 +1,6 @@
-#include "mapfile/MapInputs.h"
+#include "games/TextureNames.h"
 
-#include <algorithm>
 #include <string>
-
-#include "model/SettingsLimits.h"
 
 namespace morvane {
 
@@ -65,9 +62,10 @@ std::string textureNameProblem(std::string_view name, std::string_view noun) {
     return {};
 }
 
-std::string quake1TextureNameProblem(std::string_view name, std::string_view noun) {
+std::string gameTextureNameProblem(std::string_view name, const GameProfile& game,
+                                   std::string_view noun) {
     std::string problem = textureNameProblem(name, noun);
-    if (!problem.empty()) return problem;
+    if (!problem.empty() || !game.textures.withoutFolder) return problem;
     if (name.find_first_of("/\\") != std::string_view::npos) {
         return cannotBeUsed(noun) +
                "A Quake 1 texture is named by itself, without a folder, as its WAD holds it.";
@@ -92,68 +90,26 @@ bool equalsNoCase(std::string_view text, std::string_view word) {
 
 }  // namespace
 
-Quake1Contents quake1Contents(std::string_view texture) {
-    if (equalsNoCase(texture, "origin")) return Quake1Contents::Origin;
+NamedContents namedContents(std::string_view texture) {
+    if (equalsNoCase(texture, "origin")) return NamedContents::Origin;
     if (equalsNoCase(texture, "hint") || equalsNoCase(texture, "hintskip")) {
-        return Quake1Contents::Hint;
+        return NamedContents::Hint;
     }
     for (const char* skip : {"skip", "bevel", "null"}) {
-        if (equalsNoCase(texture, skip)) return Quake1Contents::Skip;
+        if (equalsNoCase(texture, skip)) return NamedContents::Skip;
     }
-    if (equalsNoCase(texture, "clip")) return Quake1Contents::Clip;
+    if (equalsNoCase(texture, "clip")) return NamedContents::Clip;
     if (!texture.empty() && texture[0] == '*') {
-        if (startsWithNoCase(texture.substr(1), "lava")) return Quake1Contents::Lava;
-        if (startsWithNoCase(texture.substr(1), "slime")) return Quake1Contents::Slime;
-        return Quake1Contents::Water;
+        if (startsWithNoCase(texture.substr(1), "lava")) return NamedContents::Lava;
+        if (startsWithNoCase(texture.substr(1), "slime")) return NamedContents::Slime;
+        return NamedContents::Water;
     }
-    if (startsWithNoCase(texture, "sky")) return Quake1Contents::Sky;
-    return Quake1Contents::Solid;
+    if (startsWithNoCase(texture, "sky")) return NamedContents::Sky;
+    return NamedContents::Solid;
 }
 
-std::string gameTextureNameProblem(std::string_view name, Game game, std::string_view noun) {
-    return game == Game::Quake1 ? quake1TextureNameProblem(name, noun)
-                                : textureNameProblem(name, noun);
-}
-
-std::string writtenKeyValue(std::string_view value, Game game) {
-    std::string written(value);
-    if (game == Game::Quake1) std::replace(written.begin(), written.end(), '\\', '/');
-    return written;
-}
-
-std::string keyValueProblem(std::string_view value, const TargetLimits& target) {
-    const auto control = [](char c) { return static_cast<unsigned char>(c) < ' ' || c == 0x7F; };
-    if (value.find('"') != std::string_view::npos ||
-        std::any_of(value.begin(), value.end(), control)) {
-        return "must not hold double quotes or control characters (the map keeps it in quotes)";
-    }
-    const CompilerLimitEntry& length = target[CompilerLimit::ValueLength];
-    if (std::int64_t(value.size()) > length.value) {
-        return "has " + std::to_string(value.size()) + " characters; the compiler reads at most " +
-               std::to_string(length.value) + " in a key's value";
-    }
-    return {};
-}
-
-std::string wadProblem(std::string_view wad, const TargetLimits& target) {
-    if (std::string problem = keyValueProblem(wad, target); !problem.empty()) return problem;
-    const CompilerLimitEntry& limit = target[CompilerLimit::WadPathLength];
-    std::size_t longest = 0;
-    for (std::size_t start = 0; start <= wad.size();) {
-        const std::size_t end = std::min(wad.find(';', start), wad.size());
-        longest = std::max(longest, end - start);
-        start = end + 1;
-    }
-    if (!limit.applies() || std::int64_t(longest) <= limit.value) return {};
-    return "names a WAD in " + std::to_string(longest) +
-           " characters; the compiler crashes on one longer than " + std::to_string(limit.value);
-}
-
-std::string mapInputProblem(const GenerationSettings& settings, const HeightfieldImage& image,
-                            std::string_view textureName, Game game) {
-    if (!image.loaded) return "No heightfield image loaded.";
-    const std::string problem = gameTextureNameProblem(textureName, game);
-    return problem.empty() ? settingsRangeProblem(settings, image) : problem;
+NamedContents gameContents(std::string_view texture, const GameProfile& game) {
+    return game.textures.contentsByName ? namedContents(texture) : NamedContents::Solid;
 }
 
 }  // namespace morvane
