@@ -17,11 +17,10 @@
 #include "ImageWriters.h"
 #include "RealTimeReporter.h"
 #include "mapfile/ByteSink.h"
-#include "plan/LevelPlan.h"
-#include "mapfile/MapWriter.h"
 #include "model/SettingsLimits.h"
 #include "model/formats/HeightfieldFormats.h"
 #include "model/formats/PngReader.h"
+#include "plan/LevelPlan.h"
 
 namespace fs = std::filesystem;
 using namespace morvane;

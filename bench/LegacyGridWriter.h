@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "mapfile/MapWriter.h"
+#include "mapfile/MapText.h"
 #include "model/VertexRowHeights.h"
 
 namespace morvane::bench {

@@ -20,7 +20,6 @@
 #include "RealTimeReporter.h"
 #include "TargaWriter.h"
 #include "mapfile/AtomicFileOutput.h"
-#include "mapfile/MapWriter.h"
 #include "model/VertexHeight.h"
 #include "plan/LevelPlan.h"
 #include "plan/MapInputs.h"
@@ -48,7 +47,8 @@ struct Scene {
         settings = initialSettings();  // units 64/64/8, z -64..64, smoothing on
         settings.fieldsX = kFields;
         settings.fieldsY = kFields;
-        const std::string problem = mapInputProblem(settings, image, kTexture);
+        const std::string problem =
+            mapInputProblem(settings, image, kTexture, gameProfile(Game::Quake2));
         if (!problem.empty()) fatal("settings refused: " + problem);
     }
     std::string path(const char* name) const { return folder.path(name); }

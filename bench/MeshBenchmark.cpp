@@ -23,7 +23,6 @@
 #include "RealTimeReporter.h"
 #include "TargaWriter.h"
 #include "mapfile/AtomicFileOutput.h"
-#include "mapfile/MapWriter.h"
 #include "mesh/RtinMesher.h"
 #include "mesh/TerrainSimplifier.h"
 #include "model/formats/HeightfieldFormats.h"

@@ -20,7 +20,6 @@
 #include "cli/ProgressBar.h"
 #include "cli/Summary.h"
 #include "games/TextureNames.h"
-#include "mapfile/MapWriter.h"
 #include "model/GenerationSettings.h"
 #include "model/HeightfieldImage.h"
 #include "model/SettingsLimits.h"

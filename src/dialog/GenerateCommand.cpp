@@ -1,7 +1,6 @@
 #include "dialog/GenerateCommand.h"
 
 #include "mapfile/AtomicFileOutput.h"
-#include "mapfile/MapWriter.h"
 #include "plan/LevelPlan.h"
 #include "plan/MapInputs.h"
 

@@ -25,10 +25,6 @@ void widen(BrushExtent& e, const MapVector& v) {
                  std::max(e.highest.z, v.z)};
 }
 
-PlaneLine planeOf(const MapVector& a, const MapVector& b, const MapVector& c) {
-    return PlaneLine{{a, b, c}};
-}
-
 // The terrain's prisms in the writer's order, until the counter has seen enough; returns
 // how many were handed over, and adds up the pieces the compiler cuts their tops into and
 // what they cost the light stage.
@@ -38,15 +34,12 @@ std::int64_t addTerrain(CompilerLimitsCounter& counter, const TerrainBrushes& br
     brushes.forEachBatch([&](const PrismBatch& batch) {
         for (const PrismCorners& prism : batch.prisms) {
             if (!counter.wantsLines()) return false;
-            const MapVector* corners[6] = {
-                &batch.points[prism.top[0]],    &batch.points[prism.top[1]],
-                &batch.points[prism.top[2]],    &batch.points[prism.bottom[0]],
-                &batch.points[prism.bottom[1]], &batch.points[prism.bottom[2]]};
+            const std::array<const MapVector*, 6> corners = prismCorners(batch.points, prism);
             PlaneLine lines[5];
-            for (int k = 0; k < 5; ++k) {
-                const int* p = kPrismPlaneCorners[k];
-                lines[k] = planeOf(*corners[p[0]], *corners[p[1]], *corners[p[2]]);
-            }
+            forEachPrismPlane(corners.data(), [&](std::size_t k, const MapVector& p0,
+                                                  const MapVector& p1, const MapVector& p2) {
+                lines[k] = PlaneLine{{p0, p1, p2}};
+            });
             counter.addBrush(lines, 5);
             pieces += subdivisionPieces(*corners[0], *corners[1], *corners[2]);
             if (rad) rad->addTop(*corners[0], *corners[1], *corners[2]);
@@ -65,7 +58,7 @@ void addHull(CompilerLimitsCounter& counter, const std::vector<BoxBrush>& hull) 
         }
         PlaneLine lines[6];
         const auto planes = boxPlanePoints(box);
-        for (int k = 0; k < 6; ++k) lines[k] = planeOf(planes[k][0], planes[k][1], planes[k][2]);
+        for (int k = 0; k < 6; ++k) lines[k] = PlaneLine{planes[k]};
         counter.addBrush(lines, 6);
     }
 }

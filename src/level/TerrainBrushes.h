@@ -4,6 +4,7 @@
 // take their brushes from here.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -19,6 +20,15 @@ struct PrismCorners {
     std::uint32_t top[3];
     std::uint32_t bottom[3];
 };
+
+// A prism's six corners among `points` (a batch's, or those points formatted), the top
+// then the bottom.
+template <typename Point>
+std::array<const Point*, 6> prismCorners(const std::vector<Point>& points,
+                                         const PrismCorners& prism) {
+    return {&points[prism.top[0]],    &points[prism.top[1]],    &points[prism.top[2]],
+            &points[prism.bottom[0]], &points[prism.bottom[1]], &points[prism.bottom[2]]};
+}
 
 // Consecutive prisms and the points they name. Points outside [changedBegin, changedEnd)
 // are those of the previous batch, at the same places: the full grid hands on a row of

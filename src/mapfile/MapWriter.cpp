@@ -1,191 +1,13 @@
 #include "mapfile/MapWriter.h"
 
-#include <algorithm>
-#include <cmath>
-#include <cstdio>
-#include <cstring>
+#include <string>
 #include <vector>
 
 #include "level/LevelEntities.h"
+#include "mapfile/MapText.h"
 #include "model/NumberText.h"
 
 namespace morvane {
-namespace {
-
-constexpr std::size_t kBufferSize = 1 << 20;
-
-// "( x y z ) ": three numbers of at most 11 characters, the blanks and brackets.
-constexpr std::size_t kMaxPointSize = 2 + 3 * 11 + 2 + 2 + 1;
-static_assert(kMaxPointSize <= kMapPointBlock);
-
-// Writes a signed 32-bit value in decimal, "-" before a negative one, and returns the
-// position after its last digit.
-char* appendInt(char* out, std::int32_t value) {
-    std::uint32_t magnitude = static_cast<std::uint32_t>(value);
-    if (value < 0) {
-        *out++ = '-';
-        magnitude = 0u - magnitude;
-    }
-    char digits[10];
-    int count = 0;
-    do {
-        digits[count++] = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    while (count > 0) *out++ = digits[--count];
-    return out;
-}
-
-char* appendText(char* out, std::string_view text) {
-    std::memcpy(out, text.data(), text.size());
-    return out + text.size();
-}
-
-char* appendPoint(char* out, const MapPoint& point) {
-    std::memcpy(out, point.text(), kMapPointBlock);
-    return out + point.size();
-}
-
-char* appendFaceEnd(char* out, const FaceEnd& end) {
-    std::memcpy(out, end.text(), std::max(end.size(), kMapPointBlock));
-    return out + end.size();
-}
-
-char* appendPlaneLine(char* out, const MapPoint& a, const MapPoint& b, const MapPoint& c,
-                      const FaceEnd& end) {
-    out = appendPoint(out, a);
-    out = appendPoint(out, b);
-    out = appendPoint(out, c);
-    return appendFaceEnd(out, end);
-}
-
-// The most a brush of `lines` plane lines can take when none ends in more than `end`
-// bytes, plus the block that the last copy may write beyond it.
-std::size_t maxBrushBytes(std::size_t lines, std::size_t end) {
-    const std::size_t comment = 9 + 11 + 2;
-    return comment + 3 + lines * (3 * kMaxPointSize + std::max(end, kMapPointBlock)) + 3 +
-           kMapPointBlock;
-}
-
-}  // namespace
-
-MapPoint::MapPoint(std::int32_t x, std::int32_t y, std::int32_t z) {
-    char* out = text_;
-    *out++ = '(';
-    *out++ = ' ';
-    out = appendInt(out, x);
-    *out++ = ' ';
-    out = appendInt(out, y);
-    *out++ = ' ';
-    out = appendInt(out, z);
-    out = appendText(out, " ) ");
-    size_ = static_cast<std::uint8_t>(out - text_);
-}
-
-namespace {
-
-std::string vectorText(const MapVector& v) {
-    return std::to_string(v.x) + " " + std::to_string(v.y) + " " + std::to_string(v.z);
-}
-
-}  // namespace
-
-TextureAxes standardTextureAxes(NormalAxis axis) {
-    switch (axis) {
-        case NormalAxis::X:
-            return {{0, 1, 0}, {0, 0, -1}};
-        case NormalAxis::Y:
-            return {{1, 0, 0}, {0, 0, -1}};
-        case NormalAxis::Z:
-            break;
-    }
-    return {{1, 0, 0}, {0, -1, 0}};
-}
-
-FaceEnd::FaceEnd(std::string_view texture, std::optional<FaceSurface> surface,
-                 std::optional<TextureAxes> axes)
-    : text_(texture) {
-    if (axes) {
-        text_ += " [ " + vectorText(axes->u) + " 0 ] [ " + vectorText(axes->v) + " 0 ] 0 1 1";
-    } else {
-        text_ += " 0 0 0 1 1";
-    }
-    if (surface) {
-        text_ += " " + std::to_string(surface->contents) + " " + std::to_string(surface->flags) +
-                 " " + std::to_string(surface->value);
-    }
-    text_ += "\r\n";
-    size_ = text_.size();
-    text_.resize(std::max(size_, kMapPointBlock));
-}
-
-TextureEnds::TextureEnds(std::string_view texture, std::optional<FaceSurface> surface,
-                         MapFormat format) {
-    if (format == MapFormat::Standard) {
-        facing_.emplace_back(texture, surface);
-        return;
-    }
-    for (const NormalAxis axis : {NormalAxis::X, NormalAxis::Y, NormalAxis::Z}) {
-        facing_.emplace_back(texture, surface, standardTextureAxes(axis));
-    }
-}
-
-const FaceEnd& TextureEnds::facing(const std::array<double, 3>& n) const {
-    if (!axesWritten()) return facing_.front();
-    return facing_[static_cast<std::size_t>(dominantAxis(n[0], n[1], n[2]))];
-}
-
-MapWriter::MapWriter(ByteSink& sink) : buffer_(sink, kBufferSize) {}
-
-void MapWriter::writeLine(std::string_view text) {
-    char* out = appendText(buffer_.reserve(text.size() + 2), text);
-    buffer_.commit(appendText(out, "\r\n"));
-}
-
-void MapWriter::writeBrush(std::int32_t number, const PrismBrush& brush, const PrismFaces& faces) {
-    const MapPoint* const corners[6] = {brush.top[0],    brush.top[1],    brush.top[2],
-                                        brush.bottom[0], brush.bottom[1], brush.bottom[2]};
-    std::size_t longest = 0;
-    for (const FaceEnd* face : faces.line) longest = std::max(longest, face->size());
-    char* out = buffer_.reserve(maxBrushBytes(5, longest));
-    out = appendText(out, "// brush ");
-    out = appendInt(out, number);
-    out = appendText(out, "\r\n{\r\n");
-    for (std::size_t k = 0; k < 5; ++k) {
-        const int* plane = kPrismPlaneCorners[k];
-        out = appendPlaneLine(out, *corners[plane[0]], *corners[plane[1]], *corners[plane[2]],
-                              *faces.line[k]);
-    }
-    buffer_.commit(appendText(out, "}\r\n"));
-}
-
-void MapWriter::writeBox(std::int32_t number, const BoxBrush& box, const TextureEnds& face) {
-    std::size_t longest = 0;
-    for (const NormalAxis axis : {NormalAxis::X, NormalAxis::Y, NormalAxis::Z}) {
-        std::array<double, 3> n{0, 0, 0};
-        n[static_cast<std::size_t>(axis)] = 1;
-        longest = std::max(longest, face.facing(n).size());
-    }
-    char* out = buffer_.reserve(maxBrushBytes(6, longest));
-    out = appendText(out, "// brush ");
-    out = appendInt(out, number);
-    out = appendText(out, "\r\n{\r\n");
-    for (const auto& plane : boxPlanePoints(box)) {
-        const MapPoint points[3] = {{plane[0].x, plane[0].y, plane[0].z},
-                                    {plane[1].x, plane[1].y, plane[1].z},
-                                    {plane[2].x, plane[2].y, plane[2].z}};
-        out = appendPlaneLine(out, points[0], points[1], points[2],
-                              face.facing(planeNormal(plane[0], plane[1], plane[2])));
-    }
-    buffer_.commit(appendText(out, "}\r\n"));
-}
-
-void MapWriter::writeKey(std::string_view key, std::string_view value) {
-    std::string line;
-    line.reserve(key.size() + value.size() + 5);
-    line.append("\"").append(key).append("\" \"").append(value).append("\"");
-    writeLine(line);
-}
 
 namespace {
 
@@ -217,17 +39,16 @@ class TerrainFaceEnds {
 
     // A prism by its six corners, top then bottom. Without axes every face of a role ends
     // alike, so the writer's path takes the two sets formed once.
-    PrismFaces of(const MapVector* const corners[6]) const {
+    PrismFaces of(const MapVector* const* corners) const {
         const bool steep = steepNormalZ_ >= 0 &&
                            uprightness(*corners[0], *corners[1], *corners[2]) < steepNormalZ_;
         if (!axesWritten_) return steep ? steepStandard_ : flatStandard_;
         const TextureEnds* const* roles = steep ? steep_ : flat_;
         PrismFaces faces;
-        for (std::size_t k = 0; k < 5; ++k) {
-            const int* p = kPrismPlaneCorners[k];
-            faces.line[k] =
-                &roles[k]->facing(planeNormal(*corners[p[0]], *corners[p[1]], *corners[p[2]]));
-        }
+        forEachPrismPlane(corners, [&](std::size_t k, const MapVector& p0, const MapVector& p1,
+                                       const MapVector& p2) {
+            faces.line[k] = &roles[k]->facing(planeNormal(p0, p1, p2));
+        });
         return faces;
     }
 
@@ -267,11 +88,7 @@ bool writeTerrain(MapWriter& writer, const TerrainBrushes& brushes, const Terrai
             const PrismBrush brush{
                 {points + prism.top[0], points + prism.top[1], points + prism.top[2]},
                 {points + prism.bottom[0], points + prism.bottom[1], points + prism.bottom[2]}};
-            const std::vector<MapVector>& p = batch.points;
-            const MapVector* const corners[6] = {&p[prism.top[0]],    &p[prism.top[1]],
-                                                 &p[prism.top[2]],    &p[prism.bottom[0]],
-                                                 &p[prism.bottom[1]], &p[prism.bottom[2]]};
-            writer.writeBrush(number++, brush, faces.of(corners));
+            writer.writeBrush(number++, brush, faces.of(prismCorners(batch.points, prism).data()));
         }
         return !writer.failed();
     });
@@ -307,26 +124,23 @@ namespace {
 
 // The terrain's brushes, numbered from 0 in the entity that holds them; `rowStarted` hears
 // of every row of cells even when there are none.
-bool writeTerrainOf(MapWriter& writer, const Level& level, const RowStarted& rowStarted,
+bool writeTerrainOf(MapWriter& writer, const WrittenTerrain& terrain,
+                    const LevelComposition& composition, const RowStarted& rowStarted,
                     std::int64_t& count) {
-    if (!level.terrain) {
+    if (!terrain.brushes) {
         // A grid without cells still has its rows, each started as the progress expects.
-        for (std::int32_t row = 0; rowStarted && row < level.settings.fieldsY; ++row) {
-            rowStarted(row);
-        }
+        for (std::int32_t row = 0; rowStarted && row < terrain.rows; ++row) rowStarted(row);
         return true;
     }
-    const LevelComposition& composition = level.composition;
-    const TerrainBrushes brushes = level.brushes();
     const TerrainFaceEnds faces(composition.terrainFaces, composition.format);
-    count = brushes.count();
-    return writeTerrain(writer, brushes, faces, rowStarted);
+    count = terrain.brushes->count();
+    return writeTerrain(writer, *terrain.brushes, faces, rowStarted);
 }
 
 }  // namespace
 
-bool writeLevel(ByteSink& sink, const Level& level, const RowStarted& rowStarted) {
-    const LevelComposition& composition = level.composition;
+bool writeMap(ByteSink& sink, const WrittenTerrain& terrain, const LevelComposition& composition,
+              const RowStarted& rowStarted) {
     MapWriter writer(sink);
     writer.writeLine("{");
     // The compilers pick their face parser from it before the first brush.
@@ -335,14 +149,15 @@ bool writeLevel(ByteSink& sink, const Level& level, const RowStarted& rowStarted
     for (const auto& [key, value] : composition.worldKeys) writer.writeKey(key, value);
     const bool terrainInWorld = composition.terrainEntity.empty();
     std::int64_t terrainBrushes = 0;
-    if (terrainInWorld && !writeTerrainOf(writer, level, rowStarted, terrainBrushes)) return false;
+    if (terrainInWorld && !writeTerrainOf(writer, terrain, composition, rowStarted, terrainBrushes))
+        return false;
     writeHull(writer, composition, terrainInWorld ? terrainBrushes : 0);
     writer.writeLine("}");
     if (!terrainInWorld) {
         writer.writeLine("{");
         writer.writeKey("classname", composition.terrainEntity);
         for (const auto& [key, value] : composition.terrainEntityKeys) writer.writeKey(key, value);
-        if (!writeTerrainOf(writer, level, rowStarted, terrainBrushes)) return false;
+        if (!writeTerrainOf(writer, terrain, composition, rowStarted, terrainBrushes)) return false;
         writer.writeLine("}");
     }
     writePointEntities(writer, composition);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace morvane {
@@ -31,6 +32,16 @@ struct BoxBrush {
 // the bottom. With P0 P1 P2 clockwise seen from above, each plane's normal
 // (p1 - p2) x (p3 - p2) points out of the brush.
 constexpr int kPrismPlaneCorners[5][3] = {{0, 2, 5}, {2, 1, 4}, {1, 0, 3}, {0, 1, 2}, {3, 5, 4}};
+
+// Hands each of a prism's plane lines to visit(k, p0, p1, p2), k in kPrismPlaneCorners'
+// order, from the prism's six corners (top then bottom) of any kind of point.
+template <typename Corner, typename Visit>
+void forEachPrismPlane(const Corner* const* corners, Visit&& visit) {
+    for (std::size_t k = 0; k < 5; ++k) {
+        const int* p = kPrismPlaneCorners[k];
+        visit(k, *corners[p[0]], *corners[p[1]], *corners[p[2]]);
+    }
+}
 
 // The three points of each of a box's six plane lines, west, east, south, north, bottom,
 // top, ordered so that each plane's normal points out of the box.

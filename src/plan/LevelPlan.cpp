@@ -174,4 +174,11 @@ PlanResult planLevel(const HeightfieldImage& image, const LevelRequest& request)
     return {std::move(level), std::nullopt};
 }
 
+bool writeLevel(ByteSink& sink, const Level& level, const RowStarted& rowStarted) {
+    std::optional<TerrainBrushes> brushes;
+    if (level.terrain) brushes.emplace(level.brushes());
+    return writeMap(sink, {brushes ? &*brushes : nullptr, level.settings.fieldsY},
+                    level.composition, rowStarted);
+}
+
 }  // namespace morvane

@@ -13,6 +13,8 @@
 #include "level/LevelComposition.h"
 #include "level/LevelCount.h"
 #include "level/TerrainBrushes.h"
+#include "mapfile/ByteSink.h"
+#include "mapfile/MapWriter.h"
 #include "model/GenerationSettings.h"
 #include "model/HeightfieldImage.h"
 #include "model/Terrain.h"
@@ -92,5 +94,8 @@ struct PlanResult {
 // For a loaded image and settings that settingsRangeProblem() accepts; the image must
 // outlive the level.
 PlanResult planLevel(const HeightfieldImage& image, const LevelRequest& request);
+
+// Writes a planned level's map (writeMap).
+bool writeLevel(ByteSink& sink, const Level& level, const RowStarted& rowStarted);
 
 }  // namespace morvane

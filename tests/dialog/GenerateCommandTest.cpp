@@ -16,7 +16,7 @@
 #include "TestFolder.h"
 #include "TestImages.h"
 #include "dialog/GenerateCommand.h"
-#include "mapfile/MapWriter.h"
+#include "plan/LevelPlan.h"
 
 namespace morvane {
 namespace {

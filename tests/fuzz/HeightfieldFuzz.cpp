@@ -22,7 +22,6 @@
 #include "PaneDrawing.h"
 #include "PngCrafting.h"
 #include "SettingsControls.h"
-#include "mapfile/MapWriter.h"
 #include "model/SettingsLimits.h"
 #include "model/VertexHeight.h"
 #include "model/formats/HeightfieldFormats.h"

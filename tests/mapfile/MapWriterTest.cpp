@@ -4,6 +4,7 @@
 #include "PlannedLevels.h"
 #include "StringSink.h"
 #include "TestImages.h"
+#include "mapfile/MapText.h"
 #include "mapfile/MapWriter.h"
 
 #include <array>

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "plan/LevelPlan.h"
-#include "mapfile/MapWriter.h"
 
 namespace morvane::testing {
 
