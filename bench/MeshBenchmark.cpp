@@ -55,7 +55,7 @@ struct BenchTerrain {
         settings.unitsX = settings.unitsY = units;
         settings.zLow = zLow;
         settings.zHigh = zHigh;
-        const std::string problem = mapInputProblem(settings, image, kTexture);
+        const std::string problem = mapInputProblem(settings, image, kTexture, gameProfile(Game::Quake2));
         if (!problem.empty()) fatal("settings refused: " + problem);
     }
 };
