@@ -176,18 +176,8 @@ std::string unwalkableNote(const LevelComposition& c) {
 
 // A level too small for the starts' room, or whose ground leaves them none.
 std::string crampedNote(const LevelComposition& c, const GenerationSettings& s) {
-    std::string what;
-    if (c.startWallDistance < kStartWallClearance) {
-        what = "one stands " + text(std::int64_t(std::floor(c.startWallDistance))) +
-               " units from a wall";
-    }
-    if (c.startRoom < kStartRoom) {
-        what += (what.empty() ? "" : ", ") + std::string("one can walk only ") +
-                text(std::int64_t(c.startRoom)) + " units away";
-    }
-    return "the level leaves its starts little room: " + what + " (a start wants " +
-           text(kStartWallClearance) + " units to every wall and " + text(kStartRoom) +
-           " to walk). " +
+    return "the level leaves its starts little room: " + startsShortOf(c) + " (" + startsWant() +
+           "). " +
            (terrainNarrowest(s) < kRoomyLevelWidth
                 ? "Use more cells or larger --units-x and --units-y."
                 : "Use a smaller --z-high, larger cells or --max-error.");

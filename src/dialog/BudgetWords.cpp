@@ -197,19 +197,9 @@ std::string refusalQuestion(const Level& level, const LevelChoices& choices) {
 std::string startsNote(const Level& level) {
     const LevelComposition& c = level.composition;
     if (c.entities.empty()) return "";
-    std::string shortOf;
-    if (c.startWallDistance < kStartWallClearance) {
-        shortOf = "one stands " + groupedNumber(std::int64_t(std::floor(c.startWallDistance))) +
-                  " units from a wall";
-    }
-    if (c.startRoom < kStartRoom) {
-        shortOf += (shortOf.empty() ? "" : ", ") + std::string("one can walk only ") +
-                   groupedNumber(std::int64_t(c.startRoom)) + " units away";
-    }
+    const std::string shortOf = startsShortOf(c);
     if (shortOf.empty()) return "";
-    return "Starts: little room, " + shortOf + " (a start wants " +
-           std::to_string(kStartWallClearance) + " units to every wall and " +
-           std::to_string(kStartRoom) + " to walk). " +
+    return "Starts: little room, " + shortOf + " (" + startsWant() + "). " +
            (terrainNarrowest(level.settings) < kRoomyLevelWidth
                 ? "Use more Fields or larger Units X and Y."
                 : "Use a smaller Z hi, larger Units or a Max error.");

@@ -15,16 +15,6 @@
 namespace morvane {
 namespace {
 
-void widen(BrushExtent& e, const MapVector& v) {
-    if (!e.any) {
-        e = {true, v, v};
-        return;
-    }
-    e.lowest = {std::min(e.lowest.x, v.x), std::min(e.lowest.y, v.y), std::min(e.lowest.z, v.z)};
-    e.highest = {std::max(e.highest.x, v.x), std::max(e.highest.y, v.y),
-                 std::max(e.highest.z, v.z)};
-}
-
 // The terrain's prisms in the writer's order, until the counter has seen enough; returns
 // how many were handed over, and adds up the pieces the compiler cuts their tops into and
 // what they cost the light stage.

@@ -6,17 +6,6 @@
 namespace morvane {
 namespace {
 
-void widen(BrushExtent& extent, const MapVector& p) {
-    if (!extent.any) {
-        extent = {true, p, p};
-        return;
-    }
-    MapVector& low = extent.lowest;
-    MapVector& high = extent.highest;
-    low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
-    high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
-}
-
 Area boundsOf(const TopTriangle& top) {
     const auto& p = top.points;
     return {double(std::min({p[0].x, p[1].x, p[2].x})), double(std::min({p[0].y, p[1].y, p[2].y})),
@@ -109,6 +98,17 @@ class AreaIndex {
 };
 
 }  // namespace
+
+void widen(BrushExtent& extent, const MapVector& p) {
+    if (!extent.any) {
+        extent = {true, p, p};
+        return;
+    }
+    MapVector& low = extent.lowest;
+    MapVector& high = extent.highest;
+    low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
+    high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
+}
 
 TerrainSurvey surveyTerrain(const TerrainBrushes& brushes, const std::vector<Area>& areas) {
     TerrainSurvey survey;

@@ -17,6 +17,9 @@ struct BrushExtent {
     MapVector highest{0, 0, 0};
 };
 
+// Widens the extent to hold the point.
+void widen(BrushExtent& extent, const MapVector& p);
+
 struct TerrainSurvey {
     BrushExtent extent;
     std::vector<std::optional<double>> highestOver;  // per area, none where no top lies

@@ -104,6 +104,24 @@ std::vector<LimitBreach> breachesInTellingOrder(const Level& level) {
     return breaches;
 }
 
+std::string startsShortOf(const LevelComposition& c) {
+    std::string shortOf;
+    if (c.startWallDistance < kStartWallClearance) {
+        shortOf = "one stands " + groupedNumber(std::int64_t(std::floor(c.startWallDistance))) +
+                  " units from a wall";
+    }
+    if (c.startRoom < kStartRoom) {
+        shortOf += (shortOf.empty() ? "" : ", ") + std::string("one can walk only ") +
+                   groupedNumber(std::int64_t(c.startRoom)) + " units away";
+    }
+    return shortOf;
+}
+
+std::string startsWant() {
+    return "a start wants " + std::to_string(kStartWallClearance) + " units to every wall and " +
+           std::to_string(kStartRoom) + " to walk";
+}
+
 std::string roomReason(Game game, bool height) {
     const RoomInside& room = gameProfile(game).room;
     return std::string(room.whose) + std::to_string(height ? room.boxHeight : room.boxWidth) +

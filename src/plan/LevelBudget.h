@@ -38,6 +38,12 @@ std::vector<LimitBreach> breachesInTellingOrder(const Level& level);
 // wide, with 8 to spare", or for Quake 1 its compiler's largest clipping hull.
 std::string roomReason(Game game, bool height);
 
+// What the starts are short of: "one stands 12 units from a wall, one can walk only 80
+// units away"; empty when they have the room they want (startsWant: "a start wants 128
+// units to every wall and 512 to walk").
+std::string startsShortOf(const LevelComposition& composition);
+std::string startsWant();
+
 // "brushes 4,238 of 8,192; brush sides 63,517 of 65,536; ...; X -1488..1488, Y ... (hull
 // included; limit +-4096)"; a count the target sets no limit to is "brushes 4,238 (no
 // limit)".
