@@ -175,10 +175,10 @@ std::string unwalkableNote(const LevelComposition& c) {
 }
 
 // A level too small for the starts' room, or whose ground leaves them none.
-std::string crampedNote(const LevelComposition& c, const GenerationSettings& s) {
+std::string crampedNote(const LevelComposition& c, const GenerationSettings& s, Game game) {
     return "the level leaves its starts little room: " + startsShortOf(c) + " (" + startsWant() +
            "). " +
-           (terrainNarrowest(s) < kRoomyLevelWidth
+           (terrainNarrowest(s) < roomyLevelWidth(gameProfile(game).player)
                 ? "Use more cells or larger --units-x and --units-y."
                 : "Use a smaller --z-high, larger cells or --max-error.");
 }
@@ -191,7 +191,7 @@ std::vector<std::string> levelNotes(const Level& level) {
     std::vector<std::string> notes;
     if (!c.startsWalkable) notes.push_back(unwalkableNote(c));
     if (c.startWallDistance < kStartWallClearance || c.startRoom < kStartRoom) {
-        notes.push_back(crampedNote(c, level.settings));
+        notes.push_back(crampedNote(c, level.settings, level.profile().game));
     }
     return notes;
 }

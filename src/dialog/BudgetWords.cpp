@@ -200,7 +200,8 @@ std::string startsNote(const Level& level) {
     const std::string shortOf = startsShortOf(c);
     if (shortOf.empty()) return "";
     return "Starts: little room, " + shortOf + " (" + startsWant() + "). " +
-           (terrainNarrowest(level.settings) < kRoomyLevelWidth
+           (terrainNarrowest(level.settings) <
+                    roomyLevelWidth(gameProfile(level.profile().game).player)
                 ? "Use more Fields or larger Units X and Y."
                 : "Use a smaller Z hi, larger Units or a Max error.");
 }

@@ -30,6 +30,19 @@ struct GameTextures {
     bool contentsByName;
 };
 
+// The player's box about its origin, and the ground it may go on: it steps up ledges of up
+// to `stepHeight` units and stands where the ground's normal has z at least
+// `walkableUpright`.
+struct PlayerBox {
+    std::int32_t halfWidth;
+    std::int32_t belowOrigin;  // to its feet
+    std::int32_t aboveOrigin;
+    std::int32_t stepHeight;
+    double walkableUpright;
+
+    std::int32_t height() const { return belowOrigin + aboveOrigin; }
+};
+
 // What a sealed level must have room for inside its hull: the player (32 x 32 x 56) in
 // Quake 2; in Quake 1 also its compiler's largest clipping hull (64 x 64 x 88, from 24
 // below an entity to 64 above), which it fills from an entity with room for that box.
@@ -127,6 +140,7 @@ struct GameProfile {
     const char* title;  // in messages
     Target defaultTarget;
     GameTextures textures;
+    PlayerBox player;
     // Faces end with contents, flags and value; the sides and bottoms a sealed level buries
     // carry these flags (none: as the terrain's other faces).
     bool faceFields;

@@ -21,6 +21,7 @@ const GameProfile kQuake2Profile = {
      {kTextureNames.begin(), kTextureNames.end()},
      false,
      false},
+    {16, 24, 32, 18, 0.7},
     true,
     kNodrawFlag,
     {kDetailSurface, nullptr, {}},
@@ -66,6 +67,8 @@ const GameProfile kQuake1Profile = {
     "Quake 1",
     Target::Quake1,
     {"wgrass1_1", "sky1", "rock5_2", {"wgrass1_1", "ground1_6", "rock5_2"}, true, true},
+    // Its first clipping hull, the player's, is Quake 2's box.
+    {16, 24, 32, 18, 0.7},
     false,
     0,
     {std::nullopt, "func_detail", {{"_phong", "1"}, {"_phong_angle", "45"}}},

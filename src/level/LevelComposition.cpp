@@ -71,10 +71,10 @@ std::vector<BoxBrush> hullBoxes(const HullPlanes& p) {
 
 // The areas the survey measures the ground over: the spots' footprints, then the
 // lights' lattice.
-std::vector<Area> groundAreas(const std::vector<MapVector>& spots,
-                              const std::vector<Area>& lattice) {
+std::vector<Area> groundAreas(const std::vector<MapVector>& spots, const std::vector<Area>& lattice,
+                              const PlayerBox& player) {
     std::vector<Area> areas;
-    for (const MapVector& spot : spots) areas.push_back(playerFootprint(spot.x, spot.y));
+    for (const MapVector& spot : spots) areas.push_back(playerFootprint(spot.x, spot.y, player));
     areas.insert(areas.end(), lattice.begin(), lattice.end());
     return areas;
 }
@@ -304,12 +304,13 @@ LevelComposition composeLevel(const TerrainBrushes& brushes, const std::string& 
     const LightLattice lattice =
         lightLattice(s, target[CompilerLimit::Coordinates].value, lampRule);
     const std::vector<MapVector> spots = startSpots(s, level.shift);
-    const TerrainSurvey survey =
-        surveyTerrain(brushes, groundAreas(spots, latticeAreas(lattice, s, level.shift)));
+    const TerrainSurvey survey = surveyTerrain(
+        brushes, groundAreas(spots, latticeAreas(lattice, s, level.shift), game.player));
     level.terrain = survey.extent;
     const HullPlanes planes = hullPlanes(level.terrain, options.headroom);
     level.hull = hullBoxes(planes);
-    if (const std::optional<StartPlacement> starts = placeStarts(spots, survey, brushes)) {
+    if (const std::optional<StartPlacement> starts =
+            placeStarts(spots, survey, brushes, game.player)) {
         level.entities = startEntities(*starts);
         level.startsWalkable = starts->walkable;
         level.startUpright = starts->upright;

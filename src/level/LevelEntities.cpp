@@ -111,14 +111,14 @@ std::optional<double> highestOver(const TopTriangle& top, const Area& area) {
     return highest;
 }
 
-Area playerFootprint(std::int32_t x, std::int32_t y) {
-    const double h = kPlayerHalfWidth;
+Area playerFootprint(std::int32_t x, std::int32_t y, const PlayerBox& player) {
+    const double h = player.halfWidth;
     return {x - h, y - h, x + h, y + h};
 }
 
-MapVector playerStartOn(double ground, std::int32_t x, std::int32_t y) {
+MapVector playerStartOn(double ground, std::int32_t x, std::int32_t y, const PlayerBox& player) {
     const auto feet = static_cast<std::int32_t>(std::ceil(ground)) + 1;
-    MapVector origin{x, y, feet + kPlayerFeetBelowOrigin};
+    MapVector origin{x, y, feet + player.belowOrigin};
     if (origin.x == 0 && origin.y == 0 && origin.z == 0) origin.z = 1;
     return origin;
 }

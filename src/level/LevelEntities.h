@@ -24,29 +24,20 @@ struct Area {
 };
 
 // The z of the top face's unit normal: 1 on level ground, 0 on a wall. A player stands
-// where it is at least kWalkableUpright.
+// where it is at least its box's walkableUpright.
 double uprightness(const MapVector& a, const MapVector& b, const MapVector& c);
-constexpr double kWalkableUpright = 0.7;
 
 // The highest point of a top face over the area, its surface between the corners
 // included; none when the face does not lie over the area or stands on its edge.
 std::optional<double> highestOver(const TopTriangle& top, const Area& area);
 
-// The player's box: 32 x 32 x 56 units, its origin 24 above its feet; the same in Quake 1
-// (its first clipping hull) and Quake 2. Both games' players step up ledges of up to
-// kPlayerStepHeight units, and stand where the ground is at least kWalkableUpright.
-constexpr std::int32_t kPlayerHalfWidth = 16;
-constexpr std::int32_t kPlayerFeetBelowOrigin = 24;
-constexpr std::int32_t kPlayerHeight = 56;
-constexpr std::int32_t kPlayerStepHeight = 18;
-
 // The ground a player standing at (x, y) is on: the area under the box.
-Area playerFootprint(std::int32_t x, std::int32_t y);
+Area playerFootprint(std::int32_t x, std::int32_t y, const PlayerBox& player);
 
 // The origin for a player start at (x, y) whose box is clear of the terrain: its feet one
 // unit above `ground`, the highest top under its footprint. Never 0 0 0, which the
 // compiler skips when it looks for the inside of the level.
-MapVector playerStartOn(double ground, std::int32_t x, std::int32_t y);
+MapVector playerStartOn(double ground, std::int32_t x, std::int32_t y, const PlayerBox& player);
 
 // The lattice's cells along each axis as runs of grid vertices: cell k spans vertices
 // bounds[k] .. bounds[k + 1]. A level the compiler takes is at most its world wide; a

@@ -76,11 +76,11 @@ constexpr std::size_t kWalkedSpread = 24;
 class StartChoice {
   public:
     StartChoice(const std::vector<MapVector>& spots, const TerrainSurvey& survey,
-                const TerrainBrushes& brushes)
-        : spots_(spots), survey_(survey) {
+                const TerrainBrushes& brushes, const PlayerBox& player)
+        : spots_(spots), survey_(survey), player_(player) {
         for (std::size_t i = 0; i < spots.size(); ++i) {
             if (!survey.highestOver[i]) continue;
-            if (survey.leastUpright[i] >= kWalkableUpright) walkable_.push_back(i);
+            if (survey.leastUpright[i] >= player.walkableUpright) walkable_.push_back(i);
             if (flattest_ == kNone || survey.leastUpright[i] > survey.leastUpright[flattest_]) {
                 flattest_ = i;
             }
@@ -141,7 +141,7 @@ class StartChoice {
         walked_ = walked(standable);
         std::vector<MapVector> from;
         for (const std::size_t i : walked_) from.push_back(spots_[i]);
-        rooms_ = startRooms(from, brushes, survey_.extent);
+        rooms_ = startRooms(from, brushes, survey_.extent, player_);
     }
 
     const StartRoom& room(std::size_t spot) const {
@@ -204,11 +204,13 @@ class StartChoice {
     }
 
     PlacedStart placedAt(std::size_t i) const {
-        return {playerStartOn(*survey_.highestOver[i], spots_[i].x, spots_[i].y), room(i).yaw};
+        return {playerStartOn(*survey_.highestOver[i], spots_[i].x, spots_[i].y, player_),
+                room(i).yaw};
     }
 
     const std::vector<MapVector>& spots_;
     const TerrainSurvey& survey_;
+    const PlayerBox& player_;
     std::vector<std::size_t> walkable_;
     std::size_t flattest_ = kNone;
     std::vector<std::size_t> walked_;  // the spots whose walks were measured
@@ -223,8 +225,8 @@ std::vector<MapVector> startSpots(const GenerationSettings& s, const MapVector& 
 
 std::optional<StartPlacement> placeStarts(const std::vector<MapVector>& spots,
                                           const TerrainSurvey& survey,
-                                          const TerrainBrushes& brushes) {
-    return StartChoice(spots, survey, brushes).placement();
+                                          const TerrainBrushes& brushes, const PlayerBox& player) {
+    return StartChoice(spots, survey, brushes, player).placement();
 }
 
 }  // namespace morvane

@@ -6,11 +6,12 @@
 #include <optional>
 #include <vector>
 
-#include "model/MapGeometry.h"
+#include "games/GameProfile.h"
 #include "level/StartRoom.h"
 #include "level/TerrainBrushes.h"
 #include "level/TerrainSurvey.h"
 #include "model/GenerationSettings.h"
+#include "model/MapGeometry.h"
 
 namespace morvane {
 
@@ -19,8 +20,9 @@ namespace morvane {
 constexpr std::int32_t kStartWallClearance = 128;
 // Where starts have less room, a level narrower than this (room for the walk between the
 // clearances of both walls, and the player's box) is too small; a wider one too rough.
-constexpr std::int32_t kRoomyLevelWidth =
-    2 * kStartWallClearance + kStartRoom + 2 * kPlayerHalfWidth;
+constexpr std::int32_t roomyLevelWidth(const PlayerBox& player) {
+    return 2 * kStartWallClearance + kStartRoom + 2 * player.halfWidth;
+}
 
 // Candidate spots: the grid's middle vertex, then a lattice over the terrain that keeps
 // kStartWallClearance from its edges (along an axis too short for that, its middle).
@@ -47,6 +49,6 @@ struct StartPlacement {
 // over the terrain.
 std::optional<StartPlacement> placeStarts(const std::vector<MapVector>& spots,
                                           const TerrainSurvey& survey,
-                                          const TerrainBrushes& brushes);
+                                          const TerrainBrushes& brushes, const PlayerBox& player);
 
 }  // namespace morvane

@@ -95,12 +95,12 @@ const WalkDisc& walkDisc() {
 // the box could rest. With a step of two units less, the walk goes nowhere the engines'
 // player could not.
 constexpr double kWalkMargin = 1;
-constexpr double kWalkStep = kPlayerStepHeight - 2;
+constexpr double kWalkStepShort = 2;
 
-Area footprintAt(const MapVector& spot, const Step& step) {
+Area footprintAt(const MapVector& spot, const Step& step, const PlayerBox& player) {
     const double x = spot.x + double(step.east) * kWalkStride;
     const double y = spot.y + double(step.north) * kWalkStride;
-    const double h = kPlayerHalfWidth + kWalkMargin;
+    const double h = player.halfWidth + kWalkMargin;
     return {x - h, y - h, x + h, y + h};
 }
 
@@ -120,8 +120,8 @@ struct PointHash {
 class Walks {
   public:
     Walks(const std::vector<MapVector>& spots, const TerrainBrushes& brushes,
-          const BrushExtent& walls)
-        : walls_(walls) {
+          const BrushExtent& walls, const PlayerBox& player)
+        : walls_(walls), player_(player) {
         const std::vector<Step>& places = walkDisc().places();
         std::unordered_map<std::pair<std::int64_t, std::int64_t>, std::size_t, PointHash>
             areaAt;  // by the place's point
@@ -132,7 +132,7 @@ class Walks {
                 const std::int64_t y =
                     std::int64_t{spot.y} + std::int64_t{step.north} * kWalkStride;
                 const auto [at, added] = areaAt.try_emplace({x, y}, areas.size());
-                if (added) areas.push_back(footprintAt(spot, step));
+                if (added) areas.push_back(footprintAt(spot, step, player));
                 areaOf_.push_back(at->second);
             }
         }
@@ -180,11 +180,13 @@ class Walks {
     bool walkable(std::size_t place, const MapVector& spot, const Step& to, double feet) const {
         const std::size_t area = areaOf_[place];
         const std::optional<double>& ground = survey_.highestOver[area];
-        return insideWalls(footprintAt(spot, to), walls_) && ground &&
-               *ground - feet <= kWalkStep && survey_.restingUpright[area] >= kWalkableUpright;
+        return insideWalls(footprintAt(spot, to, player_), walls_) && ground &&
+               *ground - feet <= player_.stepHeight - kWalkStepShort &&
+               survey_.restingUpright[area] >= player_.walkableUpright;
     }
 
     BrushExtent walls_;
+    const PlayerBox& player_;
     std::vector<std::size_t> areaOf_;  // the surveyed area of each spot's places, in order
     TerrainSurvey survey_;
 };
@@ -211,8 +213,9 @@ StartRoom roomOf(const Walks& walks, std::size_t at, const MapVector& spot,
 }  // namespace
 
 std::vector<StartRoom> startRooms(const std::vector<MapVector>& spots,
-                                  const TerrainBrushes& brushes, const BrushExtent& walls) {
-    const Walks walks(spots, brushes, walls);
+                                  const TerrainBrushes& brushes, const BrushExtent& walls,
+                                  const PlayerBox& player) {
+    const Walks walks(spots, brushes, walls, player);
     std::vector<StartRoom> rooms;
     for (std::size_t at = 0; at < spots.size(); ++at) {
         rooms.push_back(roomOf(walks, at, spots[at], walls));

@@ -1,14 +1,15 @@
 // How much room a start has to walk: from its spot over a lattice around it by the
-// engines' rules (steps of at most kPlayerStepHeight, ground of at least
-// kWalkableUpright, the player's box inside the walls), as far as kStartRoom.
+// engines' rules (steps of at most the player's step height, ground it stands on, its box
+// inside the walls), as far as kStartRoom.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
-#include "model/MapGeometry.h"
+#include "games/GameProfile.h"
 #include "level/TerrainBrushes.h"
 #include "level/TerrainSurvey.h"
+#include "model/MapGeometry.h"
 
 namespace morvane {
 
@@ -24,6 +25,7 @@ struct StartRoom {
 
 // The room of each spot, with one survey of the brushes; `walls` is the terrain's extent.
 std::vector<StartRoom> startRooms(const std::vector<MapVector>& spots,
-                                  const TerrainBrushes& brushes, const BrushExtent& walls);
+                                  const TerrainBrushes& brushes, const BrushExtent& walls,
+                                  const PlayerBox& player);
 
 }  // namespace morvane

@@ -283,6 +283,8 @@ TEST_F(WrittenLevelTest, StartsHaveRoomAndLookIntoTheLevel) {
         const std::vector<tools::MapBrush> brushes = brushesOf(entities);
         const SolidIndex solids(solidsOf(brushes));
         const Room room = roomInsideHull(brushes);
+        const bool quake1 = c.options.find("--game quake1") != std::string::npos;
+        const PlayerBox& player = gameProfile(quake1 ? Game::Quake1 : Game::Quake2).player;
         for (const tools::MapEntity& entity : entities) {
             MapVector origin{};
             if (entity.value("classname").rfind("info_player_", 0) != 0 || !entity.origin(origin))
@@ -290,8 +292,8 @@ TEST_F(WrittenLevelTest, StartsHaveRoomAndLookIntoTheLevel) {
             SCOPED_TRACE(entity.value("classname") + " at " + std::to_string(origin.x) + " " +
                          std::to_string(origin.y));
             const double yaw = angleOf(entity);
-            const double ahead = roomAhead(solids, origin, yaw);
-            const double behind = roomAhead(solids, origin, yaw + 180);
+            const double ahead = roomAhead(solids, origin, yaw, player);
+            const double behind = roomAhead(solids, origin, yaw + 180, player);
             const double toMiddle = std::cos(yaw * kDegree) * (room.middleX() - origin.x) +
                                     std::sin(yaw * kDegree) * (room.middleY() - origin.y);
             EXPECT_TRUE(toMiddle >= 0 || ahead > behind) << "looks out of the level";

@@ -65,12 +65,13 @@ TEST(HighestOver, FindsAPeakInsideTheArea) {
 TEST(PlayerStart, StandsOneUnitAboveTheGroundAndNeverAtTheOrigin) {
     Ramp ramp;
     // Under the box at (100, -100), x runs from 84 to 116: the ground reaches 29.
-    const TerrainSurvey survey = ramp.survey({playerFootprint(100, -100)});
-    const MapVector start = playerStartOn(*survey.highestOver[0], 100, -100);
-    EXPECT_EQ(start.z, 29 + 1 + kPlayerFeetBelowOrigin);
+    const PlayerBox& player = gameProfile(Game::Quake2).player;
+    const TerrainSurvey survey = ramp.survey({playerFootprint(100, -100, player)});
+    const MapVector start = playerStartOn(*survey.highestOver[0], 100, -100, player);
+    EXPECT_EQ(start.z, 29 + 1 + 24);
     EXPECT_EQ(start.x, 100);
     // Ground at -25 under the box would put the origin exactly on 0 0 0.
-    const MapVector low = playerStartOn(-25, 0, 0);
+    const MapVector low = playerStartOn(-25, 0, 0, player);
     EXPECT_EQ(low.z, 1);
 }
 

@@ -1,6 +1,6 @@
 // A player walking over the brushes read back from a map, by the engines' rules: it steps
-// up at most kPlayerStepHeight units at a time, stands only on ground whose normal's z is
-// at least kWalkableUpright, and its box touches no brush. The tests judge how much room
+// up at most its box's step height at a time, stands only on ground whose normal's z is
+// at least its walkable uprightness, and its box touches no brush. The tests judge how much room
 // the written starts have with it.
 #pragma once
 
@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "WrittenSolids.h"
+#include "games/GameProfile.h"
 #include "level/LevelEntities.h"
 
 namespace morvane::testing {
@@ -61,8 +62,8 @@ class SolidIndex {
 };
 
 // The column under the player's box at (x, y), from far below up to `top`.
-inline Box columnAt(double x, double y, double top) {
-    const double h = kPlayerHalfWidth;
+inline Box columnAt(double x, double y, double top, const PlayerBox& player) {
+    const double h = player.halfWidth;
     return {{x - h, y - h, -1e6}, {x + h, y + h, top}};
 }
 
@@ -71,16 +72,16 @@ inline Box columnAt(double x, double y, double top) {
 // wall, a ledge too high) or the ground it rests on (every face within half a unit of its
 // feet) is too steep.
 inline std::optional<double> feetAfterMove(const SolidIndex& solids, double x, double y,
-                                           double feet) {
-    const Box column = columnAt(x, y, feet + kPlayerStepHeight);
+                                           double feet, const PlayerBox& player) {
+    const Box column = columnAt(x, y, feet + player.stepHeight, player);
     const std::optional<double> ground = highestInside(solids.near(column), column);
     if (!ground) return std::nullopt;
-    const double h = kPlayerHalfWidth;
-    const Box box{{x - h, y - h, *ground + 0.25}, {x + h, y + h, *ground + 0.25 + kPlayerHeight}};
-    Box resting = columnAt(x, y, *ground);
+    const double h = player.halfWidth;
+    const Box box{{x - h, y - h, *ground + 0.25}, {x + h, y + h, *ground + 0.25 + player.height()}};
+    Box resting = columnAt(x, y, *ground, player);
     resting.low[2] = *ground - 0.5;
     if (touchesAny(solids.near(box), box) ||
-        leastUprightInside(solids.near(resting), resting) < kWalkableUpright) {
+        leastUprightInside(solids.near(resting), resting) < player.walkableUpright) {
         return std::nullopt;
     }
     return ground;
@@ -90,13 +91,13 @@ inline std::optional<double> feetAfterMove(const SolidIndex& solids, double x, d
 // lattice of `stride` units around it and never behind the line through it across `yaw`
 // (degrees from east, counterclockwise). The farthest places reached are tried first.
 inline double roomAhead(const SolidIndex& solids, const MapVector& origin, double yaw,
-                        double farthest = 512, int stride = 16) {
+                        const PlayerBox& player, double farthest = 512, int stride = 16) {
     const double ax = std::cos(yaw * kDegree), ay = std::sin(yaw * kDegree);
     using Node = std::pair<long, long>;
     const auto away = [&](const Node& n) {
         return std::hypot(double(n.first), double(n.second)) * stride;
     };
-    std::map<Node, double> feet{{{0, 0}, double(origin.z) - kPlayerFeetBelowOrigin}};
+    std::map<Node, double> feet{{{0, 0}, double(origin.z) - player.belowOrigin}};
     std::priority_queue<std::tuple<double, long, long>> open;
     open.push({0, 0, 0});
     double reached = 0;
@@ -113,7 +114,7 @@ inline double roomAhead(const SolidIndex& solids, const MapVector& origin, doubl
             }
             const double x = origin.x + double(n.first * stride);
             const double y = origin.y + double(n.second * stride);
-            if (const std::optional<double> to = feetAfterMove(solids, x, y, from)) {
+            if (const std::optional<double> to = feetAfterMove(solids, x, y, from, player)) {
                 feet[n] = *to;
                 open.push({away(n), n.first, n.second});
             }
