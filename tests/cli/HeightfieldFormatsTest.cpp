@@ -266,14 +266,14 @@ std::vector<std::uint8_t> flipped(std::vector<std::uint8_t> bytes, std::size_t a
 // Image data that inflates to 16 MiB where 64 x 64 pixels take 4,160 bytes.
 std::vector<std::uint8_t> pngBomb() {
     using namespace morvane::testing;
-    return pngFile({64, 64}, {pngChunk("IDAT", zlibStream({}, 16 << 20))});
+    return pngFile({64, 64}, {pngChunk(morvane::png::kImageData, zlibStream({}, 16 << 20))});
 }
 
 std::vector<std::uint8_t> adlerTurned() {
     using namespace morvane::testing;
     Bytes stream = zlibStream(Bytes(16 * 17, 0));
     stream.back() ^= 0xFF;
-    return pngFile({16, 16}, {pngChunk("IDAT", stream)});
+    return pngFile({16, 16}, {pngChunk(morvane::png::kImageData, stream)});
 }
 
 std::vector<std::uint8_t> indexPastThePalette() {

@@ -2,7 +2,12 @@
 
 #include <string>
 
+#include "PlannedLevels.h"
+#include "TargaWriter.h"
+#include "TestImages.h"
+#include "mapgen/LevelBudget.h"
 #include "model/GenerationSettings.h"
+#include "model/SettingsLimits.h"
 
 namespace morvane {
 namespace {
@@ -97,17 +102,49 @@ TEST(ReadPreviewMode, FirstCheckedButtonWinsAndNoneMeansQuad) {
     }
 }
 
-TEST(InitialSettings, AreTheDefaultsEveryFrontEndOpensWith) {
+// What the defaults must do, not what they are: the values themselves are the dialog's
+// (MainDialog.OpensWithItsInitialValues, Settings.DefaultsBringsBackTheSeedsValues) and
+// the command line's without options, whose map is the dialog's after "Defaults"
+// (LevelOptions.GenerateWritesTheCommandLinesMapFromAPng, its case "defaults").
+
+// A front end shows the defaults as they are: the grid rule leaves them, and exactly one
+// preview-mode button starts checked, the one the settings start in.
+TEST(InitialSettings, AreKeptByTheReadOutRules) {
     const GenerationSettings settings = initialSettings();
-    EXPECT_EQ(settings.fieldsX, 10);
-    EXPECT_EQ(settings.fieldsY, 10);
-    EXPECT_EQ(settings.unitsX, 64);
-    EXPECT_EQ(settings.unitsY, 64);
-    EXPECT_EQ(settings.unitsZ, 8);
-    EXPECT_EQ(settings.zLow, -64);
-    EXPECT_EQ(settings.zHigh, 64);
-    EXPECT_EQ(settings.interpolate, 1);
-    EXPECT_EQ(settings.previewMode, PreviewMode::Wireframe);
+    EXPECT_EQ(applyFieldsRule(settings.fieldsX), settings.fieldsX);
+    EXPECT_EQ(applyFieldsRule(settings.fieldsY), settings.fieldsY);
+    const StoredControlValues defaults;
+    const struct {
+        Toggle button;
+        PreviewMode mode;
+    } modes[] = {{Toggle::WireframeMode, PreviewMode::Wireframe},
+                 {Toggle::TriangleMode, PreviewMode::HiddenTriangle},
+                 {Toggle::QuadMode, PreviewMode::HiddenQuad}};
+    int checked = 0;
+    for (const auto& m : modes) {
+        if (!defaults.isChecked(m.button)) continue;
+        ++checked;
+        EXPECT_EQ(settings.previewMode, m.mode);
+    }
+    EXPECT_EQ(checked, 1) << "one preview mode starts checked";
+}
+
+// The defaults keep every map value within 32 bits for the largest picture a front end
+// reads (the command line's 16384 x 16384), and the level they make is one the compiler
+// takes as it is: no limit broken, no brush it would refuse.
+TEST(InitialSettings, MakeALevelTheCompilerTakes) {
+    const GenerationSettings settings = initialSettings();
+    HeightfieldImage largest;  // only its size counts
+    largest.width = largest.height = 16384;
+    EXPECT_EQ(settingsRangeProblem(settings, largest), "");
+
+    const tools::Heightmap hills = tools::makeHills(64, 64);
+    const HeightfieldImage image = testing::loadedImage(hills.width, hills.height, hills.pixels);
+    ASSERT_EQ(settingsRangeProblem(settings, image), "");
+    const Level level = testing::plannedLevel(image, settings, {}, kTextureNames[0]);
+    ASSERT_TRUE(level.terrain.has_value()) << "the defaults give a grid with cells";
+    EXPECT_TRUE(level.compiles()) << level.brushFaults.size() << " faulty brushes; "
+                                  << budgetTable(level);
 }
 
 }  // namespace

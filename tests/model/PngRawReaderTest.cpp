@@ -133,7 +133,7 @@ Bytes beforeTheEnd(Bytes bytes, const Bytes& chunk) {
 Bytes withAdlerTurned(const PngLayout& layout, const Bytes& rows) {
     Bytes stream = testing::zlibStream(rows);
     for (std::size_t i = stream.size() - 4; i < stream.size(); ++i) stream[i] ^= 0xFF;
-    return testing::pngFile(layout, {pngChunk("IDAT", stream)});
+    return testing::pngFile(layout, {pngChunk(png::kImageData, stream)});
 }
 
 std::string loadMessage(const Bytes& bytes) {
@@ -192,7 +192,7 @@ TEST(PngReader, RefusesWhatIsNotAWholeGreyPicture) {
         {"the image data's Adler-32 wrong", withAdlerTurned(small, rows),
          "PNG file corrupted: the image data's Adler-32 checksum doesn't match."},
         {"image data inflating to 64 MiB more than 16 x 16 pixels",
-         testing::pngFile(small, {pngChunk("IDAT", testing::zlibStream(rows, 64 << 20))}),
+         testing::pngFile(small, {pngChunk(png::kImageData, testing::zlibStream(rows, 64 << 20))}),
          "PNG file corrupted: the image data inflates to more than the 272 bytes that 16 x 16 "
          "pixels "
          "need."},
@@ -200,7 +200,7 @@ TEST(PngReader, RefusesWhatIsNotAWholeGreyPicture) {
          "PNG file corrupted: the image data ends after 100 of the 272 bytes that 16 x 16 pixels "
          "need."},
         {"image data after the compressed stream",
-         beforeTheEnd(pngOfRows(small, rows), pngChunk("IDAT", testing::zlibStream({0}))),
+         beforeTheEnd(pngOfRows(small, rows), pngChunk(png::kImageData, testing::zlibStream({0}))),
          "PNG file corrupted: the image data goes on after its compressed stream."},
         {"a row of filter type 5", pngOfRows(small, badFilter),
          "PNG file corrupted: row 3 has filter type 5, which doesn't exist."},
@@ -368,8 +368,8 @@ TEST(PngReader, APictureAsWideAsThePixelLimitLoads) {
     if (kMaxLargeImagePixels < (std::uint64_t{1} << 28)) GTEST_SKIP() << "32-bit build";
     const std::uint32_t width = std::uint32_t{1} << 28;
     Bytes rowStart = {1, 200};  // sub: the first pixel 200, each after it the same
-    const Bytes file =
-        testing::pngFile({width, 1}, {pngChunk("IDAT", testing::zlibStream(rowStart, width - 1))});
+    const Bytes file = testing::pngFile(
+        {width, 1}, {pngChunk(png::kImageData, testing::zlibStream(rowStart, width - 1))});
     HeightfieldImage image;
     MemorySource source(file);
     RecordingMessages messages;
@@ -384,7 +384,7 @@ TEST(PngReader, EmptyDataChunksAddNothing) {
     const auto grey =
         tools::encodePng(tools::pngPictureOf(tools::makeRampY(5, 4), PngColour::Grey));
     auto split = grey;
-    const Bytes empty = pngChunk("IDAT", {});
+    const Bytes empty = pngChunk(png::kImageData, {});
     split.insert(split.begin() + kFirstChunk, empty.begin(), empty.end());
     HeightfieldImage image;
     MemorySource source(split);

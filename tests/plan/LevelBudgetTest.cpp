@@ -45,7 +45,6 @@ TEST(LevelBudget, TheTightestLimitIsTheLargestShareOfItsCap) {
         const std::optional<LimitUse> tightest = tightestLimit(level);
         ASSERT_TRUE(tightest.has_value());
         EXPECT_EQ(tightest->limit, c.tightest);
-        EXPECT_DOUBLE_EQ(tightest->share, double(tightest->used) / double(tightest->cap));
         for (const LimitUse& use : limitUses(level)) {
             if (use.limit != CompilerLimit::TextureName) {
                 EXPECT_LE(use.share, tightest->share);
@@ -53,6 +52,51 @@ TEST(LevelBudget, TheTightestLimitIsTheLargestShareOfItsCap) {
         }
     }
     EXPECT_EQ(tightestLimit(noiseLevel(image, 10, {}))->used, 640);
+}
+
+// The share is what the budget line shows as a percentage: a count at its limit is 100%
+// and within it, one past it is over 100% and a limit the level breaks; the tightest
+// limit is then the broken one.
+TEST(LevelBudget, ACountAtItsLimitIsWithinItAndOnePastItBreaksIt) {
+    const HeightfieldImage image = noiseImage();
+    const std::int64_t brushCap = targetLimits(Target::Quake2)[CompilerLimit::Brushes].value;
+    const auto brushUse = [](const Level& level) {
+        for (const LimitUse& use : limitUses(level)) {
+            if (use.limit == CompilerLimit::Brushes) return use;
+        }
+        ADD_FAILURE() << "no use of the brush limit";
+        return LimitUse{};
+    };
+    const auto breaks = [](const Level& level, CompilerLimit limit) {
+        for (const LimitBreach& breach : level.breaches) {
+            if (breach.limit == limit) return true;
+        }
+        return false;
+    };
+    // Two prisms per cell of 32 units: 64 x 64 cells are the 8,192 brushes the compiler
+    // takes, within the world's bounds.
+    GenerationSettings s = initialSettings();
+    s.fieldsX = s.fieldsY = 64;
+    s.unitsX = s.unitsY = 32;
+    s.zHigh = 200;
+    const Level atTheLimit = testing::plannedLevel(image, s);
+    ASSERT_EQ(brushUse(atTheLimit).used, brushCap);
+    EXPECT_EQ(brushUse(atTheLimit).share, 1.0);
+    EXPECT_FALSE(breaks(atTheLimit, CompilerLimit::Brushes));
+
+    s.fieldsY = 65;
+    const Level past = testing::plannedLevel(image, s);
+    ASSERT_EQ(brushUse(past).used, brushCap + 128);
+    EXPECT_GT(brushUse(past).share, 1.0);
+    EXPECT_TRUE(breaks(past, CompilerLimit::Brushes));
+    EXPECT_FALSE(past.compiles());
+    EXPECT_EQ(tightestLimit(past)->limit, CompilerLimit::Brushes);
+    // Every share over 100% is a limit the level breaks, at the limit or past it.
+    for (const Level* level : {&atTheLimit, &past}) {
+        for (const LimitUse& use : limitUses(*level)) {
+            if (use.share > 1.0) EXPECT_TRUE(breaks(*level, use.limit)) << int(use.limit);
+        }
+    }
 }
 
 // Past the brush limit the compiler reads no further: the sides, planes and the tree

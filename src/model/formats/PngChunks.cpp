@@ -44,6 +44,16 @@ std::uint32_t passSide(std::uint32_t side, std::uint32_t start, std::uint32_t st
 
 }  // namespace
 
+std::uint32_t chunkCrc(const std::uint8_t* bytes, std::size_t count, std::uint32_t crc) {
+    // zlib takes at most an unsigned int's worth at a time.
+    constexpr std::size_t kPiece = 1u << 30;
+    unsigned long value = crc;
+    for (; count > kPiece; count -= kPiece, bytes += kPiece) {
+        value = crc32(value, bytes, uInt(kPiece));
+    }
+    return std::uint32_t(crc32(value, bytes, uInt(count)));
+}
+
 std::string corrupted(const std::string& what) {
     return "PNG file corrupted: " + what + ".";
 }
@@ -80,13 +90,13 @@ std::uint64_t Header::inflatedBytes() const {
 
 Header parseHeader(const std::uint8_t* bytes) {
     Header header;
-    header.width = readU32(bytes);
-    header.height = readU32(bytes + 4);
-    header.depth = bytes[8];
-    header.colourType = bytes[9];
-    header.compression = bytes[10];
-    header.filter = bytes[11];
-    header.interlace = bytes[12];
+    header.width = readU32(bytes + kWidthAt);
+    header.height = readU32(bytes + kHeightAt);
+    header.depth = bytes[kDepthAt];
+    header.colourType = bytes[kColourTypeAt];
+    header.compression = bytes[kCompressionAt];
+    header.filter = bytes[kFilterAt];
+    header.interlace = bytes[kInterlaceAt];
     return header;
 }
 
@@ -147,7 +157,7 @@ bool ChunkReader::readExactly(std::uint8_t* to, std::size_t count) {
 }
 
 bool ChunkReader::begin() {
-    std::uint8_t bytes[8];
+    std::uint8_t bytes[kChunkLeadBytes];
     if (!readExactly(bytes, sizeof bytes)) return false;
     length_ = left_ = readU32(bytes);
     if (length_ > kLongestChunk) {
@@ -157,7 +167,7 @@ bool ChunkReader::begin() {
     if (!isLetter(type_[0]) || !isLetter(type_[1]) || !isLetter(type_[2]) || !isLetter(type_[3])) {
         return problem_.set(corrupted("a chunk's type is not four letters"));
     }
-    crc_ = crc32(crc32(0, nullptr, 0), bytes + 4, 4);
+    crc_ = chunkCrc(bytes + 4, 4);
     open_ = true;
     return true;
 }
@@ -174,7 +184,7 @@ bool ChunkReader::read(std::uint8_t* to, std::size_t count) {
     if (count > left_) return problem_.set(corrupted("a chunk is shorter than its contents need"));
     if (!readExactly(to, count)) return false;
     left_ -= std::uint32_t(count);
-    crc_ = crc32(crc_, to, uInt(count));
+    crc_ = chunkCrc(to, count, crc_);
     return true;
 }
 
@@ -184,7 +194,7 @@ bool ChunkReader::end() {
         if (!read(scratch, left_ < sizeof scratch ? left_ : sizeof scratch)) return false;
     }
     open_ = false;
-    std::uint8_t stored[4];
+    std::uint8_t stored[kCrcBytes];
     if (!readExactly(stored, sizeof stored)) return false;
     if (readU32(stored) != crc_) {
         return problem_.supersede(

@@ -11,10 +11,40 @@
 
 namespace morvane::png {
 
+// A file's layout: the signature, then chunks, each its data's length (a 4-byte number,
+// as every number of the format, most significant byte first), its type, its data and the
+// CRC of type and data. The first chunk is the image header; its data holds the fields of
+// Header at the offsets below.
+constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+constexpr std::size_t kChunkLeadBytes = 8;  // the length and the type
+constexpr std::size_t kCrcBytes = 4;
+constexpr std::size_t kHeaderBytes = 13;
+constexpr std::size_t kLeadBytes = sizeof kSignature + kChunkLeadBytes + kHeaderBytes + kCrcBytes;
+
+// The critical chunks' types.
+constexpr char kImageHeader[] = "IHDR";
+constexpr char kPalette[] = "PLTE";
+constexpr char kImageData[] = "IDAT";
+constexpr char kImageEnd[] = "IEND";
+
+// Where the image header's fields lie in its data: width and height 4 bytes each, the
+// others a byte each.
+constexpr std::size_t kWidthAt = 0;
+constexpr std::size_t kHeightAt = 4;
+constexpr std::size_t kDepthAt = 8;
+constexpr std::size_t kColourTypeAt = 9;
+constexpr std::size_t kCompressionAt = 10;
+constexpr std::size_t kFilterAt = 11;
+constexpr std::size_t kInterlaceAt = 12;
+
 inline std::uint32_t readU32(const std::uint8_t* bytes) {
     return (std::uint32_t(bytes[0]) << 24) | (std::uint32_t(bytes[1]) << 16) |
            (std::uint32_t(bytes[2]) << 8) | std::uint32_t(bytes[3]);
 }
+
+// The CRC a chunk ends with: zlib's CRC-32 of its type and data, which may come in
+// pieces, each continuing the CRC of the pieces before it (0 before the first).
+std::uint32_t chunkCrc(const std::uint8_t* bytes, std::size_t count, std::uint32_t crc = 0);
 
 // "PNG file corrupted: WHAT.", the one form in which a broken file is refused.
 std::string corrupted(const std::string& what);
@@ -55,8 +85,6 @@ struct Header {
     // filter-type byte.
     std::uint64_t inflatedBytes() const;
 };
-
-constexpr std::size_t kHeaderBytes = 13;
 
 // Pixels (x0 + i * dx, y0 + j * dy) of the picture, stored as a picture of their own.
 struct Pass {
@@ -106,7 +134,7 @@ class ChunkReader {
     char type_[5] = {};
     std::uint32_t length_ = 0;
     std::uint32_t left_ = 0;
-    unsigned long crc_ = 0;
+    std::uint32_t crc_ = 0;
     bool open_ = false;
 };
 

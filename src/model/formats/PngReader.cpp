@@ -21,9 +21,8 @@ using png::corrupted;
 using png::Header;
 using png::Problem;
 
-constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-constexpr std::size_t kLeadBytes = 33;  // the signature and the image header chunk
-
+using png::kLeadBytes;  // the signature and the image header chunk
+using png::kSignature;
 using png::readU32;
 
 // Compressed data hardly ever outgrows what it inflates to; a little room is left for
@@ -125,7 +124,7 @@ class ImageData : public png::FilteredBytes {
     bool refill() {
         while (chunks_.left() == 0) {
             if (!chunks_.end() || !chunks_.begin()) return false;
-            if (!chunks_.is("IDAT")) {
+            if (!chunks_.is(png::kImageData)) {
                 return problem_.set(inflated_ < inflatedBytes_
                                         ? dataEnds()
                                         : corrupted("the compressed image data stops before "
@@ -180,13 +179,16 @@ std::string leadProblem(const std::uint8_t* lead, std::size_t got) {
         return "Not a PNG image.\n\nThe file doesn't begin with the PNG signature.";
     }
     if (got < kLeadBytes) return "File truncated.\n\nThe PNG file ends inside its image header.";
-    if (readU32(lead + 8) != png::kHeaderBytes || std::memcmp(lead + 12, "IHDR", 4) != 0) {
+    const std::uint8_t* chunk = lead + sizeof kSignature;
+    const std::uint8_t* type = chunk + 4;
+    const std::uint8_t* data = chunk + png::kChunkLeadBytes;
+    if (readU32(chunk) != png::kHeaderBytes || std::memcmp(type, png::kImageHeader, 4) != 0) {
         return corrupted("it doesn't begin with an image header");
     }
-    if (crc32(crc32(0, nullptr, 0), lead + 12, 4 + png::kHeaderBytes) != readU32(lead + 29)) {
+    if (png::chunkCrc(type, 4 + png::kHeaderBytes) != readU32(data + png::kHeaderBytes)) {
         return corrupted("the CRC of chunk IHDR doesn't match its data");
     }
-    return png::headerProblem(png::parseHeader(lead + 16));
+    return png::headerProblem(png::parseHeader(data));
 }
 
 bool readPalette(ChunkReader& chunks, Problem& problem, png::Palette& palette) {
@@ -209,11 +211,11 @@ bool readPalette(ChunkReader& chunks, Problem& problem, png::Palette& palette) {
 // What any chunk but image data may be, before or after it. `seen` is whether the image
 // data has come.
 bool otherChunk(ChunkReader& chunks, Problem& problem, png::Palette& palette, bool seen) {
-    if (chunks.is("IHDR")) return problem.set(corrupted("it has a second image header"));
-    if (chunks.is("PLTE") && !seen && palette.entries == 0) {
+    if (chunks.is(png::kImageHeader)) return problem.set(corrupted("it has a second image header"));
+    if (chunks.is(png::kPalette) && !seen && palette.entries == 0) {
         return readPalette(chunks, problem, palette);
     }
-    if (chunks.critical() && !chunks.is("PLTE")) {
+    if (chunks.critical() && !chunks.is(png::kPalette)) {
         return problem.set(
             corrupted(std::string("chunk ") + chunks.type() + " is unknown and can't be skipped"));
     }
@@ -224,13 +226,15 @@ bool otherChunk(ChunkReader& chunks, Problem& problem, png::Palette& palette, bo
 bool readToImageData(ChunkReader& chunks, Problem& problem, const Header& header,
                      png::Palette& palette) {
     while (chunks.begin()) {
-        if (chunks.is("IDAT")) {
+        if (chunks.is(png::kImageData)) {
             if (header.palette() && palette.entries == 0) {
                 return problem.set(corrupted("the palette picture has no palette"));
             }
             return true;
         }
-        if (chunks.is("IEND")) return problem.set(corrupted("it ends before its image data"));
+        if (chunks.is(png::kImageEnd)) {
+            return problem.set(corrupted("it ends before its image data"));
+        }
         if (!otherChunk(chunks, problem, palette, false)) return false;
     }
     return false;
@@ -239,8 +243,8 @@ bool readToImageData(ChunkReader& chunks, Problem& problem, const Header& header
 // The chunks after the image data, up to and including the end chunk.
 bool readToEnd(ChunkReader& chunks, Problem& problem, png::Palette& palette) {
     while (chunks.begin()) {
-        if (chunks.is("IEND")) return chunks.end();
-        if (chunks.is("IDAT")) {
+        if (chunks.is(png::kImageEnd)) return chunks.end();
+        if (chunks.is(png::kImageData)) {
             if (chunks.length() > 0) {
                 return problem.set(corrupted("the image data goes on after its compressed stream"));
             }

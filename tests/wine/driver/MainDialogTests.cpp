@@ -188,26 +188,31 @@ TEST_F(MainDialog, KeepsTheSeedsControlsFirstAndWhereTheyWere) {
     EXPECT_NE(GetWindowLongA(children[std::size(kSeedControls)], GWL_STYLE) & WS_GROUP, 0);
 }
 
-void expectEndsWithExitCodeZero(const RunningProgram& program, HWND dialog) {
-    const auto code = program.waitForExit();
-    ASSERT_TRUE(code.has_value()) << "the program is still running";
-    EXPECT_EQ(*code, 0u);
-    EXPECT_FALSE(IsWindow(dialog));
-}
-
-TEST_F(MainDialog, CloseEndsTheProgramWithExitCodeZero) {
-    click(dialog(), IDC_CLOSE);
-    expectEndsWithExitCodeZero(program(), dialog());
-}
-
-TEST_F(MainDialog, EscapeEndsTheProgramWithExitCodeZero) {
-    pressKey(focusOf(dialog()), VK_ESCAPE);
-    expectEndsWithExitCodeZero(program(), dialog());
-}
-
-TEST_F(MainDialog, CaptionCloseEndsTheProgramWithExitCodeZero) {
-    PostMessageA(dialog(), WM_SYSCOMMAND, SC_CLOSE, 0);
-    expectEndsWithExitCodeZero(program(), dialog());
+// Every way a user ends a run ends the program, with exit code 0: a fresh run for each.
+TEST_F(MainDialog, EveryWayOfClosingEndsTheProgramWithExitCodeZero) {
+    const struct {
+        const char* way;
+        void (*close)(HWND dialog);
+    } ways[] = {
+        {"the Close button", [](HWND dialog) { click(dialog, IDC_CLOSE); }},
+        {"Escape", [](HWND dialog) { pressKey(focusOf(dialog), VK_ESCAPE); }},
+        {"the caption's close box",
+         [](HWND dialog) { PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        if (&way != &ways[0]) {
+            startProgram();
+            if (HasFatalFailure()) return;
+        }
+        way.close(dialog());
+        const auto code = program().waitForExit();
+        EXPECT_TRUE(code.has_value()) << "the program is still running";
+        if (code) {
+            EXPECT_EQ(*code, 0u);
+        }
+        EXPECT_FALSE(IsWindow(dialog()));
+    }
 }
 
 }  // namespace

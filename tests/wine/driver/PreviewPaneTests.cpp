@@ -3,9 +3,6 @@
 // memory bitmap, and the portable core's raster surface, which both must match.
 // Same image bytes, same control values, same rectangle; every picture is kept,
 // with maps of the differing pixels.
-#include <cstdio>
-#include <cstring>
-
 #include "DialogTest.h"
 #include "PreviewPictures.h"
 #include "Screenshot.h"
@@ -14,44 +11,6 @@
 
 namespace morvane::wine {
 namespace {
-
-// The pane once it has stopped changing: two captures 100 ms apart that agree.
-Picture capturePaneWhenStill(HWND pane) {
-    Picture last = captureClient(pane);
-    for (int attempt = 0; attempt < 30; ++attempt) {
-        Sleep(100);
-        Picture next = captureClient(pane);
-        if (next.rgb == last.rgb) return next;
-        last = std::move(next);
-    }
-    ADD_FAILURE() << "the pane kept changing";
-    return last;
-}
-
-bool samePixel(const Picture& a, const Picture& b, std::size_t index) {
-    return std::memcmp(&a.rgb[index * 3], &b.rgb[index * 3], 3) == 0;
-}
-
-// Differing pixels in red over a faded copy of the first picture.
-Picture differenceMap(const Picture& picture, const Picture& expected, int& differing) {
-    Picture map = picture;
-    differing = 0;
-    const std::size_t count = std::size_t(picture.width) * picture.height;
-    for (std::size_t i = 0; i < count; ++i) {
-        std::uint8_t* p = &map.rgb[i * 3];
-        if (samePixel(picture, expected, i)) {
-            for (int c = 0; c < 3; ++c) p[c] = std::uint8_t(192 + p[c] / 4);
-        } else {
-            ++differing;
-            p[0] = 255, p[1] = 0, p[2] = 0;
-        }
-    }
-    return map;
-}
-
-void save(const Picture& picture, const std::string& name) {
-    EXPECT_TRUE(savePng(picture, screenshotPath(name))) << "could not save " << name;
-}
 
 struct Mode {
     int radioId;
@@ -90,23 +49,6 @@ const Mode kModes[] = {{IDC_MODE_WIREFRAME, "Wireframe", "wireframe"},
 // misplaced line end or edge rule touches hundreds). More is a fault in a surface or
 // in the drawing.
 constexpr double kMostDifferingShare = 0.001;
-
-// Compares `picture` with `expected`, keeps it and the map of differing pixels under
-// `name`, and gives the number of differing pixels.
-int compareAndKeep(const Picture& picture, const Picture& expected, const std::string& name) {
-    EXPECT_EQ(picture.width, expected.width);
-    EXPECT_EQ(picture.height, expected.height);
-    if (picture.width != expected.width || picture.height != expected.height) return -1;
-    int differing = 0;
-    const Picture map = differenceMap(picture, expected, differing);
-    save(picture, name + ".png");
-    save(map, name + "-diff.png");
-    const int total = picture.width * picture.height;
-    std::printf("%s: %d of %d pixels differ (%.3f%%)\n", name.c_str(), differing, total,
-                100.0 * differing / total);
-    std::fflush(stdout);
-    return differing;
-}
 
 class PreviewPane : public DialogTest {
   protected:

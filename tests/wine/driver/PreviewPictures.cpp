@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "MemorySource.h"
 #include "PaneDrawing.h"
+#include "TestFiles.h"
 #include "WindowControl.h"
 #include "preview/Preview.h"
 #include "ui/GdiSurface.h"
@@ -71,6 +73,31 @@ class MemoryBitmap {
     void* bits_ = nullptr;
 };
 
+bool samePixel(const Picture& a, const Picture& b, std::size_t index) {
+    return std::memcmp(&a.rgb[index * 3], &b.rgb[index * 3], 3) == 0;
+}
+
+// Differing pixels in red over a faded copy of the first picture.
+Picture differenceMap(const Picture& picture, const Picture& expected, int& differing) {
+    Picture map = picture;
+    differing = 0;
+    const std::size_t count = std::size_t(picture.width) * picture.height;
+    for (std::size_t i = 0; i < count; ++i) {
+        std::uint8_t* p = &map.rgb[i * 3];
+        if (samePixel(picture, expected, i)) {
+            for (int c = 0; c < 3; ++c) p[c] = std::uint8_t(192 + p[c] / 4);
+        } else {
+            ++differing;
+            p[0] = 255, p[1] = 0, p[2] = 0;
+        }
+    }
+    return map;
+}
+
+void save(const Picture& picture, const std::string& name) {
+    EXPECT_TRUE(savePng(picture, screenshotPath(name))) << "could not save " << name;
+}
+
 }  // namespace
 
 std::int32_t DialogValues::intValue(NumberField field) const {
@@ -115,6 +142,33 @@ Picture drawWithGdi(const ControlValues& controls, const HeightfieldImage& image
 
 Picture pictureOf(const RasterSurface& surface) {
     return {surface.width(), surface.height(), surface.rgb()};
+}
+
+Picture capturePaneWhenStill(HWND pane) {
+    Picture last = captureClient(pane);
+    for (int attempt = 0; attempt < 30; ++attempt) {
+        Sleep(100);
+        Picture next = captureClient(pane);
+        if (next.rgb == last.rgb) return next;
+        last = std::move(next);
+    }
+    ADD_FAILURE() << "the pane kept changing";
+    return last;
+}
+
+int compareAndKeep(const Picture& picture, const Picture& expected, const std::string& name) {
+    EXPECT_EQ(picture.width, expected.width);
+    EXPECT_EQ(picture.height, expected.height);
+    if (picture.width != expected.width || picture.height != expected.height) return -1;
+    int differing = 0;
+    const Picture map = differenceMap(picture, expected, differing);
+    save(picture, name + ".png");
+    save(map, name + "-diff.png");
+    const int total = picture.width * picture.height;
+    std::printf("%s: %d of %d pixels differ (%.3f%%)\n", name.c_str(), differing, total,
+                100.0 * differing / total);
+    std::fflush(stdout);
+    return differing;
 }
 
 }  // namespace morvane::wine

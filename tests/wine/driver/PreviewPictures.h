@@ -1,11 +1,13 @@
 // The preview picture drawn by the portable core outside the program, to compare
 // with what the program shows: on the core's raster surface, or through the real
-// GDI onto a memory bitmap; with the dialog's control values read from outside.
+// GDI onto a memory bitmap; with the dialog's control values read from outside. And
+// the one comparison of a pane with such a picture, which keeps both for a person.
 #pragma once
 
 #include <windows.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "Screenshot.h"
@@ -36,5 +38,13 @@ Picture drawWithGdi(const ControlValues& controls, const HeightfieldImage& image
                     int height);
 
 Picture pictureOf(const RasterSurface& surface);
+
+// The pane once it has stopped changing: two captures 100 ms apart that agree.
+Picture capturePaneWhenStill(HWND pane);
+
+// Compares `picture` with `expected`, keeps it as NAME.png among the screenshots with the
+// map of differing pixels (in red) as NAME-diff.png, and gives the number of differing
+// pixels; -1, with a failure, for pictures of different sizes.
+int compareAndKeep(const Picture& picture, const Picture& expected, const std::string& name);
 
 }  // namespace morvane::wine

@@ -1,13 +1,18 @@
-// Pictures for a person to look at: the main dialog with a terrain in its preview,
-// and the About box. Each test also checks what a picture can tell on its own.
+// Pictures for a person to look at: the main dialog with a terrain in its preview, the
+// level options with a large PNG, and the About box. Every preview they show is also held
+// to the portable core's raster picture of the same settings, with the preview pane's
+// comparison (compareAndKeep), which keeps the pane and the map of its differing pixels
+// beside the screenshots.
+#include <string>
+#include <vector>
+
 #include "DialogTest.h"
+#include "PreviewPictures.h"
 #include "Screenshot.h"
 #include "resource.h"
 
 namespace morvane::wine {
 namespace {
-
-using Screenshots = DialogTest;
 
 std::string savedAs(const Picture& picture, const std::string& name) {
     const std::string path = screenshotPath(name);
@@ -15,69 +20,69 @@ std::string savedAs(const Picture& picture, const std::string& name) {
     return path;
 }
 
-int countNotWhite(const Picture& picture, int margin) {
-    int count = 0;
-    for (int y = margin; y < picture.height - margin; ++y)
-        for (int x = margin; x < picture.width - margin; ++x)
-            count += picture.pixel(x, y) != 0xFFFFFF;
-    return count;
-}
-
 void letItPaint(HWND dialog) {
     settle(dialog, IDC_FIELDS_X);
     Sleep(500);
 }
 
-TEST_F(Screenshots, MainDialogWithAPreview) {
-    browseTo(writeFile("hills.tga", hillsImage(64, 64)));
-    click(dialog(), IDC_PREVIEW_BUTTON);
-    letItPaint(dialog());
-    const Picture window = captureWindow(dialog());
-    RecordProperty("screenshot", savedAs(window, "main-dialog.png"));
-    const Picture pane = captureClient(GetDlgItem(dialog(), IDC_PREVIEW_PANE));
-    EXPECT_GT(countNotWhite(pane, 2), 200) << "after \"Preview\" the pane shows the terrain";
-}
+class Screenshots : public DialogTest {
+  protected:
+    Picture pane() const { return capturePaneWhenStill(GetDlgItem(dialog(), IDC_PREVIEW_PANE)); }
 
-struct ShadedMode {
-    int radioId;
-    const char* file;
+    // The pane is the core's raster picture of `image` under the dialog's present values.
+    void expectThePaneIsTheCoresPicture(const HeightfieldImage& image,
+                                        const std::string& name) const {
+        const Picture shown = pane();
+        const RasterSurface core =
+            drawOnRaster(DialogValues(dialog()), image, shown.width, shown.height);
+        EXPECT_EQ(compareAndKeep(shown, pictureOf(core), name), 0) << "see " << name << "-diff.png";
+    }
+
+    // The pane is the picture morvane-cli's --preview draws on the core's raster surface
+    // for `image` with `options`, at the pane's size: for the level options, whose plan
+    // (simplified, game-ready) the seed's controls alone do not give.
+    void expectThePaneIsTheCommandLinesPicture(const std::string& image, const std::string& options,
+                                               const std::string& name) const {
+        const Picture shown = pane();
+        const std::string picture = scratch().file(name + "-cli.png");
+        const std::string command = quoted(commandLinePath()) + " " + quoted(image) +
+                                    " --preview " + quoted(picture) + " --preview-size " +
+                                    std::to_string(shown.width) + "x" +
+                                    std::to_string(shown.height) + " " + options;
+        ASSERT_EQ(runToEnd(command, scratch().path()), 0) << command;
+        EXPECT_EQ(compareAndKeep(shown, loadPng(picture), name), 0)
+            << "see " << name << "-diff.png; the picture of " << command;
+    }
 };
 
-// Flat-shaded fills are yellows (no blue); outlines are grey 128, 128, 128.
-int countYellow(const Picture& picture) {
-    int count = 0;
-    for (std::size_t i = 0; i + 2 < picture.rgb.size(); i += 3)
-        count += picture.rgb[i] > 40 && picture.rgb[i + 1] > 40 && picture.rgb[i + 2] == 0;
-    return count;
+TEST_F(Screenshots, MainDialogWithAPreview) {
+    const std::vector<std::uint8_t> hills = hillsImage(64, 64);
+    browseTo(writeFile("hills.tga", hills));
+    click(dialog(), IDC_PREVIEW_BUTTON);
+    letItPaint(dialog());
+    RecordProperty("screenshot", savedAs(captureWindow(dialog()), "main-dialog.png"));
+    expectThePaneIsTheCoresPicture(loadWithCore(hills), "main-dialog-pane");
 }
 
-int countOutlineGrey(const Picture& picture) {
-    int count = 0;
-    for (int y = 0; y < picture.height; ++y)
-        for (int x = 0; x < picture.width; ++x) count += picture.pixel(x, y) == 0x808080;
-    return count;
-}
-
-// A mode button repaints the pane at once, without "Preview".
+// A mode button repaints the pane at once, without "Preview": each mode's picture is
+// there as soon as its button is checked, the shaded ones and the wireframe again.
 TEST_F(Screenshots, ShadedModesRepaintAtOnce) {
-    browseTo(writeFile("hills.tga", hillsImage(64, 64)));
-    const ShadedMode modes[] = {{IDC_MODE_TRIANGLE, "preview-triangle.png"},
-                                {IDC_MODE_QUAD, "preview-quad.png"}};
-    for (const ShadedMode& mode : modes) {
-        SCOPED_TRACE(mode.file);
+    const std::vector<std::uint8_t> hills = hillsImage(64, 64);
+    browseTo(writeFile("hills.tga", hills));
+    const HeightfieldImage image = loadWithCore(hills);
+    const struct {
+        int radioId;
+        const char* name;
+    } modes[] = {{IDC_MODE_TRIANGLE, "preview-triangle"},
+                 {IDC_MODE_QUAD, "preview-quad"},
+                 {IDC_MODE_WIREFRAME, "preview-wireframe"}};
+    for (const auto& mode : modes) {
+        SCOPED_TRACE(mode.name);
         click(dialog(), mode.radioId);
         letItPaint(dialog());
         ASSERT_TRUE(isChecked(dialog(), mode.radioId));
-        const Picture pane = captureClient(GetDlgItem(dialog(), IDC_PREVIEW_PANE));
-        savedAs(pane, mode.file);
-        EXPECT_GT(countYellow(pane), 200) << "shaded polygons are yellow";
-        EXPECT_GT(countOutlineGrey(pane), 50) << "and outlined in grey";
+        expectThePaneIsTheCoresPicture(image, mode.name);
     }
-    click(dialog(), IDC_MODE_WIREFRAME);
-    letItPaint(dialog());
-    const Picture wireframe = captureClient(GetDlgItem(dialog(), IDC_PREVIEW_PANE));
-    EXPECT_EQ(countYellow(wireframe), 0) << "the wireframe has no fills";
-    EXPECT_GT(countNotWhite(wireframe, 2), 200);
 }
 
 // The grown dialog as it opens, and with a terrain tool's 1025 x 1025 PNG at 128 x 128
@@ -86,7 +91,8 @@ TEST_F(Screenshots, LevelOptionsWithALargePng) {
     letItPaint(dialog());
     EXPECT_EQ(controlText(dialog(), IDC_BUDGET), "Budget: no heightfield loaded");
     RecordProperty("screenshot", savedAs(captureWindow(dialog()), "level-opened.png"));
-    browseTo(writeFile("terrain.png", hillsPng16(1025, 1025)));
+    const std::string image = writeFile("terrain.png", hillsPng16(1025, 1025));
+    browseTo(image);
     setControlText(dialog(), IDC_FIELDS_X, "128");
     setControlText(dialog(), IDC_FIELDS_Y, "128");
     setControlText(dialog(), IDC_UNITS_X, "48");
@@ -99,10 +105,15 @@ TEST_F(Screenshots, LevelOptionsWithALargePng) {
     const std::string budget = controlText(dialog(), IDC_BUDGET);
     EXPECT_NE(budget.find("; all within the limits"), std::string::npos) << budget;
     savedAs(captureWindow(dialog()), "level-png-simplified.png");
+    const std::string options =
+        "--fields-x 128 --fields-y 128 --units-x 48 --units-y 48 --max-error 8 --game-ready";
+    expectThePaneIsTheCommandLinesPicture(image, options + " --preview-mode wireframe",
+                                          "level-png-simplified-pane");
     click(dialog(), IDC_MODE_MESH);
     letItPaint(dialog());
     savedAs(captureWindow(dialog()), "level-png-mesh.png");
-    EXPECT_GT(countNotWhite(captureClient(GetDlgItem(dialog(), IDC_PREVIEW_PANE)), 2), 200);
+    expectThePaneIsTheCommandLinesPicture(image, options + " --preview-mode mesh",
+                                          "level-png-mesh-pane");
 }
 
 TEST_F(Screenshots, AboutBox) {
@@ -112,7 +123,10 @@ TEST_F(Screenshots, AboutBox) {
     letItPaint(dialog());
     const Picture picture = captureWindow(about);
     RecordProperty("screenshot", savedAs(picture, "about-box.png"));
-    EXPECT_GT(countNotWhite(picture, 0), 0);
+    int notWhite = 0;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) notWhite += picture.pixel(x, y) != 0xFFFFFF;
+    EXPECT_GT(notWhite, 0) << "the box was captured";
     pressAndWaitForClose(about, IDOK);
 }
 
