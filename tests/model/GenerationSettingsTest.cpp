@@ -5,7 +5,7 @@
 #include "PlannedLevels.h"
 #include "TargaWriter.h"
 #include "TestImages.h"
-#include "mapgen/LevelBudget.h"
+#include "plan/LevelBudget.h"
 #include "model/GenerationSettings.h"
 #include "model/SettingsLimits.h"
 

@@ -59,7 +59,7 @@ TEST(LevelBudget, TheTightestLimitIsTheLargestShareOfItsCap) {
 // limit is then the broken one.
 TEST(LevelBudget, ACountAtItsLimitIsWithinItAndOnePastItBreaksIt) {
     const HeightfieldImage image = noiseImage();
-    const std::int64_t brushCap = targetLimits(Target::Quake2)[CompilerLimit::Brushes].value;
+    const std::int64_t brushCap = targetProfile(Target::Quake2)[CompilerLimit::Brushes].value;
     const auto brushUse = [](const Level& level) {
         for (const LimitUse& use : limitUses(level)) {
             if (use.limit == CompilerLimit::Brushes) return use;
