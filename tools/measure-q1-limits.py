@@ -12,7 +12,7 @@ and records that verdict. One JSON object per case goes to OUT/results.jsonl (re
 
 Usage: measure-q1-limits.py BUILD ERICW OUT [--jobs N] [--list] [--refresh] [SET|CASE...]
   BUILD  a morvane build folder (src/cli/morvane-cli, tools/make-heightfield, tools/make-wad)
-  ERICW  a folder holding the built compiler's qbsp/ and bspinfo/ (q1-check.sh build's bin)
+  ERICW  a folder holding the built compiler's qbsp/ and bspinfo/ (BUILD/ericw-tools-build/bin, where q1.build-compiler builds it)
   SET    table (the default), full
   --refresh  recompute the map's measures (tops' pieces and bend) of the recorded cases from
              their kept maps (OUT/cases/NAME.map) and rewrite the results
