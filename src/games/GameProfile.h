@@ -40,7 +40,7 @@ struct PlayerBox {
     std::int32_t stepHeight;
     double walkableUpright;
 
-    std::int32_t height() const { return belowOrigin + aboveOrigin; }
+    constexpr std::int32_t height() const { return belowOrigin + aboveOrigin; }
 };
 
 // What a sealed level must have room for inside its hull: the player (32 x 32 x 56) in
