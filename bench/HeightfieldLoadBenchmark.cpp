@@ -17,11 +17,11 @@
 #include "ImageWriters.h"
 #include "RealTimeReporter.h"
 #include "mapfile/ByteSink.h"
-#include "plan/LevelPlan.h"
 #include "mapfile/MapWriter.h"
 #include "model/SettingsLimits.h"
 #include "model/formats/HeightfieldFormats.h"
 #include "model/formats/PngReader.h"
+#include "plan/LevelPlan.h"
 
 namespace fs = std::filesystem;
 using namespace morvane;
@@ -92,7 +92,7 @@ void BM_map512x512(benchmark::State& state) {
     loadWithTheReader(image);
     GenerationSettings settings = initialSettings();
     settings.fieldsX = settings.fieldsY = kCells;
-    if (!settingsRangeProblem(settings, image).empty()) fatal("settings refused");
+    if (settingsRangeProblem(settings, image)) fatal("settings refused");
     for (auto _ : state) {
         DiscardingSink sink;
         const PlanResult plan = planLevel(image, levelRequest(settings, "e1u1/c_met11_2"));

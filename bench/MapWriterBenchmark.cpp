@@ -20,10 +20,10 @@
 #include "RealTimeReporter.h"
 #include "TargaWriter.h"
 #include "mapfile/AtomicFileOutput.h"
-#include "plan/LevelPlan.h"
-#include "mapfile/MapInputs.h"
 #include "mapfile/MapWriter.h"
+#include "model/SettingsLimits.h"
 #include "model/VertexHeight.h"
+#include "plan/LevelPlan.h"
 
 namespace fs = std::filesystem;
 using namespace morvane;
@@ -48,8 +48,7 @@ struct Scene {
         settings = initialSettings();  // units 64/64/8, z -64..64, smoothing on
         settings.fieldsX = kFields;
         settings.fieldsY = kFields;
-        const std::string problem = mapInputProblem(settings, image, kTexture);
-        if (!problem.empty()) fatal("settings refused: " + problem);
+        if (settingsRangeProblem(settings, image)) fatal("settings refused");
     }
     std::string path(const char* name) const { return folder.path(name); }
 };

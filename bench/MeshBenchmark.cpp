@@ -23,12 +23,12 @@
 #include "RealTimeReporter.h"
 #include "TargaWriter.h"
 #include "mapfile/AtomicFileOutput.h"
-#include "plan/LevelPlan.h"
-#include "mapfile/MapInputs.h"
 #include "mapfile/MapWriter.h"
 #include "mesh/RtinMesher.h"
 #include "mesh/TerrainSimplifier.h"
+#include "model/SettingsLimits.h"
 #include "model/formats/HeightfieldFormats.h"
+#include "plan/LevelPlan.h"
 
 namespace fs = std::filesystem;
 using namespace morvane;
@@ -56,8 +56,7 @@ struct BenchTerrain {
         settings.unitsX = settings.unitsY = units;
         settings.zLow = zLow;
         settings.zHigh = zHigh;
-        const std::string problem = mapInputProblem(settings, image, kTexture);
-        if (!problem.empty()) fatal("settings refused: " + problem);
+        if (settingsRangeProblem(settings, image)) fatal("settings refused");
     }
 };
 

@@ -19,12 +19,12 @@
 #include "cli/PrintableText.h"
 #include "cli/ProgressBar.h"
 #include "cli/Summary.h"
-#include "plan/LevelPlan.h"
 #include "mapfile/MapInputs.h"
 #include "mapfile/MapWriter.h"
 #include "model/GenerationSettings.h"
 #include "model/HeightfieldImage.h"
 #include "model/SettingsLimits.h"
+#include "plan/LevelPlan.h"
 
 namespace morvane {
 namespace {
@@ -241,8 +241,7 @@ int writeOutputs(const Options& options, const HeightfieldImage& image,
 int generateFiles(const Options& options, GenerationSettings& settings, MemoryUse& use) {
     const bool writesMap = !options.output.empty();
     if (writesMap && !texturesAccepted(options)) return kExitFailure;
-    readSettings(options.controls, settings);
-    readPreviewMode(options.controls, settings);
+    settings = settingsOf(options);
     warnAboutNonNumbers(options, settings);
     HeightfieldImage image;
     StderrMessages loadMessages(options.heightfield);
@@ -251,9 +250,8 @@ int generateFiles(const Options& options, GenerationSettings& settings, MemoryUs
     if (loaded != kExitSuccess) return loaded;
     // Settings the map would refuse are refused for a preview alone too, rather than
     // drawn as a silently white picture.
-    const std::string problem = settingsRangeProblem(settings, image);
-    if (!problem.empty()) {
-        printError(options.heightfield, problem);
+    if (const std::optional<SettingsRangeProblem> problem = settingsRangeProblem(settings, image)) {
+        printError(options.heightfield, settingsRangeText(*problem, settings, image));
         return kExitFailure;
     }
     std::optional<Level> level;

@@ -1,9 +1,10 @@
 #include "dialog/GenerateCommand.h"
 
+#include "dialog/SettingsRangeMessage.h"
 #include "mapfile/AtomicFileOutput.h"
-#include "plan/LevelPlan.h"
 #include "mapfile/MapInputs.h"
 #include "mapfile/MapWriter.h"
+#include "plan/LevelPlan.h"
 
 namespace morvane {
 
@@ -51,6 +52,17 @@ bool writeMapFile(GenerateHost& host, const Level& level, const std::string& out
         return false;
     }
     return true;
+}
+
+// Empty when a map can be written: the image, then the texture name, then the settings' range.
+std::string mapInputProblem(const GenerationSettings& settings, const HeightfieldImage& image,
+                            const std::string& texture, Game game) {
+    if (!image.loaded) return "No heightfield image loaded.";
+    if (std::string problem = gameTextureNameProblem(texture, game); !problem.empty()) {
+        return problem;
+    }
+    const std::optional<SettingsRangeProblem> range = settingsRangeProblem(settings, image);
+    return range ? settingsRangeMessage(*range) : std::string();
 }
 
 }  // namespace

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "model/SettingsLimits.h"
-
 namespace morvane {
 
 namespace {
@@ -147,13 +145,6 @@ std::string wadProblem(std::string_view wad, const TargetLimits& target) {
     if (!limit.applies() || std::int64_t(longest) <= limit.value) return {};
     return "names a WAD in " + std::to_string(longest) +
            " characters; the compiler crashes on one longer than " + std::to_string(limit.value);
-}
-
-std::string mapInputProblem(const GenerationSettings& settings, const HeightfieldImage& image,
-                            std::string_view textureName, Game game) {
-    if (!image.loaded) return "No heightfield image loaded.";
-    const std::string problem = gameTextureNameProblem(textureName, game);
-    return problem.empty() ? settingsRangeProblem(settings, image) : problem;
 }
 
 }  // namespace morvane

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <array>
 
-#include "level/LevelComposition.h"
-#include "model/NumberText.h"
-#include "model/GenerationSettings.h"
-#include "model/TextCapacity.h"
-#include "resource.h"
 #include "dialog/DecimalText.h"
+#include "dialog/TextCapacity.h"
+#include "level/LevelComposition.h"
+#include "model/GenerationSettings.h"
+#include "model/NumberText.h"
+#include "resource.h"
 
 namespace morvane {
 namespace {

@@ -22,7 +22,6 @@
 #include "PaneDrawing.h"
 #include "PngCrafting.h"
 #include "SettingsControls.h"
-#include "plan/LevelPlan.h"
 #include "mapfile/MapInputs.h"
 #include "mapfile/MapWriter.h"
 #include "model/SettingsLimits.h"
@@ -30,6 +29,7 @@
 #include "model/formats/HeightfieldFormats.h"
 #include "model/formats/PngReader.h"
 #include "model/formats/RawReader.h"
+#include "plan/LevelPlan.h"
 #include "preview/Preview.h"
 #include "preview/RasterSurface.h"
 
@@ -237,7 +237,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzedDataProvider input(data, size);
     const GenerationSettings settings = settingsFrom(input);
     const std::string texture = textureFrom(input);
-    if (settingsRangeProblem(settings, image).empty()) {
+    if (!settingsRangeProblem(settings, image)) {
         sampleEveryVertex(image, settings);
         writeWholeMap(input, image, settings, texture);
     }

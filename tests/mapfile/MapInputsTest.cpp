@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "TestImages.h"
 #include "mapfile/MapInputs.h"
 
 namespace morvane {
@@ -33,22 +32,6 @@ TEST(TextureName, OnlyNamesAMapCanCarry) {
         {"e1u1/$include", true},
     };
     for (const auto& c : cases) EXPECT_EQ(isWritableTextureName(c.name), c.writable) << c.name;
-}
-
-TEST(MapInputProblem, ChecksImageThenTextureThenRange) {
-    const HeightfieldImage image = testing::loadedImage(2, 2, {1, 2, 3, 4});
-    const GenerationSettings fine = initialSettings();
-    EXPECT_EQ(mapInputProblem(fine, image, "e1u1/doorbot"), "");
-
-    HeightfieldImage notLoaded;
-    EXPECT_EQ(mapInputProblem(fine, notLoaded, "bad name"), "No heightfield image loaded.");
-    EXPECT_EQ(mapInputProblem(fine, image, "bad name").rfind("Texture name can't be used", 0), 0u);
-    EXPECT_EQ(mapInputProblem(fine, image, std::string(300, 'a')).rfind("Texture name too long", 0),
-              0u);
-
-    GenerationSettings huge = fine;
-    huge.unitsX = 1 << 30;
-    EXPECT_EQ(mapInputProblem(huge, image, "e1u1/doorbot").rfind("Settings out of range.", 0), 0u);
 }
 
 }  // namespace

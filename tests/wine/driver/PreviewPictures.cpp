@@ -11,6 +11,7 @@
 #include "MemorySource.h"
 #include "PaneDrawing.h"
 #include "WindowControl.h"
+#include "model/NumberText.h"
 #include "preview/Preview.h"
 #include "ui/GdiSurface.h"
 #include "ui/SettingControlIds.h"
@@ -73,8 +74,8 @@ class MemoryBitmap {
 
 }  // namespace
 
-std::int32_t DialogValues::intValue(NumberField field) const {
-    return parseControlInt(controlText(dialog_, editIdOf(field)).c_str());
+std::int32_t DialogValues::intValue(NumberSetting number) const {
+    return leadingInteger(controlText(dialog_, editIdOf(number)).c_str());
 }
 
 bool DialogValues::isChecked(Toggle toggle) const {
