@@ -91,7 +91,7 @@ void BM_map512x512(benchmark::State& state) {
     loadWithTheReader(image);
     GenerationSettings settings = initialSettings();
     settings.fieldsX = settings.fieldsY = kCells;
-    if (!settingsRangeProblem(settings, image).empty()) fatal("settings refused");
+    if (settingsRangeProblem(settings, image)) fatal("settings refused");
     for (auto _ : state) {
         DiscardingSink sink;
         const PlanResult plan = planLevel(image, levelRequest(settings, "e1u1/c_met11_2"));

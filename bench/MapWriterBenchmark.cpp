@@ -20,9 +20,9 @@
 #include "RealTimeReporter.h"
 #include "TargaWriter.h"
 #include "mapfile/AtomicFileOutput.h"
+#include "model/SettingsLimits.h"
 #include "model/VertexHeight.h"
 #include "plan/LevelPlan.h"
-#include "plan/MapInputs.h"
 
 namespace fs = std::filesystem;
 using namespace morvane;
@@ -47,9 +47,7 @@ struct Scene {
         settings = initialSettings();  // units 64/64/8, z -64..64, smoothing on
         settings.fieldsX = kFields;
         settings.fieldsY = kFields;
-        const std::string problem =
-            mapInputProblem(settings, image, kTexture, gameProfile(Game::Quake2));
-        if (!problem.empty()) fatal("settings refused: " + problem);
+        if (settingsRangeProblem(settings, image)) fatal("settings refused");
     }
     std::string path(const char* name) const { return folder.path(name); }
 };

@@ -25,9 +25,9 @@
 #include "mapfile/AtomicFileOutput.h"
 #include "mesh/RtinMesher.h"
 #include "mesh/TerrainSimplifier.h"
+#include "model/SettingsLimits.h"
 #include "model/formats/HeightfieldFormats.h"
 #include "plan/LevelPlan.h"
-#include "plan/MapInputs.h"
 
 namespace fs = std::filesystem;
 using namespace morvane;
@@ -55,8 +55,7 @@ struct BenchTerrain {
         settings.unitsX = settings.unitsY = units;
         settings.zLow = zLow;
         settings.zHigh = zHigh;
-        const std::string problem = mapInputProblem(settings, image, kTexture, gameProfile(Game::Quake2));
-        if (!problem.empty()) fatal("settings refused: " + problem);
+        if (settingsRangeProblem(settings, image)) fatal("settings refused");
     }
 };
 

@@ -12,6 +12,7 @@
 #include "MemorySource.h"
 #include "PaneDrawing.h"
 #include "RealTimeReporter.h"
+#include "SettingsControls.h"
 #include "TargaWriter.h"
 #include "model/GenerationSettings.h"
 #include "model/HeightfieldImage.h"
@@ -28,10 +29,10 @@ constexpr int kPaneWidth = 298;  // the dialog's pane at 96 DPI, inside its bord
 constexpr int kPaneHeight = 245;
 
 // The dialog's defaults on a grid of kCells x kCells, in the given preview mode.
-StoredControlValues controlsFor(PreviewMode mode) {
-    StoredControlValues controls;
-    controls.setNumber(NumberField::FieldsX, kCells);
-    controls.setNumber(NumberField::FieldsY, kCells);
+testing::StoredControlValues controlsFor(PreviewMode mode) {
+    testing::StoredControlValues controls;
+    controls.setNumber(NumberSetting::FieldsX, kCells);
+    controls.setNumber(NumberSetting::FieldsY, kCells);
     controls.setPreviewMode(mode);
     return controls;
 }
@@ -73,7 +74,7 @@ const std::vector<std::pair<int, int>>& heightsPerCell(PreviewMode mode) {
 
 void BM_preview(benchmark::State& state, PreviewMode mode) {
     const HeightfieldImage& image = hills();
-    const StoredControlValues controls = controlsFor(mode);
+    const testing::StoredControlValues controls = controlsFor(mode);
     RasterSurface surface(kPaneWidth, kPaneHeight);
     GenerationSettings settings;
     for (auto _ : state) {
@@ -85,7 +86,7 @@ void BM_preview(benchmark::State& state, PreviewMode mode) {
 
 void BM_heights(benchmark::State& state, PreviewMode mode) {
     const HeightfieldImage& image = hills();
-    const StoredControlValues controls = controlsFor(mode);
+    const testing::StoredControlValues controls = controlsFor(mode);
     GenerationSettings settings;
     readSettings(controls, settings);
     const auto& offsets = heightsPerCell(mode);

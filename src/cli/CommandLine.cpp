@@ -24,7 +24,6 @@
 #include "model/HeightfieldImage.h"
 #include "model/SettingsLimits.h"
 #include "plan/LevelPlan.h"
-#include "plan/MapInputs.h"
 
 namespace morvane {
 namespace {
@@ -241,8 +240,7 @@ int writeOutputs(const Options& options, const HeightfieldImage& image,
 int generateFiles(const Options& options, GenerationSettings& settings, MemoryUse& use) {
     const bool writesMap = !options.output.empty();
     if (writesMap && !texturesAccepted(options)) return kExitFailure;
-    readSettings(options.controls, settings);
-    readPreviewMode(options.controls, settings);
+    settings = settingsOf(options);
     warnAboutNonNumbers(options, settings);
     HeightfieldImage image;
     StderrMessages loadMessages(options.heightfield);
@@ -251,9 +249,8 @@ int generateFiles(const Options& options, GenerationSettings& settings, MemoryUs
     if (loaded != kExitSuccess) return loaded;
     // Settings the map would refuse are refused for a preview alone too, rather than
     // drawn as a silently white picture.
-    const std::string problem = settingsRangeProblem(settings, image);
-    if (!problem.empty()) {
-        printError(options.heightfield, problem);
+    if (const std::optional<SettingsRangeProblem> problem = settingsRangeProblem(settings, image)) {
+        printError(options.heightfield, settingsRangeText(*problem, settings, image));
         return kExitFailure;
     }
     std::optional<Level> level;

@@ -13,25 +13,26 @@
 #include "games/KeyValues.h"
 #include "games/TextureNames.h"
 #include "level/GameReady.h"
+#include "model/NumberText.h"
 #include "plan/LevelBudget.h"
 
 namespace morvane {
 namespace {
 
 struct NumberOption {
-    NumberField field;
+    NumberSetting number;
     const char* name;
     const char* help;
 };
 
 const NumberOption kNumberOptions[] = {
-    {NumberField::FieldsX, "--fields-x", "grid cells along X"},
-    {NumberField::FieldsY, "--fields-y", "grid cells along Y"},
-    {NumberField::UnitsX, "--units-x", "map units per cell along X"},
-    {NumberField::UnitsY, "--units-y", "map units per cell along Y"},
-    {NumberField::UnitsZ, "--units-z", "thickness of every brush"},
-    {NumberField::ZLow, "--z-low", "height of sample value 0 (black)"},
-    {NumberField::ZHigh, "--z-high",
+    {NumberSetting::FieldsX, "--fields-x", "grid cells along X"},
+    {NumberSetting::FieldsY, "--fields-y", "grid cells along Y"},
+    {NumberSetting::UnitsX, "--units-x", "map units per cell along X"},
+    {NumberSetting::UnitsY, "--units-y", "map units per cell along Y"},
+    {NumberSetting::UnitsZ, "--units-z", "thickness of every brush"},
+    {NumberSetting::ZLow, "--z-low", "height of sample value 0 (black)"},
+    {NumberSetting::ZHigh, "--z-high",
      "height of the largest sample value (255, or 65535 at 16 bits)"},
 };
 
@@ -42,26 +43,6 @@ constexpr const char* kFooter =
     "Exit codes: 0 everything was written; 1 the heightfield, the settings or an\n"
     "output file failed (one line on standard error names the file and the problem);\n"
     "2 the command line itself was wrong.";
-
-std::int32_t settingValue(const GenerationSettings& s, NumberField field) {
-    switch (field) {
-        case NumberField::UnitsX:
-            return s.unitsX;
-        case NumberField::UnitsY:
-            return s.unitsY;
-        case NumberField::UnitsZ:
-            return s.unitsZ;
-        case NumberField::FieldsX:
-            return s.fieldsX;
-        case NumberField::FieldsY:
-            return s.fieldsY;
-        case NumberField::ZHigh:
-            return s.zHigh;
-        case NumberField::ZLow:
-            return s.zLow;
-    }
-    return 0;
-}
 
 void definePreviewOptions(CLI::App& app, Options& options) {
     app.add_option("--preview", options.preview,
@@ -348,7 +329,7 @@ void defineOptions(CLI::App& app, Options& options) {
         ->type_name("FILE.map");
     defineHeightfieldOptions(app, options.input);
     for (const NumberOption& number : kNumberOptions) {
-        app.add_option(number.name, options.controls.text(number.field), number.help)
+        app.add_option(number.name, options.numbers[std::size_t(number.number)], number.help)
             ->type_name("INT")
             ->capture_default_str();
     }
@@ -363,12 +344,40 @@ void defineOptions(CLI::App& app, Options& options) {
     app.footer(kFooter);
 }
 
-void applyFlags(Options& options) {
-    options.controls.setChecked(Toggle::Interpolate, !options.noInterpolate);
+NumberTexts defaultNumberTexts() {
+    NumberTexts texts;
+    for (const NumberSettingDefault& entry : kNumberSettingDefaults) {
+        texts[std::size_t(entry.number)] = std::to_string(entry.value);
+    }
+    return texts;
+}
+
+const char* numberOptionName(NumberSetting number) {
+    for (const NumberOption& option : kNumberOptions) {
+        if (option.number == number) return option.name;
+    }
+    return "";
+}
+
+const std::string& numberText(const Options& options, NumberSetting number) {
+    return options.numbers[std::size_t(number)];
+}
+
+GenerationSettings settingsOf(const Options& options) {
+    GenerationSettings settings;
+    for (const NumberOption& option : kNumberOptions) {
+        setEnteredNumber(settings, option.number,
+                         leadingInteger(numberText(options, option.number).c_str()));
+    }
+    settings.interpolate = !options.noInterpolate;
     // The mesh is drawn as lines, in the wireframe's pen.
+    settings.previewMode =
+        options.meshPreview ? PreviewMode::Wireframe : *previewModeNamed(options.previewMode);
+    return settings;
+}
+
+void applyFlags(Options& options) {
     options.meshPreview = options.previewMode == "mesh";
-    options.controls.setPreviewMode(options.meshPreview ? PreviewMode::Wireframe
-                                                        : *previewModeNamed(options.previewMode));
     for (const Game game : kGames) {
         if (options.gameName == gameProfile(game).name) options.game = game;
     }
@@ -431,12 +440,12 @@ std::string usageProblem(const Options& options) {
 
 void warnAboutNonNumbers(const Options& options, const GenerationSettings& settings) {
     for (const NumberOption& number : kNumberOptions) {
-        const std::string& text = options.controls.text(number.field);
+        const std::string& text = numberText(options, number.number);
         bool plain = false;
-        parseControlInt(text.c_str(), &plain);
+        leadingInteger(text.c_str(), &plain);
         if (plain) continue;
         std::fprintf(stderr, "%s: warning: %s \"%s\" read as %d\n", kProgramName, number.name,
-                     printable(text).c_str(), int(settingValue(settings, number.field)));
+                     printable(text).c_str(), int(numberOf(settings, number.number)));
     }
 }
 

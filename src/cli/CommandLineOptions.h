@@ -1,9 +1,10 @@
 // The command line's options: what each one holds, how they are defined for CLI11,
 // and the checks that need several of them at once. defineOptions before parsing;
-// after parsing, applyFlags, then usageProblem.
+// after parsing, applyFlags, then usageProblem; settingsOf reads the settings.
 #pragma once
 
 #include <CLI/CLI.hpp>
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,12 +16,18 @@
 
 namespace morvane {
 
+using NumberTexts = std::array<std::string, kNumberSettingCount>;  // by NumberSetting
+
+// Every number's default, as the option's text.
+NumberTexts defaultNumberTexts();
+
 struct Options {
     std::string heightfield;
     HeightfieldOptions input;  // which reader takes the heightfield
     std::string output;
-    // The numbers stay text, read by the same rules as the dialog's edit fields.
-    StoredControlValues controls;
+    // The numbers stay text, read by the rule every front end reads a typed number by
+    // (leadingInteger).
+    NumberTexts numbers = defaultNumberTexts();
     bool noInterpolate = false;
     // The game's own terrain texture unless --texture is given.
     std::string texture;
@@ -61,8 +68,16 @@ extern const char* const kSealedLevelOptions[7];
 // What the parse tells beyond the values: which options were given.
 void noteGivenOptions(const CLI::App& app, Options& options);
 
-// Turns the flags into the toggles the settings read-out asks for.
+// Turns the options that name a choice into the choice.
 void applyFlags(Options& options);
+
+// The option that sets a number: "--fields-x", ...
+const char* numberOptionName(NumberSetting number);
+const std::string& numberText(const Options& options, NumberSetting number);
+
+// The settings the options give: every number read from its text, the grid counts by
+// the fields rule, as the dialog reads its fields.
+GenerationSettings settingsOf(const Options& options);
 
 // Empty when the options can be carried out together; otherwise why not.
 std::string usageProblem(const Options& options);

@@ -33,7 +33,7 @@ std::string steepTopsText(const Options& options, const Level& level) {
 }
 
 std::string brushFaultText(const Options& options, const Level& level, BrushFault fault) {
-    const std::string unitsZ = options.controls.text(NumberField::UnitsZ);
+    const std::string unitsZ = numberText(options, NumberSetting::UnitsZ);
     const FaultOutcomes& outcome = gameProfile(options.game).faults;
     switch (fault) {
         case BrushFault::NoThickness:
@@ -194,6 +194,45 @@ std::vector<std::string> levelNotes(const Level& level) {
         notes.push_back(crampedNote(c, level.settings, level.profile().game));
     }
     return notes;
+}
+
+namespace {
+
+// "--fields-x 3": an option with the value it gave.
+std::string optionTerm(const GenerationSettings& settings, NumberSetting number) {
+    return std::string(numberOptionName(number)) + " " + text(numberOf(settings, number));
+}
+
+// The value at fault as the sum or product that makes it, with what it is where that helps.
+std::string rangeSubject(const SettingsRangeProblem& problem, const GenerationSettings& s,
+                         const HeightfieldImage& image) {
+    const auto term = [&](std::size_t at) { return optionTerm(s, problem.settings.at(at)); };
+    const std::string value = " = " + text(problem.value);
+    switch (problem.kind) {
+        case RangeProblemKind::BrushCount:
+            return "the brush count, 2 x " + term(0) + " x " + term(1) + value + ",";
+        case RangeProblemKind::ColumnSampling:
+            return term(0) + " x (" + text(image.width) + " pixels across - 1)" + value;
+        case RangeProblemKind::RowSampling:
+            return term(0) + " x (" + text(image.height) + " pixels down - 1)" + value;
+        case RangeProblemKind::GridWidth:
+        case RangeProblemKind::GridDepth:
+            return term(0) + " x " + term(1) + value;
+        case RangeProblemKind::HeightSpan:
+            return "(" + term(0) + " - " + term(1) + ") x 255" + value;
+        case RangeProblemKind::SmoothedHeight:
+            return "16 x " + term(0) + value + ", the smoothing's sum of sixteen heights,";
+        case RangeProblemKind::BrushBottom:
+            break;
+    }
+    return term(0) + " - " + term(1) + value + ", the bottom of the brushes,";
+}
+
+}  // namespace
+
+std::string settingsRangeText(const SettingsRangeProblem& problem,
+                              const GenerationSettings& settings, const HeightfieldImage& image) {
+    return rangeSubject(problem, settings, image) + " would leave the 32-bit range of map values.";
 }
 
 std::string planProblemText(const PlanProblem& problem) {

@@ -1,12 +1,14 @@
 // How the command line words what the plan finds: what the compiler would refuse (each
-// with its numbers and a remedy in the command line's options) and why a plan gave no
-// level. The budget's words, which the dialog shows too, are the core's (LevelBudget).
+// with its numbers and a remedy in the command line's options), settings the map's 32-bit
+// values cannot carry, and why a plan gave no level. The budget's words, which the dialog
+// shows too, are the core's (LevelBudget).
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "cli/CommandLineOptions.h"
+#include "model/SettingsLimits.h"
 #include "plan/LevelPlan.h"
 
 namespace morvane {
@@ -16,6 +18,11 @@ std::vector<std::string> levelWarnings(const Options& options, const Level& leve
 
 // What a mapper should know of the level although the compiler takes it, one line each.
 std::vector<std::string> levelNotes(const Level& level);
+
+// "--fields-x 3 x --units-x 1073741824 = 3221225472 would leave the 32-bit range of map
+// values.": the value at fault, made of the options that give it.
+std::string settingsRangeText(const SettingsRangeProblem& problem,
+                              const GenerationSettings& settings, const HeightfieldImage& image);
 
 // Why the plan gave no level. For NothingFits, levelWarnings() of the attempt say what
 // stays broken.

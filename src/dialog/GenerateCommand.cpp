@@ -1,8 +1,9 @@
 #include "dialog/GenerateCommand.h"
 
+#include "dialog/SettingsRangeMessage.h"
+#include "games/TextureNames.h"
 #include "mapfile/AtomicFileOutput.h"
 #include "plan/LevelPlan.h"
-#include "plan/MapInputs.h"
 
 namespace morvane {
 
@@ -52,6 +53,18 @@ bool writeMapFile(GenerateHost& host, const Level& level, const std::string& out
     return true;
 }
 
+// Empty when a map can be written: the image, then the texture name, then the settings' range.
+std::string mapInputProblem(const GenerationSettings& settings, const HeightfieldImage& image,
+                            const std::string& texture, Game game) {
+    if (!image.loaded) return "No heightfield image loaded.";
+    if (std::string problem = gameTextureNameProblem(texture, gameProfile(game));
+        !problem.empty()) {
+        return problem;
+    }
+    const std::optional<SettingsRangeProblem> range = settingsRangeProblem(settings, image);
+    return range ? settingsRangeMessage(*range) : std::string();
+}
+
 }  // namespace
 
 bool generateMap(GenerateHost& host, GenerationSettings& settings, const HeightfieldImage& image) {
@@ -68,7 +81,7 @@ bool generateMap(GenerateHost& host, GenerationSettings& settings, const Heightf
         host.showMessage("No texture name specified.");
         return false;
     }
-    std::string problem = mapInputProblem(settings, image, texture, gameProfile(host.game()));
+    std::string problem = mapInputProblem(settings, image, texture, host.game());
     if (problem.empty()) problem = host.levelInputProblem();
     if (!problem.empty()) {
         host.showMessage(problem);

@@ -7,9 +7,10 @@
 #include <cstdint>
 #include <string>
 
-#include "plan/LevelPlan.h"
+#include "dialog/ControlValues.h"
 #include "model/GenerationSettings.h"
 #include "model/HeightfieldImage.h"
+#include "plan/LevelPlan.h"
 
 namespace morvane {
 

@@ -3,9 +3,10 @@
 #include <functional>
 #include <vector>
 
+#include "dialog/ControlValues.h"
 #include "dialog/DecimalText.h"
+#include "dialog/TextCapacity.h"
 #include "model/NumberText.h"
-#include "model/TextCapacity.h"
 
 namespace morvane {
 namespace {
@@ -69,8 +70,8 @@ Key flagKey(std::string name, bool DialogSettings::*member) {
             }};
 }
 
-Key numberKey(std::string name, NumberField field) {
-    const std::size_t index = static_cast<std::size_t>(field);
+Key numberKey(std::string name, NumberSetting number) {
+    const std::size_t index = static_cast<std::size_t>(number);
     return {std::move(name), [index](const DialogSettings& s) { return s.numbers[index]; },
             [index](DialogSettings& s, std::string_view value) {
                 s.numbers[index] = std::string(value);
@@ -81,13 +82,13 @@ Key numberKey(std::string name, NumberField field) {
 // Named as the command line names the same settings.
 std::vector<Key> keys() {
     return {
-        numberKey("fields-x", NumberField::FieldsX),
-        numberKey("fields-y", NumberField::FieldsY),
-        numberKey("units-x", NumberField::UnitsX),
-        numberKey("units-y", NumberField::UnitsY),
-        numberKey("units-z", NumberField::UnitsZ),
-        numberKey("z-low", NumberField::ZLow),
-        numberKey("z-high", NumberField::ZHigh),
+        numberKey("fields-x", NumberSetting::FieldsX),
+        numberKey("fields-y", NumberSetting::FieldsY),
+        numberKey("units-x", NumberSetting::UnitsX),
+        numberKey("units-y", NumberSetting::UnitsY),
+        numberKey("units-z", NumberSetting::UnitsZ),
+        numberKey("z-low", NumberSetting::ZLow),
+        numberKey("z-high", NumberSetting::ZHigh),
         flagKey("interpolate", &DialogSettings::interpolate),
         textKey("texture", &DialogSettings::texture),
         {"preview-mode",
@@ -145,8 +146,8 @@ bool operator==(const DialogSettings& a, const DialogSettings& b) {
 
 DialogSettings defaultDialogSettings() {
     DialogSettings s;
-    for (const NumberFieldDefault& entry : kNumberFieldDefaults) {
-        s.numbers[static_cast<std::size_t>(entry.field)] = std::to_string(entry.value);
+    for (const NumberSettingDefault& entry : kNumberSettingDefaults) {
+        s.numbers[static_cast<std::size_t>(entry.number)] = std::to_string(entry.value);
     }
     s.interpolate = defaultState(Toggle::Interpolate);
     s.texture = kTextureNames[0];

@@ -9,13 +9,13 @@
 #include <string>
 #include <string_view>
 
-#include "model/GenerationSettings.h"
 #include "dialog/LevelChoices.h"
+#include "model/GenerationSettings.h"
 
 namespace morvane {
 
 struct DialogSettings {
-    std::array<std::string, kNumberFieldCount> numbers;  // the fields' texts, by NumberField
+    std::array<std::string, kNumberSettingCount> numbers;  // the fields' texts, by NumberSetting
     bool interpolate = true;
     std::string texture;
     PaneMode paneMode = PaneMode::Wireframe;

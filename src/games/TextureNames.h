@@ -6,11 +6,14 @@
 #include <string_view>
 
 #include "games/GameProfile.h"
-#include "model/TextCapacity.h"
 
 namespace morvane {
 
-constexpr std::size_t kMaxTextureNameLength = kTextCapacity - 1;
+// The longest texture name a map is given. Texture names are paths below the game's
+// texture folder, held to the length of a Windows path (MAX_PATH less its NUL); every map
+// reader takes that as one token (Quake 2's hold 511 characters, Quake 1's 1,023), and a
+// compiler's own, shorter limit is checked with its other limits (CompilerLimit::TextureName).
+constexpr std::size_t kMaxTextureNameLength = 259;
 
 // A name the map's readers take as one word: no blanks, quotes or control characters,
 // and nothing the compiler's tokenizer reads otherwise (a comment, an include, a blank).

@@ -1,12 +1,10 @@
-// The generation settings: the record every consumer reads, the read-out rules that
-// fill it from a source of control values, and the defaults every front end opens with.
-// Call readSettings (and, for the preview, readPreviewMode) right before each use.
+// The generation settings: the record every consumer reads, its numbers by name, the
+// values every front end opens with, and the rule a grid count is read by.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <string>
 
 namespace morvane {
 
@@ -29,87 +27,43 @@ inline bool operator!=(const GenerationSettings& a, const GenerationSettings& b)
     return !(a == b);
 }
 
-// The numeric parameters, in the order in which the dialog initialises them.
-enum class NumberField { UnitsX, UnitsY, UnitsZ, FieldsX, FieldsY, ZHigh, ZLow };
-constexpr std::size_t kNumberFieldCount = 7;
+// The seven numbers of the settings, for the front ends that hold them by name and for
+// the problems that name them.
+enum class NumberSetting { UnitsX, UnitsY, UnitsZ, FieldsX, FieldsY, ZHigh, ZLow };
+constexpr std::size_t kNumberSettingCount = 7;
 
-// The on/off controls: the smoothing switch and the three preview-mode buttons.
-enum class Toggle { Interpolate, WireframeMode, TriangleMode, QuadMode };
-constexpr std::size_t kToggleCount = 4;
-
-// What the read-out needs from a front end: a field's value converted as a signed
-// decimal integer (0 for text that holds no number) and a toggle's state.
-class ControlValues {
-  public:
-    virtual ~ControlValues() = default;
-    virtual std::int32_t intValue(NumberField field) const = 0;
-    virtual bool isChecked(Toggle toggle) const = 0;
-};
-
-// Fills everything but previewMode, in the order unitsX, unitsY, unitsZ, fieldsX,
-// fieldsY, zLow, zHigh, interpolate. Never fails.
-void readSettings(const ControlValues& controls, GenerationSettings& settings);
-void readPreviewMode(const ControlValues& controls, GenerationSettings& settings);
+std::int32_t numberOf(const GenerationSettings& settings, NumberSetting number);
 
 // 0 and 1 become 2; a negative count stays, because the comparison is unsigned.
 std::int32_t applyFieldsRule(std::int32_t value);
 
-// Converts text the way the dialog's edits are read: leading blanks, an optional
-// minus sign, decimal digits up to the first other character. Text without a number,
-// or a number outside the signed 32-bit range, reads as 0. `isPlainNumber` (optional)
-// tells whether the whole text was one number, for front ends that want to warn.
-std::int32_t parseControlInt(const char* text, bool* isPlainNumber = nullptr);
+// Sets a number to the value a front end read for it: the two grid counts through
+// applyFieldsRule, the others as they are.
+void setEnteredNumber(GenerationSettings& settings, NumberSetting number, std::int32_t entered);
 
-// The value a field has when a front end opens: the dialog's up-down positions and
+// The value a number has when a front end opens: the dialog's up-down positions and
 // the command line's option defaults.
-struct NumberFieldDefault {
-    NumberField field;
+struct NumberSettingDefault {
+    NumberSetting number;
     std::int32_t value;
 };
-constexpr std::array<NumberFieldDefault, kNumberFieldCount> kNumberFieldDefaults = {{
-    {NumberField::UnitsX, 64},
-    {NumberField::UnitsY, 64},
-    {NumberField::UnitsZ, 8},
-    {NumberField::FieldsX, 10},
-    {NumberField::FieldsY, 10},
-    {NumberField::ZHigh, 64},
-    {NumberField::ZLow, -64},
+constexpr std::array<NumberSettingDefault, kNumberSettingCount> kNumberSettingDefaults = {{
+    {NumberSetting::UnitsX, 64},
+    {NumberSetting::UnitsY, 64},
+    {NumberSetting::UnitsZ, 8},
+    {NumberSetting::FieldsX, 10},
+    {NumberSetting::FieldsY, 10},
+    {NumberSetting::ZHigh, 64},
+    {NumberSetting::ZLow, -64},
 }};
-constexpr std::int32_t defaultValue(NumberField field) {
-    return kNumberFieldDefaults[static_cast<std::size_t>(field)].value;
-}
-// Smoothing starts on and the preview starts as a wireframe.
-constexpr bool defaultState(Toggle toggle) {
-    return toggle == Toggle::Interpolate || toggle == Toggle::WireframeMode;
+constexpr std::int32_t defaultValue(NumberSetting number) {
+    return kNumberSettingDefaults[static_cast<std::size_t>(number)].value;
 }
 
 extern const std::array<const char*, 13> kTextureNames;
 
-// What a read-out gives right after a front end has opened.
+// What a front end holds right after it has opened: the default numbers, smoothing on, the
+// preview a wireframe.
 GenerationSettings initialSettings();
-
-// Control values held in memory: the text of every field, read by the dialog's rules,
-// and the state of every toggle. The command line keeps its options here; tests use
-// it in place of a dialog.
-class StoredControlValues : public ControlValues {
-  public:
-    StoredControlValues();  // the defaults
-    std::int32_t intValue(NumberField field) const override;
-    bool isChecked(Toggle toggle) const override;
-    std::string& text(NumberField field) { return texts_[static_cast<std::size_t>(field)]; }
-    const std::string& text(NumberField field) const {
-        return texts_[static_cast<std::size_t>(field)];
-    }
-    void setNumber(NumberField field, std::int32_t value) { text(field) = std::to_string(value); }
-    void setChecked(Toggle toggle, bool checked) {
-        checked_[static_cast<std::size_t>(toggle)] = checked;
-    }
-    // Checks the button of `mode` and clears the other two.
-    void setPreviewMode(PreviewMode mode);
-
-  private:
-    std::array<std::string, kNumberFieldCount> texts_;
-    std::array<bool, kToggleCount> checked_{};
-};
 
 }  // namespace morvane

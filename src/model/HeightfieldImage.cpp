@@ -44,7 +44,7 @@ void SampleStore::shrink(std::size_t bytes) {
 }
 
 bool HeightfieldImage::allocateBuffer() {
-    return samples.allocateFixed(kMaxHeightfieldPixels);
+    return samples.allocateFixed(kFixedStoreBytes);
 }
 
 std::uint64_t HeightfieldImage::pixelLimit(std::int32_t sampleBytes) const {

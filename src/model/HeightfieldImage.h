@@ -14,14 +14,15 @@
 
 namespace morvane {
 
-// The dialog's sizes, those of its old 262,144-byte buffer: a Targa's first chunk of that
-// many bytes is read in one go, and the fixed sample store holds as many pixels as fitted
-// behind the expected form's header and colour map (511 x 511 fits, 512 x 512 does not).
-constexpr std::size_t kHeightfieldBufferSize = 262144;
-constexpr std::size_t kPixelDataOffset = 786;  // 18-byte header + 768-byte colour map
-constexpr std::size_t kMaxHeightfieldPixels = kHeightfieldBufferSize - kPixelDataOffset;
+// The Targa reader takes its file in chunks of 256 KiB.
+constexpr std::size_t kTargaChunkBytes = 262144;
+// A fixed sample store holds as many bytes as fit in one such chunk behind the header and
+// colour map of the usual 8-bit Targa (511 x 511 one-byte samples fit, 512 x 512 do not), so
+// that such a picture comes, with its prefix, in the reader's first chunk.
+constexpr std::size_t kTargaPrefixBytes = 786;  // 18-byte header + 768-byte colour map
+constexpr std::size_t kFixedStoreBytes = kTargaChunkBytes - kTargaPrefixBytes;
 
-// Images whose store each load sizes for itself (the command line's): at most 16384 x
+// Images whose store each load sizes for itself (both front ends'): at most 16384 x
 // 16384 samples, 8192 x 8192 where the address space has 32 bits.
 constexpr std::uint64_t kMaxLargeImagePixels =
     sizeof(void*) >= 8 ? std::uint64_t{16384} * 16384 : std::uint64_t{8192} * 8192;
@@ -61,8 +62,9 @@ struct HeightfieldImage {
     // sampled anywhere on its grid without leaving the store.
     bool loaded = false;
 
-    // The dialog's fixed store, allocated once before any load. Returns false when the
-    // memory cannot be had; the image is then unusable.
+    // A fixed store of kFixedStoreBytes bytes, allocated once before any load, for callers
+    // that load picture after picture without allocating again (the fuzzer, benchmarks,
+    // tools). Returns false when the memory cannot be had; the image is then unusable.
     bool allocateBuffer();
 
     // The most pixels a load may bring in samples of `sampleBytes` bytes.

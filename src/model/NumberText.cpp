@@ -1,6 +1,8 @@
 #include "model/NumberText.h"
 
+#include <cctype>
 #include <cstdio>
+#include <limits>
 
 namespace morvane {
 
@@ -28,6 +30,28 @@ std::string thousandthsText(double value) {
     written.erase(written.find_last_not_of('0') + 1);
     if (written.back() == '.') written.pop_back();
     return written == "-0" ? "0" : written;
+}
+
+std::int32_t leadingInteger(const char* text, bool* isWholeText) {
+    if (isWholeText) *isWholeText = false;
+    const char* p = text;
+    while (*p == ' ' || *p == '\t') ++p;
+    bool negative = false;
+    if (*p == '-') {
+        negative = true;
+        ++p;
+    }
+    if (!std::isdigit(static_cast<unsigned char>(*p))) return 0;
+    // Accumulate the magnitude in 64 bits and stop as soon as it cannot fit.
+    std::int64_t magnitude = 0;
+    constexpr std::int64_t kLimit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
+    for (; std::isdigit(static_cast<unsigned char>(*p)); ++p) {
+        magnitude = magnitude * 10 + (*p - '0');
+        if (magnitude > kLimit) return 0;
+    }
+    if (!negative && magnitude == kLimit) return 0;
+    if (isWholeText) *isWholeText = (*p == '\0');
+    return static_cast<std::int32_t>(negative ? -magnitude : magnitude);
 }
 
 }  // namespace morvane

@@ -56,7 +56,7 @@ std::optional<PreviewScene> prepareScene(DrawingSurface& surface, const SurfaceR
 std::optional<Terrain> previewTerrain(const HeightfieldImage& image,
                                       const GenerationSettings& settings) {
     if (!image.loaded || settings.fieldsX <= 0 || settings.fieldsY <= 0) return {};
-    if (!settingsRangeProblem(settings, image).empty()) return {};
+    if (settingsRangeProblem(settings, image)) return {};
     return Terrain(image, settings);
 }
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "model/TextCapacity.h"
+#include "dialog/TextCapacity.h"
 #include "resource.h"
 #include "ui/WindowPlacement.h"
 

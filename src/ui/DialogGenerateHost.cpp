@@ -2,9 +2,9 @@
 
 #include <commctrl.h>
 
-#include "model/TextCapacity.h"
-#include "resource.h"
 #include "dialog/BudgetWords.h"
+#include "dialog/TextCapacity.h"
+#include "resource.h"
 #include "ui/FileChoice.h"
 #include "ui/LevelOptionControls.h"
 #include "ui/MessageBoxSink.h"

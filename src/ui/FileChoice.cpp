@@ -2,9 +2,12 @@
 
 #include <commdlg.h>
 
-#include "model/TextCapacity.h"
+#include "dialog/TextCapacity.h"
 
 namespace morvane {
+
+// The same buffers hold paths, which the platform's calls fill up to MAX_PATH.
+static_assert(kTextCapacity == MAX_PATH);
 
 namespace {
 

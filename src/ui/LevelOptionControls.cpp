@@ -4,10 +4,10 @@
 #include <array>
 
 #include "dialog/DecimalText.h"
+#include "dialog/TextCapacity.h"
 #include "level/LevelComposition.h"
 #include "model/GenerationSettings.h"
 #include "model/NumberText.h"
-#include "model/TextCapacity.h"
 #include "resource.h"
 
 namespace morvane {

@@ -7,13 +7,12 @@
 #include <optional>
 #include <string>
 
+#include "dialog/BudgetWords.h"
 #include "dialog/GenerateCommand.h"
-#include "model/TextCapacity.h"
+#include "dialog/TextCapacity.h"
 #include "resource.h"
 #include "ui/AboutBox.h"
-#include "dialog/BudgetWords.h"
 #include "ui/DialogGenerateHost.h"
-#include "ui/SettingsRecordView.h"
 #include "ui/DroppedFile.h"
 #include "ui/FileChoice.h"
 #include "ui/HeightfieldLoad.h"
@@ -21,6 +20,7 @@
 #include "ui/MainDialogInit.h"
 #include "ui/MessageBoxSink.h"
 #include "ui/PreviewAndBudget.h"
+#include "ui/SettingsRecordView.h"
 #include "ui/SettingsStore.h"
 #include "ui/WindowPlacement.h"
 

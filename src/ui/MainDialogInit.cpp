@@ -20,7 +20,7 @@ WORD word(std::int16_t value) {
 // Text first, then range, then position: the position has the last word, so a
 // field whose text and position differ shows the position.
 void initialiseParameter(HWND dialog, const ParameterControl& control) {
-    const auto position = static_cast<std::int16_t>(defaultValue(control.field));
+    const auto position = static_cast<std::int16_t>(defaultValue(control.number));
     SetDlgItemTextA(dialog, control.editId, control.initialText);
     SendDlgItemMessageA(dialog, control.upDownId, UDM_SETRANGE, 0,
                         MAKELPARAM(word(control.rangeHigh), word(control.rangeLow)));

@@ -3,14 +3,15 @@
 #include <new>
 #include <optional>
 
-#include "plan/LevelBudget.h"
+#include "dialog/BudgetWords.h"
+#include "dialog/SettingsRangeMessage.h"
 #include "model/SettingsLimits.h"
+#include "plan/LevelBudget.h"
 #include "preview/Preview.h"
 #include "resource.h"
-#include "dialog/BudgetWords.h"
-#include "ui/SettingsReadout.h"
 #include "ui/LevelOptionControls.h"
 #include "ui/MessageBoxSink.h"
+#include "ui/SettingsReadout.h"
 
 namespace morvane {
 namespace {
@@ -52,8 +53,8 @@ void paintPreviewAndBudget(HWND dialog, MainDialogState& state, HDC context, con
         readPreviewMode(controls, settings);
         // The mesh is drawn as lines, in the wireframe's pen.
         if (mode == PaneMode::Mesh) settings.previewMode = PreviewMode::Wireframe;
-        const std::string problem = settingsRangeProblem(settings, image);
-        if (problem.empty()) {
+        const std::optional<SettingsRangeProblem> problem = settingsRangeProblem(settings, image);
+        if (!problem) {
             try {
                 plan = &state.plans.planFor(image, settings, dialogText(dialog, IDC_TEXTURE),
                                             readLevelChoices(dialog));
@@ -62,7 +63,7 @@ void paintPreviewAndBudget(HWND dialog, MainDialogState& state, HDC context, con
                 budget = outOfMemoryBudgetLine(readLevelChoices(dialog));
             }
         } else {
-            budget = "Budget: " + lastParagraph(problem);
+            budget = "Budget: " + lastParagraph(settingsRangeMessage(*problem));
         }
     }
     // A plan without terrain still leaves the seed's modes the terrain they draw.

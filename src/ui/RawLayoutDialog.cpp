@@ -4,11 +4,10 @@
 
 #include <optional>
 
-#include "plan/LevelBudget.h"
-#include "model/NumberText.h"
-#include "model/GenerationSettings.h"
-#include "resource.h"
 #include "dialog/HeightfieldDescription.h"
+#include "model/NumberText.h"
+#include "plan/LevelBudget.h"
+#include "resource.h"
 #include "ui/LevelOptionControls.h"
 #include "ui/MessageBoxSink.h"
 #include "ui/WindowPlacement.h"
@@ -46,7 +45,7 @@ void initialise(HWND dialog, const RawQuestion& question) {
 // A side as typed: a whole number from 1 to kLargestRawSide, nothing else.
 std::optional<std::int32_t> side(HWND dialog, int editId) {
     bool plain = false;
-    const std::int32_t value = parseControlInt(dialogText(dialog, editId).c_str(), &plain);
+    const std::int32_t value = leadingInteger(dialogText(dialog, editId).c_str(), &plain);
     if (!plain || value < 1 || value > kLargestRawSide) return std::nullopt;
     return value;
 }

@@ -1,17 +1,18 @@
 // Which dialog control holds each setting, and how the numeric parameters open: the
 // edit and up-down pair, the text written first and the range of the arrows. The
-// position each pair opens at is the core's default for the field.
+// position each pair opens at is the core's default for the number.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
+#include "dialog/ControlValues.h"
 #include "model/GenerationSettings.h"
 
 namespace morvane {
 
 struct ParameterControl {
-    NumberField field;
+    NumberSetting number;
     int editId;
     int upDownId;
     // Written before the position, which then replaces it: for the two grid counts
@@ -22,9 +23,9 @@ struct ParameterControl {
 };
 
 // In the order the dialog initialises them.
-extern const std::array<ParameterControl, kNumberFieldCount> kParameterControls;
+extern const std::array<ParameterControl, kNumberSettingCount> kParameterControls;
 
-int editIdOf(NumberField field);
+int editIdOf(NumberSetting number);
 int buttonIdOf(Toggle toggle);
 
 }  // namespace morvane

@@ -6,8 +6,8 @@ namespace morvane {
 
 // Signed conversion; whether it succeeded is not asked, so text without a number
 // reads as 0.
-std::int32_t SettingsReadout::intValue(NumberField field) const {
-    return static_cast<std::int32_t>(GetDlgItemInt(dialog_, editIdOf(field), nullptr, TRUE));
+std::int32_t SettingsReadout::intValue(NumberSetting number) const {
+    return static_cast<std::int32_t>(GetDlgItemInt(dialog_, editIdOf(number), nullptr, TRUE));
 }
 
 bool SettingsReadout::isChecked(Toggle toggle) const {

@@ -4,14 +4,14 @@
 
 #include <windows.h>
 
-#include "model/GenerationSettings.h"
+#include "dialog/ControlValues.h"
 
 namespace morvane {
 
 class SettingsReadout : public ControlValues {
   public:
     explicit SettingsReadout(HWND dialog) : dialog_(dialog) {}
-    std::int32_t intValue(NumberField field) const override;
+    std::int32_t intValue(NumberSetting number) const override;
     bool isChecked(Toggle toggle) const override;
 
   private:

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "model/NumberText.h"
 #include "resource.h"
 #include "ui/LevelOptionControls.h"
 #include "ui/SettingControlIds.h"
@@ -19,8 +20,8 @@ void check(HWND dialog, int id, bool on) {
 // which may hold what no position can (a value beyond the arrows' range, text that is no
 // number); the arrows step on from the position nearest it.
 void showParameter(HWND dialog, const ParameterControl& control, const std::string& text) {
-    const std::int32_t position = std::clamp<std::int32_t>(parseControlInt(text.c_str()),
-                                                           control.rangeLow, control.rangeHigh);
+    const std::int32_t position =
+        std::clamp<std::int32_t>(leadingInteger(text.c_str()), control.rangeLow, control.rangeHigh);
     SendDlgItemMessageA(dialog, control.upDownId, UDM_SETPOS, 0,
                         MAKELPARAM(static_cast<WORD>(static_cast<std::int16_t>(position)), 0));
     SetDlgItemTextA(dialog, control.editId, text.c_str());
@@ -44,7 +45,7 @@ std::size_t targetIndex(Target target) {
 DialogSettings readDialogSettings(HWND dialog) {
     DialogSettings s;
     for (const ParameterControl& control : kParameterControls) {
-        s.numbers[static_cast<std::size_t>(control.field)] = dialogText(dialog, control.editId);
+        s.numbers[static_cast<std::size_t>(control.number)] = dialogText(dialog, control.editId);
     }
     s.interpolate = checked(dialog, IDC_INTERPOLATE);
     s.texture = dialogText(dialog, IDC_TEXTURE);
@@ -62,7 +63,7 @@ DialogSettings readDialogSettings(HWND dialog) {
 
 void showDialogSettings(HWND dialog, const DialogSettings& s) {
     for (const ParameterControl& control : kParameterControls) {
-        showParameter(dialog, control, s.numbers[static_cast<std::size_t>(control.field)]);
+        showParameter(dialog, control, s.numbers[static_cast<std::size_t>(control.number)]);
     }
     check(dialog, IDC_INTERPOLATE, s.interpolate);
     showComboText(dialog, IDC_TEXTURE, s.texture);

@@ -126,6 +126,7 @@ TEST_F(CommandLineTest, RefusedMapsWriteNothing) {
     const std::string textureUse =
         "Texture name can't be used in a map. It must not hold blanks, tabs, double quotes or "
         "control characters.";
+    const std::string range = "would leave the 32-bit range of map values.\n";
     const struct {
         std::string options;
         std::string start;
@@ -138,10 +139,17 @@ TEST_F(CommandLineTest, RefusedMapsWriteNothing) {
              "\": Texture name too long. A texture name has at most 259 characters."},
         {"--seal --hull-texture 'e1u1/sky 1'",
          "morvane-cli: --hull-texture \"e1u1/sky 1\": " + textureUse},
-        {"--units-x 1073741824", "morvane-cli: " + hills + ": Settings out of range."},
-        {"--offset 2147483600 0 0", "morvane-cli: " + hills + ": Settings out of range."},
+        // Settings the map's 32-bit values cannot carry name the options that make the value.
+        {"--units-x 1073741824",
+         "morvane-cli: " + hills + ": --fields-x 10 x --units-x 1073741824 = 10737418240 " + range},
         {"--z-low -20000000 --z-high 20000000",
-         "morvane-cli: " + hills + ": Settings out of range."},
+         "morvane-cli: " + hills +
+             ": (--z-high 20000000 - --z-low -20000000) x 255 = 10200000000 " + range},
+        {"--units-z 2147483647",
+         "morvane-cli: " + hills +
+             ": --z-low -64 - --units-z 2147483647 = -2147483711, the bottom of the brushes, " +
+             range},
+        {"--offset 2147483600 0 0", "morvane-cli: " + hills + ": Settings out of range."},
         // A sealed level with no room for the player, or in Quake 1 for its compiler's
         // largest clipping hull, which it then cannot fill (and stops).
         {"--game-ready --units-x 2 --units-y 2",
@@ -164,6 +172,16 @@ TEST_F(CommandLineTest, RefusedMapsWriteNothing) {
         EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
         EXPECT_FALSE(fs::exists(output));
     }
+    // The picture's width enters where its columns are sampled: 140,000 cells across a wide
+    // one are refused (--strict keeps a map from being written should they not be).
+    const std::string wide = image("wide.tga", tools::makeRampX(16384, 2));
+    const ProgramRun sampled = run(shellQuoted(wide) + " -o " + shellQuoted(output.string()) +
+                                   " --strict --fields-x 140000 --fields-y 2");
+    EXPECT_EQ(sampled.exitCode, 1);
+    EXPECT_EQ(sampled.err, "morvane-cli: " + wide +
+                               ": --fields-x 140000 x (16384 pixels across - 1) = 2293620000 " +
+                               range);
+    EXPECT_FALSE(fs::exists(output));
 }
 
 TEST_F(CommandLineTest, HelpVersionAndUsageErrors) {

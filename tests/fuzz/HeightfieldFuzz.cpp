@@ -28,7 +28,6 @@
 #include "model/formats/PngReader.h"
 #include "model/formats/RawReader.h"
 #include "plan/LevelPlan.h"
-#include "plan/MapInputs.h"
 #include "preview/Preview.h"
 #include "preview/RasterSurface.h"
 
@@ -236,7 +235,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzedDataProvider input(data, size);
     const GenerationSettings settings = settingsFrom(input);
     const std::string texture = textureFrom(input);
-    if (settingsRangeProblem(settings, image).empty()) {
+    if (!settingsRangeProblem(settings, image)) {
         sampleEveryVertex(image, settings);
         writeWholeMap(input, image, settings, texture);
     }

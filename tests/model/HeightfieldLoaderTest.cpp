@@ -191,7 +191,7 @@ TEST(LoadHeightfield, TopRowComesFirstWhateverTheFilesOrder) {
     }
 }
 
-TEST(LoadHeightfield, TheDialogsStoreServesEveryLoad) {
+TEST(LoadHeightfield, TheFixedStoreServesEveryLoad) {
     HeightfieldImage image;
     ASSERT_TRUE(image.allocateBuffer());
     const std::uint8_t* store = image.samples.data();

@@ -75,7 +75,7 @@ TEST(SixteenBitSamples, GiveTheHeightsWorkedOutByHand) {
     };
     for (const auto& source : sources) {
         for (const bool fixedStore : {false, true}) {
-            SCOPED_TRACE(std::string(source.name) + (fixedStore ? ", dialog's store" : ""));
+            SCOPED_TRACE(std::string(source.name) + (fixedStore ? ", fixed store" : ""));
             HeightfieldImage image;
             if (fixedStore) {
                 ASSERT_TRUE(image.allocateBuffer());
@@ -394,7 +394,7 @@ TEST(PngReader, EmptyDataChunksAddNothing) {
     for (int row = 0; row < 4; ++row) EXPECT_EQ(image.sample(row, 2), plain.sample(row, 2));
 }
 
-TEST(PngReader, TheDialogsStoreKeepsItsLimit) {
+TEST(PngReader, TheFixedStoreKeepsItsLimit) {
     HeightfieldImage image;
     ASSERT_TRUE(image.allocateBuffer());
     MemorySource source(

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "dialog/ControlValues.h"
 #include "preview/Preview.h"
 
 namespace morvane::testing {

@@ -1,21 +1,57 @@
-// Control values that a read-out turns back into given settings: every number as its
-// decimal text, smoothing and the preview mode as the toggles.
+// Control values held in memory, in place of the dialog's: the text of every number's
+// field, read by the rule the dialog's fields are read by, and the state of every toggle.
+// controlsHolding gives the values that a read-out turns back into given settings.
 #pragma once
 
-#include "model/GenerationSettings.h"
+#include <array>
+#include <string>
+
+#include "dialog/ControlValues.h"
+#include "model/NumberText.h"
 
 namespace morvane::testing {
 
+class StoredControlValues : public ControlValues {
+  public:
+    StoredControlValues() {  // the defaults
+        for (const NumberSettingDefault& entry : kNumberSettingDefaults)
+            setNumber(entry.number, entry.value);
+        for (std::size_t i = 0; i < kToggleCount; ++i) checked_[i] = defaultState(Toggle(i));
+    }
+    std::int32_t intValue(NumberSetting number) const override {
+        return leadingInteger(text(number).c_str());
+    }
+    bool isChecked(Toggle toggle) const override {
+        return checked_[static_cast<std::size_t>(toggle)];
+    }
+    std::string& text(NumberSetting number) { return texts_[static_cast<std::size_t>(number)]; }
+    const std::string& text(NumberSetting number) const {
+        return texts_[static_cast<std::size_t>(number)];
+    }
+    void setNumber(NumberSetting number, std::int32_t value) {
+        text(number) = std::to_string(value);
+    }
+    void setChecked(Toggle toggle, bool checked) {
+        checked_[static_cast<std::size_t>(toggle)] = checked;
+    }
+    // Checks the button of `mode` and clears the other two.
+    void setPreviewMode(PreviewMode mode) {
+        setChecked(Toggle::WireframeMode, mode == PreviewMode::Wireframe);
+        setChecked(Toggle::TriangleMode, mode == PreviewMode::HiddenTriangle);
+        setChecked(Toggle::QuadMode, mode == PreviewMode::HiddenQuad);
+    }
+
+  private:
+    std::array<std::string, kNumberSettingCount> texts_;
+    std::array<bool, kToggleCount> checked_{};
+};
+
 inline StoredControlValues controlsHolding(const GenerationSettings& s) {
     StoredControlValues controls;
-    controls.setNumber(NumberField::FieldsX, s.fieldsX);
-    controls.setNumber(NumberField::FieldsY, s.fieldsY);
-    controls.setNumber(NumberField::UnitsX, s.unitsX);
-    controls.setNumber(NumberField::UnitsY, s.unitsY);
-    controls.setNumber(NumberField::UnitsZ, s.unitsZ);
-    controls.setNumber(NumberField::ZLow, s.zLow);
-    controls.setNumber(NumberField::ZHigh, s.zHigh);
-    controls.setChecked(Toggle::Interpolate, s.interpolate != 0);
+    for (const NumberSettingDefault& entry : kNumberSettingDefaults) {
+        controls.setNumber(entry.number, numberOf(s, entry.number));
+    }
+    controls.setChecked(Toggle::Interpolate, s.interpolate);
     controls.setPreviewMode(s.previewMode);
     return controls;
 }

@@ -22,7 +22,7 @@ bool readHeightfield(HeightfieldImage& image, ByteSource& source, const std::str
                      const std::optional<RawLayout>& raw, MessageSink& messages,
                      HeightfieldFormat* format = nullptr);
 
-// The dialog's loader: a Targa from an open source, or "Can't open file." when `source`
+// A Targa from an open source, or "Can't open file." when `source`
 // is null.
 bool loadHeightfield(HeightfieldImage& image, ByteSource* source, MessageSink& messages);
 

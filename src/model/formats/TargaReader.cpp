@@ -57,8 +57,8 @@ TargaHeader parseHeader(const std::uint8_t* bytes) {
     return header;
 }
 
-// Reads the source a chunk at a time. The first chunk is as large as the dialog's old
-// buffer, so a file of the expected form is read in one go, as it always was.
+// Reads the source a chunk at a time, kTargaChunkBytes each: a picture a fixed store holds
+// comes in one go.
 class ChunkReader {
   public:
     ChunkReader(ByteSource& source, std::uint8_t* chunk, std::size_t size)
@@ -254,9 +254,9 @@ bool readPixels(HeightfieldImage& image, MessageSink& messages, ChunkReader& rea
 }  // namespace
 
 bool readTarga(HeightfieldImage& image, ByteSource& source, MessageSink& messages) {
-    std::unique_ptr<std::uint8_t[]> chunk(new (std::nothrow) std::uint8_t[kHeightfieldBufferSize]);
+    std::unique_ptr<std::uint8_t[]> chunk(new (std::nothrow) std::uint8_t[kTargaChunkBytes]);
     if (chunk == nullptr) return refuse(image, messages, "Memory Allocation Error");
-    ChunkReader reader(source, chunk.get(), kHeightfieldBufferSize);
+    ChunkReader reader(source, chunk.get(), kTargaChunkBytes);
     TargaHeader header;
     const std::string cut = prefixProblem(reader, header);
     if (reader.failed()) return corrupted(image, messages, reader);

@@ -83,8 +83,8 @@ std::optional<double> timeBusyAfter(HWND dialog) {
 class RememberedValues : public ControlValues {
   public:
     explicit RememberedValues(HWND dialog) : live_(dialog) {}
-    std::int32_t intValue(NumberField field) const override {
-        return remembered(ints_, int(field), [&] { return live_.intValue(field); });
+    std::int32_t intValue(NumberSetting number) const override {
+        return remembered(ints_, int(number), [&] { return live_.intValue(number); });
     }
     bool isChecked(Toggle toggle) const override {
         return remembered(checks_, int(toggle), [&] { return live_.isChecked(toggle); });

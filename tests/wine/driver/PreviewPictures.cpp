@@ -13,6 +13,7 @@
 #include "PaneDrawing.h"
 #include "TestFiles.h"
 #include "WindowControl.h"
+#include "model/NumberText.h"
 #include "preview/Preview.h"
 #include "ui/GdiSurface.h"
 #include "ui/SettingControlIds.h"
@@ -100,8 +101,8 @@ void save(const Picture& picture, const std::string& name) {
 
 }  // namespace
 
-std::int32_t DialogValues::intValue(NumberField field) const {
-    return parseControlInt(controlText(dialog_, editIdOf(field)).c_str());
+std::int32_t DialogValues::intValue(NumberSetting number) const {
+    return leadingInteger(controlText(dialog_, editIdOf(number)).c_str());
 }
 
 bool DialogValues::isChecked(Toggle toggle) const {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Screenshot.h"
+#include "dialog/ControlValues.h"
 #include "model/GenerationSettings.h"
 #include "model/HeightfieldImage.h"
 #include "preview/RasterSurface.h"
@@ -21,7 +22,7 @@ namespace morvane::wine {
 class DialogValues : public ControlValues {
   public:
     explicit DialogValues(HWND dialog) : dialog_(dialog) {}
-    std::int32_t intValue(NumberField field) const override;
+    std::int32_t intValue(NumberSetting number) const override;
     bool isChecked(Toggle toggle) const override;
 
   private:
