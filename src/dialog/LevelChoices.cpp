@@ -3,28 +3,15 @@
 #include <algorithm>
 #include <vector>
 
+#include "dialog/DecimalText.h"
 #include "level/GameReady.h"
 #include "mapfile/MapInputs.h"
-#include "dialog/DecimalText.h"
 
 namespace morvane {
 
-DecimalRange decimalRange(DecimalField field) {
-    switch (field) {
-        case DecimalField::SunAzimuth:
-            return {-360, 360};
-        case DecimalField::SunElevation:
-        case DecimalField::SteepAngle:
-            return {0, 90};
-        case DecimalField::MaxError:
-            return {0, 9999};
-    }
-    return {0, 0};
-}
-
-double readDecimalField(DecimalField field, const std::string& text) {
-    const DecimalRange range = decimalRange(field);
-    return std::clamp(parseDecimalText(text), range.low, range.high);
+double readDecimalField(Setting field, const std::string& text) {
+    const SettingDefinition& definition = settingDefinition(field);
+    return std::clamp(parseDecimalText(text), definition.min, definition.max);
 }
 
 bool operator==(const LevelChoices& a, const LevelChoices& b) {
@@ -35,22 +22,29 @@ bool operator==(const LevelChoices& a, const LevelChoices& b) {
 
 LevelRequest levelRequestFor(const GenerationSettings& settings, const std::string& texture,
                              const LevelChoices& choices, unsigned threads) {
-    LevelRequest request = levelRequest(settings, texture);
-    LevelOptions& options = request.options;
+    LevelOptions options;
     if (choices.gameReady) makeGameReady(options);
     options.light.sunAzimuth = choices.sunAzimuth;
     options.light.sunElevation = choices.sunElevation;
     options.steepTexture = choices.steepTexture;
     options.steepAngle = choices.steepAngle;
-    request.target = choices.target;
-    request.threads = threads;
-    if (choices.fit) {
-        request.simplification = Simplification::Fit;
-    } else if (choices.maxError > 0) {
-        request.simplification = Simplification::WithinMaxError;
-        request.maxError = choices.maxError;
-    }
-    return request;
+    const std::optional<double> maxError =
+        choices.maxError > 0 ? std::optional<double>(choices.maxError) : std::nullopt;
+    return levelRequest(settings, texture, options, choices.target, {choices.fit, maxError},
+                        threads);
+}
+
+LevelChoices levelChoicesFrom(const LevelTexts& texts, Target target) {
+    LevelChoices choices;
+    choices.gameReady = texts.gameReady;
+    choices.sunAzimuth = readDecimalField(Setting::SunAzimuth, texts.sunAzimuth);
+    choices.sunElevation = readDecimalField(Setting::SunElevation, texts.sunElevation);
+    choices.target = target;
+    choices.maxError = readDecimalField(Setting::MaxError, texts.maxError);
+    choices.fit = texts.fit;
+    choices.steepTexture = texts.steepTexture;
+    choices.steepAngle = readDecimalField(Setting::SteepAngle, texts.steepAngle);
+    return choices;
 }
 
 namespace {
@@ -65,10 +59,20 @@ std::string suitedTexture(const std::string& texture, Game game, const char* Gam
 }
 
 struct FieldText {
-    DecimalField field;
+    Setting field;
     const std::string* text;
-    const char* needs;  // what the message says the field takes
+    const char* subject;    // how the message names the field
+    const char* note = "";  // said after the range
 };
+
+// Empty when the field holds a number in its range; otherwise the message saying what it
+// takes.
+std::string fieldProblem(const FieldText& f) {
+    if (isDecimalNumber(*f.text) && withinRange(f.field, parseDecimalText(*f.text))) return {};
+    const char* unit = settingDefinition(f.field).unit;
+    return std::string(f.subject) + " must be a number " +
+           (unit ? "of " + std::string(unit) + " " : "") + rangeText(f.field) + f.note + ".";
+}
 
 }  // namespace
 
@@ -83,25 +87,18 @@ std::string steepTextureForGame(const std::string& texture, Game game) {
 std::string levelInputProblem(const LevelTexts& texts, Game game) {
     std::vector<FieldText> fields;
     if (texts.gameReady) {
-        fields.push_back({DecimalField::SunAzimuth, &texts.sunAzimuth,
-                          "Sun azimuth must be a number of degrees from -360 to 360."});
-        fields.push_back({DecimalField::SunElevation, &texts.sunElevation,
-                          "Sun elevation must be a number of degrees above 0 and at most 90."});
+        fields.push_back({Setting::SunAzimuth, &texts.sunAzimuth, "Sun azimuth"});
+        fields.push_back({Setting::SunElevation, &texts.sunElevation, "Sun elevation"});
     }
     if (!texts.fit) {
-        fields.push_back({DecimalField::MaxError, &texts.maxError,
-                          "Max error must be a number from 0 to 9999 (0 keeps the full grid)."});
+        fields.push_back(
+            {Setting::MaxError, &texts.maxError, "Max error", " (0 keeps the full grid)"});
     }
     if (!texts.steepTexture.empty()) {
-        fields.push_back({DecimalField::SteepAngle, &texts.steepAngle,
-                          "The steep texture's angle must be a number of degrees from 0 to 90."});
+        fields.push_back({Setting::SteepAngle, &texts.steepAngle, "The steep texture's angle"});
     }
     for (const FieldText& f : fields) {
-        const DecimalRange range = decimalRange(f.field);
-        const double value = parseDecimalText(*f.text);
-        const bool above =
-            f.field == DecimalField::SunElevation ? value > range.low : value >= range.low;
-        if (!isDecimalNumber(*f.text) || !above || value > range.high) return f.needs;
+        if (std::string problem = fieldProblem(f); !problem.empty()) return problem;
     }
     if (texts.steepTexture.empty()) return {};
     return gameTextureNameProblem(texts.steepTexture, game, "Steep texture name");

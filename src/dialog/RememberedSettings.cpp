@@ -3,9 +3,9 @@
 #include <functional>
 #include <vector>
 
+#include "dialog/DecimalText.h"
 #include "model/NumberText.h"
 #include "model/TextCapacity.h"
-#include "dialog/DecimalText.h"
 
 namespace morvane {
 namespace {
@@ -52,6 +52,11 @@ struct Key {
     std::function<bool(DialogSettings&, std::string_view)> read;  // false: not a value of it
 };
 
+// Named as the command line names the same settings.
+std::string keyName(Setting setting) {
+    return settingDefinition(setting).name;
+}
+
 Key textKey(std::string name, std::string DialogSettings::*member) {
     return {std::move(name), [member](const DialogSettings& s) { return s.*member; },
             [member](DialogSettings& s, std::string_view value) {
@@ -69,28 +74,28 @@ Key flagKey(std::string name, bool DialogSettings::*member) {
             }};
 }
 
-Key numberKey(std::string name, NumberField field) {
+Key numberKey(NumberField field) {
     const std::size_t index = static_cast<std::size_t>(field);
-    return {std::move(name), [index](const DialogSettings& s) { return s.numbers[index]; },
+    return {keyName(settingOf(field)),
+            [index](const DialogSettings& s) { return s.numbers[index]; },
             [index](DialogSettings& s, std::string_view value) {
                 s.numbers[index] = std::string(value);
                 return isControlText(value);
             }};
 }
 
-// Named as the command line names the same settings.
 std::vector<Key> keys() {
     return {
-        numberKey("fields-x", NumberField::FieldsX),
-        numberKey("fields-y", NumberField::FieldsY),
-        numberKey("units-x", NumberField::UnitsX),
-        numberKey("units-y", NumberField::UnitsY),
-        numberKey("units-z", NumberField::UnitsZ),
-        numberKey("z-low", NumberField::ZLow),
-        numberKey("z-high", NumberField::ZHigh),
-        flagKey("interpolate", &DialogSettings::interpolate),
-        textKey("texture", &DialogSettings::texture),
-        {"preview-mode",
+        numberKey(NumberField::FieldsX),
+        numberKey(NumberField::FieldsY),
+        numberKey(NumberField::UnitsX),
+        numberKey(NumberField::UnitsY),
+        numberKey(NumberField::UnitsZ),
+        numberKey(NumberField::ZLow),
+        numberKey(NumberField::ZHigh),
+        flagKey(keyName(Setting::Interpolate), &DialogSettings::interpolate),
+        textKey(keyName(Setting::Texture), &DialogSettings::texture),
+        {keyName(Setting::PreviewMode),
          [](const DialogSettings& s) { return std::string(paneModeName(s.paneMode)); },
          [](DialogSettings& s, std::string_view value) {
              for (const auto& [mode, name] : kPaneModeNames) {
@@ -101,10 +106,11 @@ std::vector<Key> keys() {
              }
              return false;
          }},
-        flagKey("game-ready", &DialogSettings::gameReady),
-        textKey("sun-azimuth", &DialogSettings::sunAzimuth),
-        textKey("sun-elevation", &DialogSettings::sunElevation),
-        {"target", [](const DialogSettings& s) { return std::string(targetLimits(s.target).name); },
+        flagKey(keyName(Setting::GameReady), &DialogSettings::gameReady),
+        textKey(keyName(Setting::SunAzimuth), &DialogSettings::sunAzimuth),
+        textKey(keyName(Setting::SunElevation), &DialogSettings::sunElevation),
+        {keyName(Setting::Target),
+         [](const DialogSettings& s) { return std::string(targetLimits(s.target).name); },
          [](DialogSettings& s, std::string_view value) {
              for (const Target target : kTargets) {
                  if (value == targetLimits(target).name) {
@@ -114,10 +120,11 @@ std::vector<Key> keys() {
              }
              return false;
          }},
-        textKey("max-error", &DialogSettings::maxError),
-        flagKey("fit", &DialogSettings::fit),
-        textKey("steep-texture", &DialogSettings::steepTexture),
-        textKey("steep-angle", &DialogSettings::steepAngle),
+        textKey(keyName(Setting::MaxError), &DialogSettings::maxError),
+        flagKey(keyName(Setting::Fit), &DialogSettings::fit),
+        textKey(keyName(Setting::SteepTexture), &DialogSettings::steepTexture),
+        textKey(keyName(Setting::SteepAngle), &DialogSettings::steepAngle),
+        // The folders are the dialog's own.
         textKey("heightfield-folder", &DialogSettings::heightfieldFolder),
         textKey("map-folder", &DialogSettings::mapFolder),
     };
@@ -144,8 +151,8 @@ bool operator==(const DialogSettings& a, const DialogSettings& b) {
 
 DialogSettings defaultDialogSettings() {
     DialogSettings s;
-    for (const NumberFieldDefault& entry : kNumberFieldDefaults) {
-        s.numbers[static_cast<std::size_t>(entry.field)] = std::to_string(entry.value);
+    for (std::size_t i = 0; i < kNumberFieldCount; ++i) {
+        s.numbers[i] = std::to_string(defaultValue(NumberField(i)));
     }
     s.interpolate = defaultState(Toggle::Interpolate);
     s.texture = kTextureNames[0];

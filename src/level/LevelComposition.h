@@ -11,12 +11,13 @@
 #include <vector>
 
 #include "compiler/CompilerLimits.h"
-#include "model/MapGeometry.h"
 #include "level/PlayerStarts.h"
 #include "level/TerrainBrushes.h"
 #include "level/TerrainSurvey.h"
 #include "model/GenerationSettings.h"
+#include "model/MapGeometry.h"
 #include "model/VertexHeight.h"
+#include "settings/SettingsSchema.h"
 
 namespace morvane {
 
@@ -25,8 +26,9 @@ namespace morvane {
 // of lamps. The sun's light and its ambient are the game's own (SunDefaults) unless given.
 struct LevelLight {
     bool sun = true;
-    double sunAzimuth = 60;    // degrees from east, counterclockwise seen from above
-    double sunElevation = 35;  // degrees above the horizon
+    // Degrees from east, counterclockwise seen from above, and above the horizon.
+    double sunAzimuth = settingDefault(Setting::SunAzimuth);
+    double sunElevation = settingDefault(Setting::SunElevation);
     std::optional<std::int32_t> sunLight;
     std::optional<std::int32_t> sunAmbient;
     // What the sky's faces give off; none with the sun (its ambient is even, the sky's
@@ -75,9 +77,9 @@ struct LevelOptions {
     std::int32_t headroom = 256;  // from the highest terrain top to the ceiling
     std::string hullTexture;      // empty: the sky
     std::string steepTexture;     // tops steeper than steepAngle; empty: the terrain's texture
-    double steepAngle = 40;       // degrees from level
-    std::string sideTexture;      // the prisms' vertical sides; empty: the terrain's texture
-    LevelLight light;             // with seal: how the level is lit
+    double steepAngle = settingDefault(Setting::SteepAngle);  // degrees from level
+    std::string sideTexture;  // the prisms' vertical sides; empty: the terrain's texture
+    LevelLight light;         // with seal: how the level is lit
     MapFormat format = MapFormat::Standard;
     std::string wad;  // Quake 1: the WAD the textures come from, written as the world's key
 };

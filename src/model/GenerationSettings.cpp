@@ -12,17 +12,6 @@ bool operator==(const GenerationSettings& a, const GenerationSettings& b) {
            a.interpolate == b.interpolate && a.previewMode == b.previewMode;
 }
 
-static_assert(kNumberFieldDefaults.size() == kNumberFieldCount);
-
-// Each row of the defaults table sits at the index of its own field.
-constexpr bool defaultsInFieldOrder() {
-    for (std::size_t i = 0; i < kNumberFieldDefaults.size(); ++i) {
-        if (static_cast<std::size_t>(kNumberFieldDefaults[i].field) != i) return false;
-    }
-    return true;
-}
-static_assert(defaultsInFieldOrder());
-
 const std::array<const char*, 13> kTextureNames = {
     "e1u1/c_met11_2", "e1u1/c_met5_1", "e1u1/doorbot",   "e1u1/flat1_2",  "e1u1/floor3_1",
     "e1u1/florr1_5",  "e1u1/grass1_8", "e1u1/metal1_3",  "e1u1/redfield", "e1u1/rocks16_2",
@@ -85,8 +74,9 @@ GenerationSettings initialSettings() {
 }
 
 StoredControlValues::StoredControlValues() {
-    for (const NumberFieldDefault& entry : kNumberFieldDefaults)
-        setNumber(entry.field, entry.value);
+    for (std::size_t i = 0; i < kNumberFieldCount; ++i) {
+        setNumber(NumberField(i), defaultValue(NumberField(i)));
+    }
     for (std::size_t i = 0; i < kToggleCount; ++i) checked_[i] = defaultState(Toggle(i));
 }
 

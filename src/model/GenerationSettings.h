@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "settings/SettingsSchema.h"
+
 namespace morvane {
 
 enum class PreviewMode : std::int32_t { Wireframe = 0, HiddenTriangle = 1, HiddenQuad = 2 };
@@ -60,23 +62,18 @@ std::int32_t applyFieldsRule(std::int32_t value);
 // tells whether the whole text was one number, for front ends that want to warn.
 std::int32_t parseControlInt(const char* text, bool* isPlainNumber = nullptr);
 
+// Each field's row in the settings' schema, which holds its name, help and default.
+constexpr std::array<Setting, kNumberFieldCount> kNumberFieldSettings = {
+    Setting::UnitsX,  Setting::UnitsY, Setting::UnitsZ, Setting::FieldsX,
+    Setting::FieldsY, Setting::ZHigh,  Setting::ZLow,
+};
+constexpr Setting settingOf(NumberField field) {
+    return kNumberFieldSettings[static_cast<std::size_t>(field)];
+}
 // The value a field has when a front end opens: the dialog's up-down positions and
 // the command line's option defaults.
-struct NumberFieldDefault {
-    NumberField field;
-    std::int32_t value;
-};
-constexpr std::array<NumberFieldDefault, kNumberFieldCount> kNumberFieldDefaults = {{
-    {NumberField::UnitsX, 64},
-    {NumberField::UnitsY, 64},
-    {NumberField::UnitsZ, 8},
-    {NumberField::FieldsX, 10},
-    {NumberField::FieldsY, 10},
-    {NumberField::ZHigh, 64},
-    {NumberField::ZLow, -64},
-}};
 constexpr std::int32_t defaultValue(NumberField field) {
-    return kNumberFieldDefaults[static_cast<std::size_t>(field)].value;
+    return static_cast<std::int32_t>(settingDefault(settingOf(field)));
 }
 // Smoothing starts on and the preview starts as a wireframe.
 constexpr bool defaultState(Toggle toggle) {

@@ -20,11 +20,11 @@ TEST(DecimalText, ReadsTheNumberTheTextStartsWith) {
 }
 
 TEST(DecimalText, FieldsHoldTheirValuesInRange) {
-    EXPECT_EQ(readDecimalField(DecimalField::MaxError, "-3"), 0);
-    EXPECT_EQ(readDecimalField(DecimalField::MaxError, "2.5"), 2.5);
-    EXPECT_EQ(readDecimalField(DecimalField::SteepAngle, "95"), 90);
-    EXPECT_EQ(readDecimalField(DecimalField::SunAzimuth, "400"), 360);
-    EXPECT_EQ(readDecimalField(DecimalField::SunElevation, "x"), 0);
+    EXPECT_EQ(readDecimalField(Setting::MaxError, "-3"), 0);
+    EXPECT_EQ(readDecimalField(Setting::MaxError, "2.5"), 2.5);
+    EXPECT_EQ(readDecimalField(Setting::SteepAngle, "95"), 90);
+    EXPECT_EQ(readDecimalField(Setting::SunAzimuth, "400"), 360);
+    EXPECT_EQ(readDecimalField(Setting::SunElevation, "x"), 0);
 }
 
 TEST(DecimalText, ArrowsStepToWholeUnits) {
