@@ -14,6 +14,11 @@ double readDecimalField(Setting field, const std::string& text) {
     return std::clamp(parseDecimalText(text), definition.min, definition.max);
 }
 
+std::optional<double> readMaxErrorField(const std::string& text) {
+    if (isBlankText(text)) return std::nullopt;
+    return readDecimalField(Setting::MaxError, text);
+}
+
 bool operator==(const LevelChoices& a, const LevelChoices& b) {
     return a.gameReady == b.gameReady && a.sunAzimuth == b.sunAzimuth &&
            a.sunElevation == b.sunElevation && a.target == b.target && a.maxError == b.maxError &&
@@ -28,9 +33,7 @@ LevelRequest levelRequestFor(const GenerationSettings& settings, const std::stri
     options.light.sunElevation = choices.sunElevation;
     options.steepTexture = choices.steepTexture;
     options.steepAngle = choices.steepAngle;
-    const std::optional<double> maxError =
-        choices.maxError > 0 ? std::optional<double>(choices.maxError) : std::nullopt;
-    return levelRequest(settings, texture, options, choices.target, {choices.fit, maxError},
+    return levelRequest(settings, texture, options, choices.target, {choices.fit, choices.maxError},
                         threads);
 }
 
@@ -40,7 +43,7 @@ LevelChoices levelChoicesFrom(const LevelTexts& texts, Target target) {
     choices.sunAzimuth = readDecimalField(Setting::SunAzimuth, texts.sunAzimuth);
     choices.sunElevation = readDecimalField(Setting::SunElevation, texts.sunElevation);
     choices.target = target;
-    choices.maxError = readDecimalField(Setting::MaxError, texts.maxError);
+    choices.maxError = readMaxErrorField(texts.maxError);
     choices.fit = texts.fit;
     choices.steepTexture = texts.steepTexture;
     choices.steepAngle = readDecimalField(Setting::SteepAngle, texts.steepAngle);
@@ -61,17 +64,19 @@ std::string suitedTexture(const std::string& texture, Game game, const char* Gam
 struct FieldText {
     Setting field;
     const std::string* text;
-    const char* subject;    // how the message names the field
-    const char* note = "";  // said after the range
+    const char* subject;          // how the message names the field
+    const char* blank = nullptr;  // what a blank field stands for; null: it is refused
 };
 
-// Empty when the field holds a number in its range; otherwise the message saying what it
-// takes.
+// Empty when the field holds a number in its range (or a blank it takes); otherwise the
+// message saying what it takes.
 std::string fieldProblem(const FieldText& f) {
+    if (f.blank && isBlankText(*f.text)) return {};
     if (isDecimalNumber(*f.text) && withinRange(f.field, parseDecimalText(*f.text))) return {};
     const char* unit = settingDefinition(f.field).unit;
     return std::string(f.subject) + " must be a number " +
-           (unit ? "of " + std::string(unit) + " " : "") + rangeText(f.field) + f.note + ".";
+           (unit ? "of " + std::string(unit) + " " : "") + rangeText(f.field) +
+           (f.blank ? ", or empty for " + std::string(f.blank) : "") + ".";
 }
 
 }  // namespace
@@ -91,8 +96,7 @@ std::string levelInputProblem(const LevelTexts& texts, Game game) {
         fields.push_back({Setting::SunElevation, &texts.sunElevation, "Sun elevation"});
     }
     if (!texts.fit) {
-        fields.push_back(
-            {Setting::MaxError, &texts.maxError, "Max error", " (0 keeps the full grid)"});
+        fields.push_back({Setting::MaxError, &texts.maxError, "Max error", "the full grid"});
     }
     if (!texts.steepTexture.empty()) {
         fields.push_back({Setting::SteepAngle, &texts.steepAngle, "The steep texture's angle"});

@@ -4,6 +4,7 @@
 // settings. Also the pane's four modes, of which the dialog keeps one checked.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "plan/LevelPlan.h"
@@ -17,13 +18,16 @@ enum class PaneMode { Wireframe, Triangle, Quad, Mesh };
 // reads it: a value beyond the setting's range reads as the nearer end (the preview and
 // the budget show that), and Generate refuses it (levelInputProblem).
 double readDecimalField(Setting field, const std::string& text);
+// The max error field's: blank is none, the full grid, as a command line without
+// --max-error; any other text a bound, 0 merging only coplanar cells, as --max-error 0.
+std::optional<double> readMaxErrorField(const std::string& text);
 
 struct LevelChoices {
     bool gameReady = false;
     double sunAzimuth = settingDefault(Setting::SunAzimuth);
     double sunElevation = settingDefault(Setting::SunElevation);
     Target target = Target::Quake2;
-    double maxError = 0;       // 0: the full grid, not simplified
+    std::optional<double> maxError = settingDefinition(Setting::MaxError).defaultValue;
     bool fit = false;          // the smallest error that fits the limits; maxError is not read
     std::string steepTexture;  // empty: the terrain's texture on every top
     double steepAngle = settingDefault(Setting::SteepAngle);
@@ -35,7 +39,7 @@ inline bool operator!=(const LevelChoices& a, const LevelChoices& b) {
 }
 
 // The request the command line makes of the same choices: --game-ready, --sun, --target,
-// --max-error (when not 0), --fit, --steep-texture and --steep-angle.
+// --max-error, --fit, --steep-texture and --steep-angle.
 LevelRequest levelRequestFor(const GenerationSettings& settings, const std::string& texture,
                              const LevelChoices& choices, unsigned threads);
 

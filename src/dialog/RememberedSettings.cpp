@@ -161,7 +161,7 @@ DialogSettings defaultDialogSettings() {
     s.sunAzimuth = decimalText(choices.sunAzimuth);
     s.sunElevation = decimalText(choices.sunElevation);
     s.target = choices.target;
-    s.maxError = decimalText(choices.maxError);
+    s.maxError = choices.maxError ? decimalText(*choices.maxError) : "";
     s.fit = choices.fit;
     s.steepTexture = choices.steepTexture;
     s.steepAngle = decimalText(choices.steepAngle);

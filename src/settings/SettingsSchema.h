@@ -40,7 +40,8 @@ struct SettingDefinition {
     const char* name = nullptr;
     const char* help = nullptr;    // the command line's; null where another row's option has it
     const char* option = nullptr;  // the command line's, where it is not "--" + name
-    // None for a switch, a text or a choice, whose types hold their defaults.
+    // None for a switch, a text or a choice, whose types hold their defaults, and for the
+    // max error, which opens with none: the full grid.
     std::optional<double> defaultValue;
     double min = -std::numeric_limits<double>::infinity();
     double max = std::numeric_limits<double>::infinity();
