@@ -123,19 +123,10 @@ unsigned usefulThreads(unsigned asked) {
 }
 
 LevelRequest requestFor(const Options& options, const GenerationSettings& settings) {
-    LevelRequest request;
-    request.settings = settings;
-    request.texture = options.texture;
-    request.options = options.level;
-    request.threads = usefulThreads(options.threads);
+    LevelRequest request =
+        levelRequest(settings, options.texture, options.level, options.target,
+                     {options.fit, options.maxError}, usefulThreads(options.threads));
     request.refusesBroken = options.strict;
-    request.target = options.target;
-    if (options.fit) {
-        request.simplification = Simplification::Fit;
-    } else if (options.maxError) {
-        request.simplification = Simplification::WithinMaxError;
-        request.maxError = *options.maxError;
-    }
     return request;
 }
 

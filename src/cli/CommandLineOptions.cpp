@@ -19,22 +19,15 @@
 namespace morvane {
 namespace {
 
-struct NumberOption {
-    NumberSetting number;
-    const char* name;
-    const char* help;
+// In the order --help lists them.
+constexpr NumberSetting kNumberOptions[] = {
+    NumberSetting::FieldsX, NumberSetting::FieldsY, NumberSetting::UnitsX, NumberSetting::UnitsY,
+    NumberSetting::UnitsZ,  NumberSetting::ZLow,    NumberSetting::ZHigh,
 };
 
-const NumberOption kNumberOptions[] = {
-    {NumberSetting::FieldsX, "--fields-x", "grid cells along X"},
-    {NumberSetting::FieldsY, "--fields-y", "grid cells along Y"},
-    {NumberSetting::UnitsX, "--units-x", "map units per cell along X"},
-    {NumberSetting::UnitsY, "--units-y", "map units per cell along Y"},
-    {NumberSetting::UnitsZ, "--units-z", "thickness of every brush"},
-    {NumberSetting::ZLow, "--z-low", "height of sample value 0 (black)"},
-    {NumberSetting::ZHigh, "--z-high",
-     "height of the largest sample value (255, or 65535 at 16 bits)"},
-};
+const char* helpOf(Setting setting) {
+    return settingDefinition(setting).help;
+}
 
 constexpr const char* kFooter =
     "Numbers are read as the dialog reads its fields: text that is not a number\n"
@@ -48,9 +41,8 @@ void definePreviewOptions(CLI::App& app, Options& options) {
     app.add_option("--preview", options.preview,
                    "also (or only) draw the dialog's preview picture into this PNG file")
         ->type_name("FILE.png");
-    app.add_option("--preview-mode", options.previewMode,
-                   "how the preview draws each cell; mesh: the edges of the terrain's triangles "
-                   "(the simplified ones with --max-error or --fit)")
+    app.add_option(optionName(Setting::PreviewMode), options.previewMode,
+                   helpOf(Setting::PreviewMode))
         ->check(CLI::IsMember({"wireframe", "triangle", "quad", "mesh"}))
         ->type_name("MODE")
         ->capture_default_str();
@@ -69,16 +61,10 @@ void definePreviewOptions(CLI::App& app, Options& options) {
 
 void defineSimplificationOptions(CLI::App& app, Options& options) {
     auto* maxError =
-        app.add_option("--max-error", options.maxError,
-                       "write the terrain as one prism per triangle of a simplified mesh whose "
-                       "surface stays within E map units of every vertex height (0: only "
-                       "coplanar cells merge)")
+        app.add_option(optionName(Setting::MaxError), options.maxError, helpOf(Setting::MaxError))
             ->type_name("E")
-            ->check(numberOfZeroOrMore("--max-error"));
-    app.add_flag("--fit", options.fit,
-                 "simplify with the smallest --max-error (in steps of 0.5) at which the level "
-                 "fits the compiler's brush, side and plane limits")
-        ->excludes(maxError);
+            ->check(settingNumber(Setting::MaxError));
+    app.add_flag(optionName(Setting::Fit), options.fit, helpOf(Setting::Fit))->excludes(maxError);
     options.threads = std::max(1u, std::thread::hardware_concurrency());
     app.add_option("--threads", options.threads,
                    "threads the simplification runs on (the mesh is the same on any number)")
@@ -122,12 +108,11 @@ std::string defaultTexturesText() {
 
 void defineLightOptions(CLI::App& app, Options& options) {
     LevelLight& light = options.level.light;
-    auto* sun = app.add_option("--sun", options.sun,
-                               "with --seal: where the sun shines from, in degrees: its azimuth "
-                               "(from east, counterclockwise) and its elevation")
-                    ->expected(2)
-                    ->type_name("AZIMUTH ELEVATION")
-                    ->check(numberFromTo("--sun", -360, 360));
+    auto* sun =
+        app.add_option(optionName(Setting::SunAzimuth), options.sun, helpOf(Setting::SunAzimuth))
+            ->expected(2)
+            ->type_name("AZIMUTH ELEVATION")
+            ->check(settingNumber(Setting::SunAzimuth));
     const LightProfile& quake2 = gameProfile(Game::Quake2).light;
     const LightProfile& quake1 = gameProfile(Game::Quake1).light;
     const std::string sunLightHelp = "with --seal: the sun's light, on ground facing it (" +
@@ -177,11 +162,7 @@ void defineGameOptions(CLI::App& app, Options& options) {
         ->capture_default_str();
     std::vector<std::string> targets;
     for (const Target target : kTargets) targets.push_back(targetProfile(target).name);
-    app.add_option("--target", options.targetName,
-                   "the engines the level is for, whose limits it is held to: q2 (Quake 2, the "
-                   "default) or q2-extended (the compiler's extended format, -qbsp: Q2RTX, the "
-                   "re-release); with --game quake1, q1 (version 29, the default) or q1-bsp2 "
-                   "(-bsp2, for the engines that load BSP2)")
+    app.add_option(optionName(Setting::Target), options.targetName, helpOf(Setting::Target))
         ->check(CLI::IsMember(targets))
         ->type_name("TARGET");
     app.add_option("--map-format", options.mapFormat,
@@ -202,8 +183,7 @@ void defineGameOptions(CLI::App& app, Options& options) {
 
 void defineLevelOptions(CLI::App& app, Options& options) {
     LevelOptions& level = options.level;
-    app.add_flag("--game-ready", options.gameReady,
-                 "a map that compiles and plays at once: --seal --detail --center");
+    app.add_flag(optionName(Setting::GameReady), options.gameReady, helpOf(Setting::GameReady));
     app.add_flag("--seal", level.seal,
                  "close the terrain in a sky box with player starts and lights, so that the "
                  "map compiles without leaking");
@@ -227,14 +207,12 @@ void defineLevelOptions(CLI::App& app, Options& options) {
                    "with --seal: texture of the box around the level instead of the sky")
         ->type_name("NAME");
     defineLightOptions(app, options);
-    app.add_option("--steep-texture", level.steepTexture,
-                   "texture of the terrain's tops steeper than --steep-angle (rock on cliffs, "
-                   "the --texture on flats)")
+    app.add_option(optionName(Setting::SteepTexture), level.steepTexture,
+                   helpOf(Setting::SteepTexture))
         ->type_name("NAME");
-    app.add_option("--steep-angle", level.steepAngle,
-                   "with --steep-texture: the slope in degrees from which a top is steep")
+    app.add_option(optionName(Setting::SteepAngle), level.steepAngle, helpOf(Setting::SteepAngle))
         ->type_name("DEGREES")
-        ->check(numberFromTo("--steep-angle", 0, 90))
+        ->check(settingNumber(Setting::SteepAngle))
         ->capture_default_str();
     app.add_option("--side-texture", level.sideTexture,
                    "texture of the prisms' vertical sides (by default the --texture)")
@@ -312,11 +290,11 @@ const char* const kSealedLevelOptions[7] = {
     "--sun", "--sun-light", "--sun-ambient", "--no-sun", "--sky-light", "--lamps", "--headroom"};
 
 void noteGivenOptions(const CLI::App& app, Options& options) {
-    options.textureGiven = app.count("--texture") > 0;
+    options.textureGiven = app.count(optionName(Setting::Texture)) > 0;
     for (const char* name : kSealedLevelOptions) {
         if (app.count(name) > 0) options.sealedOptionsGiven.push_back(name);
     }
-    options.steepAngleGiven = app.count("--steep-angle") > 0;
+    options.steepAngleGiven = app.count(optionName(Setting::SteepAngle)) > 0;
 }
 
 void defineOptions(CLI::App& app, Options& options) {
@@ -328,16 +306,18 @@ void defineOptions(CLI::App& app, Options& options) {
                    "given")
         ->type_name("FILE.map");
     defineHeightfieldOptions(app, options.input);
-    for (const NumberOption& number : kNumberOptions) {
-        app.add_option(number.name, options.numbers[std::size_t(number.number)], number.help)
+    for (const NumberSetting number : kNumberOptions) {
+        app.add_option(optionName(settingOf(number)), options.numbers[std::size_t(number)],
+                       helpOf(settingOf(number)))
             ->type_name("INT")
             ->capture_default_str();
     }
-    app.add_option("--texture", options.texture,
-                   "texture of every face (default: " + defaultTexturesText() + ")")
+    app.add_option(optionName(Setting::Texture), options.texture,
+                   std::string(helpOf(Setting::Texture)) + " (default: " + defaultTexturesText() +
+                       ")")
         ->type_name("NAME");
-    app.add_flag("--no-interpolate", options.noInterpolate,
-                 "take each vertex height from one pixel instead of smoothing over 3 x 3");
+    app.add_flag(optionName(Setting::Interpolate), options.noInterpolate,
+                 helpOf(Setting::Interpolate));
     app.add_flag("--summary", options.summary, "print what was written");
     definePreviewOptions(app, options);
     defineLevelOptions(app, options);
@@ -346,17 +326,14 @@ void defineOptions(CLI::App& app, Options& options) {
 
 NumberTexts defaultNumberTexts() {
     NumberTexts texts;
-    for (const NumberSettingDefault& entry : kNumberSettingDefaults) {
-        texts[std::size_t(entry.number)] = std::to_string(entry.value);
+    for (const NumberSetting number : kNumberOptions) {
+        texts[std::size_t(number)] = std::to_string(defaultValue(number));
     }
     return texts;
 }
 
-const char* numberOptionName(NumberSetting number) {
-    for (const NumberOption& option : kNumberOptions) {
-        if (option.number == number) return option.name;
-    }
-    return "";
+std::string numberOptionName(NumberSetting number) {
+    return optionName(settingOf(number));
 }
 
 const std::string& numberText(const Options& options, NumberSetting number) {
@@ -365,9 +342,8 @@ const std::string& numberText(const Options& options, NumberSetting number) {
 
 GenerationSettings settingsOf(const Options& options) {
     GenerationSettings settings;
-    for (const NumberOption& option : kNumberOptions) {
-        setEnteredNumber(settings, option.number,
-                         leadingInteger(numberText(options, option.number).c_str()));
+    for (const NumberSetting number : kNumberOptions) {
+        setEnteredNumber(settings, number, leadingInteger(numberText(options, number).c_str()));
     }
     settings.interpolate = !options.noInterpolate;
     // The mesh is drawn as lines, in the wireframe's pen.
@@ -432,20 +408,23 @@ std::string usageProblem(const Options& options) {
     if (options.steepAngleGiven && options.level.steepTexture.empty()) {
         return "--steep-angle says which tops --steep-texture dresses: give --steep-texture too";
     }
-    if (options.sun.size() == 2 && !(options.sun[1] > 0 && options.sun[1] <= 90)) {
-        return "--sun: the elevation must be above 0 and at most 90 degrees";
+    if (options.sun.size() == 2 && !withinRange(Setting::SunElevation, options.sun[1])) {
+        return optionName(Setting::SunElevation) + ": the elevation must be " +
+               rangeText(Setting::SunElevation) + " " +
+               settingDefinition(Setting::SunElevation).unit;
     }
     return gameProblem(options);
 }
 
 void warnAboutNonNumbers(const Options& options, const GenerationSettings& settings) {
-    for (const NumberOption& number : kNumberOptions) {
-        const std::string& text = numberText(options, number.number);
+    for (const NumberSetting number : kNumberOptions) {
+        const std::string& text = numberText(options, number);
         bool plain = false;
         leadingInteger(text.c_str(), &plain);
         if (plain) continue;
-        std::fprintf(stderr, "%s: warning: %s \"%s\" read as %d\n", kProgramName, number.name,
-                     printable(text).c_str(), int(numberOf(settings, number.number)));
+        std::fprintf(stderr, "%s: warning: %s \"%s\" read as %d\n", kProgramName,
+                     numberOptionName(number).c_str(), printable(text).c_str(),
+                     int(numberOf(settings, number)));
     }
 }
 

@@ -72,7 +72,7 @@ void noteGivenOptions(const CLI::App& app, Options& options);
 void applyFlags(Options& options);
 
 // The option that sets a number: "--fields-x", ...
-const char* numberOptionName(NumberSetting number);
+std::string numberOptionName(NumberSetting number);
 const std::string& numberText(const Options& options, NumberSetting number);
 
 // The settings the options give: every number read from its text, the grid counts by

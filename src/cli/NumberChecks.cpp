@@ -2,10 +2,11 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <optional>
 #include <system_error>
+
+#include "model/NumberText.h"
 
 namespace morvane {
 namespace {
@@ -42,21 +43,18 @@ CLI::Validator refusing(const std::string& message, bool (*takes)(const std::str
 
 }  // namespace
 
-CLI::Validator numberOfZeroOrMore(const std::string& option) {
-    return refusing(option + " must be a number of 0 or more", [](const std::string& text) {
-        const std::optional<double> value = numberText<double>(text);
-        return value && std::isfinite(*value) && *value >= 0;
-    });
-}
-
-CLI::Validator numberFromTo(const std::string& option, double least, double most) {
-    char range[64];
-    std::snprintf(range, sizeof range, "%g to %g", least, most);
-    const std::string message = option + " must be a number from " + range;
+CLI::Validator settingNumber(Setting setting) {
+    const SettingDefinition& definition = settingDefinition(setting);
+    const bool noMost = definition.commandLineTakesMore;
+    const std::string values =
+        noMost ? "of " + decimalText(definition.min) + " or more" : rangeText(setting);
+    const std::string message = optionName(setting) + " must be a number " + values;
     return CLI::Validator(
-        [message, least, most](std::string& text) -> std::string {
+        [message, setting, noMost, most = definition.max](std::string& text) -> std::string {
             const std::optional<double> value = numberText<double>(text);
-            if (!value || !(*value >= least && *value <= most)) throw NumberOptionError(message);
+            const bool taken = value && std::isfinite(*value) &&
+                               (withinRange(setting, *value) || (noMost && *value > most));
+            if (!taken) throw NumberOptionError(message);
             return {};
         },
         "");

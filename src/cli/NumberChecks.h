@@ -8,13 +8,14 @@
 #include <cstdint>
 #include <string>
 
+#include "settings/SettingsSchema.h"
+
 namespace morvane {
 
-// A finite decimal number, 0 or more: "OPTION must be a number of 0 or more".
-CLI::Validator numberOfZeroOrMore(const std::string& option);
-
-// A finite decimal number from `least` to `most`: "OPTION must be a number from L to M".
-CLI::Validator numberFromTo(const std::string& option, double least, double most);
+// A finite decimal number in the setting's range, for its option: "OPTION must be a number
+// from L to M" (or "above L and at most M"), or "of L or more" where the command line takes
+// any larger number.
+CLI::Validator settingNumber(Setting setting);
 
 // A whole number from `least` to the largest 32-bit integer; `why` explains the least.
 CLI::Validator wholeNumberFrom(const std::string& option, std::int32_t least,

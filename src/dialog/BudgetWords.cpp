@@ -121,7 +121,7 @@ std::string breachRemedy(const LimitBreach& breach, const Level& level,
             break;
     }
     if (choices.fit) return "use fewer cells";
-    if (choices.maxError > 0) {
+    if (choices.maxError) {
         return "give a larger Max error, turn on Fit to the limits or use fewer cells";
     }
     return "turn on Fit to the limits or give a Max error to simplify the terrain, or use fewer "
@@ -243,8 +243,7 @@ namespace {
 // largest.
 std::string memoryRemedy(const LevelChoices& choices) {
     if (choices.fit) return "fewer cells, or a Max error of your own instead of Fit to the limits";
-    if (choices.maxError > 0)
-        return "fewer cells, or a larger Max error where the terrain is rough";
+    if (choices.maxError) return "fewer cells, or a larger Max error where the terrain is rough";
     return "fewer cells";
 }
 

@@ -1,5 +1,6 @@
 #include "dialog/DecimalText.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -51,6 +52,10 @@ bool isDecimalNumber(const std::string& text) {
     if (leadingNumber(text, end).empty()) return false;
     while (end < text.size() && isBlank(text[end])) ++end;
     return end == text.size();
+}
+
+bool isBlankText(const std::string& text) {
+    return std::all_of(text.begin(), text.end(), isBlank);
 }
 
 double stepWholeUnits(double value, int steps) {

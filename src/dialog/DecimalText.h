@@ -14,6 +14,8 @@ namespace morvane {
 double parseDecimalText(const std::string& text);
 // Whether the whole text, but for blanks around it, is such a number.
 bool isDecimalNumber(const std::string& text);
+// Whether the text holds nothing but blanks.
+bool isBlankText(const std::string& text);
 
 // The value after `steps` clicks of an up-down (negative: down): to the next whole number
 // in that direction, then whole units on; 2.5 goes up to 3 and down to 2.

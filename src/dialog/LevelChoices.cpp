@@ -9,22 +9,14 @@
 
 namespace morvane {
 
-DecimalRange decimalRange(DecimalField field) {
-    switch (field) {
-        case DecimalField::SunAzimuth:
-            return {-360, 360};
-        case DecimalField::SunElevation:
-        case DecimalField::SteepAngle:
-            return {0, 90};
-        case DecimalField::MaxError:
-            return {0, 9999};
-    }
-    return {0, 0};
+double readDecimalField(Setting field, const std::string& text) {
+    const SettingDefinition& definition = settingDefinition(field);
+    return std::clamp(parseDecimalText(text), definition.min, definition.max);
 }
 
-double readDecimalField(DecimalField field, const std::string& text) {
-    const DecimalRange range = decimalRange(field);
-    return std::clamp(parseDecimalText(text), range.low, range.high);
+std::optional<double> readMaxErrorField(const std::string& text) {
+    if (isBlankText(text)) return std::nullopt;
+    return readDecimalField(Setting::MaxError, text);
 }
 
 bool operator==(const LevelChoices& a, const LevelChoices& b) {
@@ -35,22 +27,27 @@ bool operator==(const LevelChoices& a, const LevelChoices& b) {
 
 LevelRequest levelRequestFor(const GenerationSettings& settings, const std::string& texture,
                              const LevelChoices& choices, unsigned threads) {
-    LevelRequest request = levelRequest(settings, texture);
-    LevelOptions& options = request.options;
+    LevelOptions options;
     if (choices.gameReady) makeGameReady(options);
     options.light.sunAzimuth = choices.sunAzimuth;
     options.light.sunElevation = choices.sunElevation;
     options.steepTexture = choices.steepTexture;
     options.steepAngle = choices.steepAngle;
-    request.target = choices.target;
-    request.threads = threads;
-    if (choices.fit) {
-        request.simplification = Simplification::Fit;
-    } else if (choices.maxError > 0) {
-        request.simplification = Simplification::WithinMaxError;
-        request.maxError = choices.maxError;
-    }
-    return request;
+    return levelRequest(settings, texture, options, choices.target, {choices.fit, choices.maxError},
+                        threads);
+}
+
+LevelChoices levelChoicesFrom(const LevelTexts& texts, Target target) {
+    LevelChoices choices;
+    choices.gameReady = texts.gameReady;
+    choices.sunAzimuth = readDecimalField(Setting::SunAzimuth, texts.sunAzimuth);
+    choices.sunElevation = readDecimalField(Setting::SunElevation, texts.sunElevation);
+    choices.target = target;
+    choices.maxError = readMaxErrorField(texts.maxError);
+    choices.fit = texts.fit;
+    choices.steepTexture = texts.steepTexture;
+    choices.steepAngle = readDecimalField(Setting::SteepAngle, texts.steepAngle);
+    return choices;
 }
 
 namespace {
@@ -67,10 +64,22 @@ std::string suitedTexture(const std::string& texture, Game game, const char* Gam
 }
 
 struct FieldText {
-    DecimalField field;
+    Setting field;
     const std::string* text;
-    const char* needs;  // what the message says the field takes
+    const char* subject;          // how the message names the field
+    const char* blank = nullptr;  // what a blank field stands for; null: it is refused
 };
+
+// Empty when the field holds a number in its range (or a blank it takes); otherwise the
+// message saying what it takes.
+std::string fieldProblem(const FieldText& f) {
+    if (f.blank && isBlankText(*f.text)) return {};
+    if (isDecimalNumber(*f.text) && withinRange(f.field, parseDecimalText(*f.text))) return {};
+    const char* unit = settingDefinition(f.field).unit;
+    return std::string(f.subject) + " must be a number " +
+           (unit ? "of " + std::string(unit) + " " : "") + rangeText(f.field) +
+           (f.blank ? ", or empty for " + std::string(f.blank) : "") + ".";
+}
 
 }  // namespace
 
@@ -85,25 +94,17 @@ std::string steepTextureForGame(const std::string& texture, Game game) {
 std::string levelInputProblem(const LevelTexts& texts, Game game) {
     std::vector<FieldText> fields;
     if (texts.gameReady) {
-        fields.push_back({DecimalField::SunAzimuth, &texts.sunAzimuth,
-                          "Sun azimuth must be a number of degrees from -360 to 360."});
-        fields.push_back({DecimalField::SunElevation, &texts.sunElevation,
-                          "Sun elevation must be a number of degrees above 0 and at most 90."});
+        fields.push_back({Setting::SunAzimuth, &texts.sunAzimuth, "Sun azimuth"});
+        fields.push_back({Setting::SunElevation, &texts.sunElevation, "Sun elevation"});
     }
     if (!texts.fit) {
-        fields.push_back({DecimalField::MaxError, &texts.maxError,
-                          "Max error must be a number from 0 to 9999 (0 keeps the full grid)."});
+        fields.push_back({Setting::MaxError, &texts.maxError, "Max error", "the full grid"});
     }
     if (!texts.steepTexture.empty()) {
-        fields.push_back({DecimalField::SteepAngle, &texts.steepAngle,
-                          "The steep texture's angle must be a number of degrees from 0 to 90."});
+        fields.push_back({Setting::SteepAngle, &texts.steepAngle, "The steep texture's angle"});
     }
     for (const FieldText& f : fields) {
-        const DecimalRange range = decimalRange(f.field);
-        const double value = parseDecimalText(*f.text);
-        const bool above =
-            f.field == DecimalField::SunElevation ? value > range.low : value >= range.low;
-        if (!isDecimalNumber(*f.text) || !above || value > range.high) return f.needs;
+        if (std::string problem = fieldProblem(f); !problem.empty()) return problem;
     }
     if (texts.steepTexture.empty()) return {};
     return gameTextureNameProblem(texts.steepTexture, gameProfile(game), "Steep texture name");

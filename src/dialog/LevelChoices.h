@@ -1,39 +1,36 @@
 // What the dialog offers beyond the seed's settings, as values: the game-ready level, the
-// sun's direction, the engine, the simplification, the steep texture; the ranges its
-// decimal fields are held to, and the plan request they make with the seed's settings.
-// Also the pane's four modes, of which the dialog keeps one checked.
+// sun's direction, the engine, the simplification, the steep texture; how its decimal
+// fields read within the settings' ranges, and the plan request they make with the seed's
+// settings. Also the pane's four modes, of which the dialog keeps one checked.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "plan/LevelPlan.h"
+#include "settings/SettingsSchema.h"
 
 namespace morvane {
 
 enum class PaneMode { Wireframe, Triangle, Quad, Mesh };
 
-enum class DecimalField { SunAzimuth, SunElevation, MaxError, SteepAngle };
-
-struct DecimalRange {
-    double low;
-    double high;
-};
-
-// The values a field takes; a typed value beyond them reads as the nearer end (the preview
-// and the budget show that), and Generate refuses it (levelInputProblem).
-DecimalRange decimalRange(DecimalField field);
-// A field's text as the plan reads it.
-double readDecimalField(DecimalField field, const std::string& text);
+// A decimal field's text (the sun's angles, the max error, the steep angle) as the plan
+// reads it: a value beyond the setting's range reads as the nearer end (the preview and
+// the budget show that), and Generate refuses it (levelInputProblem).
+double readDecimalField(Setting field, const std::string& text);
+// The max error field's: blank is none, the full grid, as a command line without
+// --max-error; any other text a bound, 0 merging only coplanar cells, as --max-error 0.
+std::optional<double> readMaxErrorField(const std::string& text);
 
 struct LevelChoices {
     bool gameReady = false;
-    double sunAzimuth = LevelLight{}.sunAzimuth;
-    double sunElevation = LevelLight{}.sunElevation;
+    double sunAzimuth = settingDefault(Setting::SunAzimuth);
+    double sunElevation = settingDefault(Setting::SunElevation);
     Target target = Target::Quake2;
-    double maxError = 0;       // 0: the full grid, not simplified
+    std::optional<double> maxError = settingDefinition(Setting::MaxError).defaultValue;
     bool fit = false;          // the smallest error that fits the limits; maxError is not read
     std::string steepTexture;  // empty: the terrain's texture on every top
-    double steepAngle = LevelOptions{}.steepAngle;
+    double steepAngle = settingDefault(Setting::SteepAngle);
 };
 
 bool operator==(const LevelChoices& a, const LevelChoices& b);
@@ -41,17 +38,20 @@ inline bool operator!=(const LevelChoices& a, const LevelChoices& b) {
     return !(a == b);
 }
 
-// The request the command line makes of the same choices: --game-ready, --max-error (when
-// not 0), --fit, --target, --steep-texture and --steep-angle.
+// The request the command line makes of the same choices: --game-ready, --sun, --target,
+// --max-error, --fit, --steep-texture and --steep-angle.
 LevelRequest levelRequestFor(const GenerationSettings& settings, const std::string& texture,
                              const LevelChoices& choices, unsigned threads);
 
-// The level options' fields as typed, for the check before Generate writes.
+// The level options' fields as typed, read into choices and checked before Generate writes.
 struct LevelTexts {
     bool gameReady = false;
     bool fit = false;
     std::string sunAzimuth, sunElevation, maxError, steepTexture, steepAngle;
 };
+
+// The choices the fields make with the engine list's target.
+LevelChoices levelChoicesFrom(const LevelTexts& texts, Target target);
 
 // Empty when Generate can write the fields' level; otherwise the message: a field that
 // counts and holds no number, or one beyond its range, or a steep texture the game cannot

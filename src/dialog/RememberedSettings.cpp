@@ -53,6 +53,11 @@ struct Key {
     std::function<bool(DialogSettings&, std::string_view)> read;  // false: not a value of it
 };
 
+// Named as the command line names the same settings.
+std::string keyName(Setting setting) {
+    return settingDefinition(setting).name;
+}
+
 Key textKey(std::string name, std::string DialogSettings::*member) {
     return {std::move(name), [member](const DialogSettings& s) { return s.*member; },
             [member](DialogSettings& s, std::string_view value) {
@@ -70,28 +75,28 @@ Key flagKey(std::string name, bool DialogSettings::*member) {
             }};
 }
 
-Key numberKey(std::string name, NumberSetting number) {
+Key numberKey(NumberSetting number) {
     const std::size_t index = static_cast<std::size_t>(number);
-    return {std::move(name), [index](const DialogSettings& s) { return s.numbers[index]; },
+    return {keyName(settingOf(number)),
+            [index](const DialogSettings& s) { return s.numbers[index]; },
             [index](DialogSettings& s, std::string_view value) {
                 s.numbers[index] = std::string(value);
                 return isControlText(value);
             }};
 }
 
-// Named as the command line names the same settings.
 std::vector<Key> keys() {
     return {
-        numberKey("fields-x", NumberSetting::FieldsX),
-        numberKey("fields-y", NumberSetting::FieldsY),
-        numberKey("units-x", NumberSetting::UnitsX),
-        numberKey("units-y", NumberSetting::UnitsY),
-        numberKey("units-z", NumberSetting::UnitsZ),
-        numberKey("z-low", NumberSetting::ZLow),
-        numberKey("z-high", NumberSetting::ZHigh),
-        flagKey("interpolate", &DialogSettings::interpolate),
-        textKey("texture", &DialogSettings::texture),
-        {"preview-mode",
+        numberKey(NumberSetting::FieldsX),
+        numberKey(NumberSetting::FieldsY),
+        numberKey(NumberSetting::UnitsX),
+        numberKey(NumberSetting::UnitsY),
+        numberKey(NumberSetting::UnitsZ),
+        numberKey(NumberSetting::ZLow),
+        numberKey(NumberSetting::ZHigh),
+        flagKey(keyName(Setting::Interpolate), &DialogSettings::interpolate),
+        textKey(keyName(Setting::Texture), &DialogSettings::texture),
+        {keyName(Setting::PreviewMode),
          [](const DialogSettings& s) { return std::string(paneModeName(s.paneMode)); },
          [](DialogSettings& s, std::string_view value) {
              for (const auto& [mode, name] : kPaneModeNames) {
@@ -102,10 +107,10 @@ std::vector<Key> keys() {
              }
              return false;
          }},
-        flagKey("game-ready", &DialogSettings::gameReady),
-        textKey("sun-azimuth", &DialogSettings::sunAzimuth),
-        textKey("sun-elevation", &DialogSettings::sunElevation),
-        {"target",
+        flagKey(keyName(Setting::GameReady), &DialogSettings::gameReady),
+        textKey(keyName(Setting::SunAzimuth), &DialogSettings::sunAzimuth),
+        textKey(keyName(Setting::SunElevation), &DialogSettings::sunElevation),
+        {keyName(Setting::Target),
          [](const DialogSettings& s) { return std::string(targetProfile(s.target).name); },
          [](DialogSettings& s, std::string_view value) {
              for (const Target target : kTargets) {
@@ -116,10 +121,11 @@ std::vector<Key> keys() {
              }
              return false;
          }},
-        textKey("max-error", &DialogSettings::maxError),
-        flagKey("fit", &DialogSettings::fit),
-        textKey("steep-texture", &DialogSettings::steepTexture),
-        textKey("steep-angle", &DialogSettings::steepAngle),
+        textKey(keyName(Setting::MaxError), &DialogSettings::maxError),
+        flagKey(keyName(Setting::Fit), &DialogSettings::fit),
+        textKey(keyName(Setting::SteepTexture), &DialogSettings::steepTexture),
+        textKey(keyName(Setting::SteepAngle), &DialogSettings::steepAngle),
+        // The folders are the dialog's own.
         textKey("heightfield-folder", &DialogSettings::heightfieldFolder),
         textKey("map-folder", &DialogSettings::mapFolder),
     };
@@ -146,8 +152,8 @@ bool operator==(const DialogSettings& a, const DialogSettings& b) {
 
 DialogSettings defaultDialogSettings() {
     DialogSettings s;
-    for (const NumberSettingDefault& entry : kNumberSettingDefaults) {
-        s.numbers[static_cast<std::size_t>(entry.number)] = std::to_string(entry.value);
+    for (std::size_t i = 0; i < kNumberSettingCount; ++i) {
+        s.numbers[i] = std::to_string(defaultValue(NumberSetting(i)));
     }
     s.interpolate = defaultState(Toggle::Interpolate);
     s.texture = kTextureNames[0];
@@ -156,7 +162,7 @@ DialogSettings defaultDialogSettings() {
     s.sunAzimuth = decimalText(choices.sunAzimuth);
     s.sunElevation = decimalText(choices.sunElevation);
     s.target = choices.target;
-    s.maxError = decimalText(choices.maxError);
+    s.maxError = choices.maxError ? decimalText(*choices.maxError) : "";
     s.fit = choices.fit;
     s.steepTexture = choices.steepTexture;
     s.steepAngle = decimalText(choices.steepAngle);

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "settings/SettingsSchema.h"
+
 namespace morvane {
 
 // How a sealed level is lit: by a sun that casts shadows, with the light of the sky all
@@ -13,8 +15,9 @@ namespace morvane {
 // of lamps. The sun's light and its ambient are the game's own (LightProfile) unless given.
 struct LevelLight {
     bool sun = true;
-    double sunAzimuth = 60;    // degrees from east, counterclockwise seen from above
-    double sunElevation = 35;  // degrees above the horizon
+    // Degrees from east, counterclockwise seen from above, and above the horizon.
+    double sunAzimuth = settingDefault(Setting::SunAzimuth);
+    double sunElevation = settingDefault(Setting::SunElevation);
     std::optional<std::int32_t> sunLight;
     std::optional<std::int32_t> sunAmbient;
     // What the sky gives off; the game's own unless given (LightProfile: none with Quake
@@ -37,7 +40,7 @@ struct LevelOptions {
     std::int32_t headroom = 256;  // from the highest terrain top to the ceiling
     std::string hullTexture;      // empty: the sky
     std::string steepTexture;     // tops steeper than steepAngle; empty: the terrain's texture
-    double steepAngle = 40;       // degrees from level
+    double steepAngle = settingDefault(Setting::SteepAngle);  // degrees from level
     std::string sideTexture;      // the prisms' vertical sides; empty: the terrain's texture
     LevelLight light;             // with seal: how the level is lit
     MapFormat format = MapFormat::Standard;

@@ -8,17 +8,6 @@ bool operator==(const GenerationSettings& a, const GenerationSettings& b) {
            a.interpolate == b.interpolate && a.previewMode == b.previewMode;
 }
 
-static_assert(kNumberSettingDefaults.size() == kNumberSettingCount);
-
-// Each row of the defaults table sits at the index of its own number.
-constexpr bool defaultsInNumberOrder() {
-    for (std::size_t i = 0; i < kNumberSettingDefaults.size(); ++i) {
-        if (static_cast<std::size_t>(kNumberSettingDefaults[i].number) != i) return false;
-    }
-    return true;
-}
-static_assert(defaultsInNumberOrder());
-
 const std::array<const char*, 13> kTextureNames = {
     "e1u1/c_met11_2", "e1u1/c_met5_1", "e1u1/doorbot",   "e1u1/flat1_2",  "e1u1/floor3_1",
     "e1u1/florr1_5",  "e1u1/grass1_8", "e1u1/metal1_3",  "e1u1/redfield", "e1u1/rocks16_2",
@@ -69,8 +58,8 @@ void setEnteredNumber(GenerationSettings& settings, NumberSetting number, std::i
 
 GenerationSettings initialSettings() {
     GenerationSettings settings;
-    for (const NumberSettingDefault& entry : kNumberSettingDefaults) {
-        setEnteredNumber(settings, entry.number, entry.value);
+    for (std::size_t i = 0; i < kNumberSettingCount; ++i) {
+        setEnteredNumber(settings, NumberSetting(i), defaultValue(NumberSetting(i)));
     }
     settings.interpolate = true;
     settings.previewMode = PreviewMode::Wireframe;

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "settings/SettingsSchema.h"
+
 namespace morvane {
 
 enum class PreviewMode : std::int32_t { Wireframe = 0, HiddenTriangle = 1, HiddenQuad = 2 };
@@ -41,23 +43,18 @@ std::int32_t applyFieldsRule(std::int32_t value);
 // applyFieldsRule, the others as they are.
 void setEnteredNumber(GenerationSettings& settings, NumberSetting number, std::int32_t entered);
 
+// Each number's row in the settings' schema, which holds its name, help and default.
+constexpr std::array<Setting, kNumberSettingCount> kNumberSettingRows = {
+    Setting::UnitsX,  Setting::UnitsY, Setting::UnitsZ, Setting::FieldsX,
+    Setting::FieldsY, Setting::ZHigh,  Setting::ZLow,
+};
+constexpr Setting settingOf(NumberSetting number) {
+    return kNumberSettingRows[static_cast<std::size_t>(number)];
+}
 // The value a number has when a front end opens: the dialog's up-down positions and
 // the command line's option defaults.
-struct NumberSettingDefault {
-    NumberSetting number;
-    std::int32_t value;
-};
-constexpr std::array<NumberSettingDefault, kNumberSettingCount> kNumberSettingDefaults = {{
-    {NumberSetting::UnitsX, 64},
-    {NumberSetting::UnitsY, 64},
-    {NumberSetting::UnitsZ, 8},
-    {NumberSetting::FieldsX, 10},
-    {NumberSetting::FieldsY, 10},
-    {NumberSetting::ZHigh, 64},
-    {NumberSetting::ZLow, -64},
-}};
 constexpr std::int32_t defaultValue(NumberSetting number) {
-    return kNumberSettingDefaults[static_cast<std::size_t>(number)].value;
+    return static_cast<std::int32_t>(settingDefault(settingOf(number)));
 }
 
 extern const std::array<const char*, 13> kTextureNames;

@@ -116,11 +116,20 @@ PlanResult nothingFits(Level attempt, double boundTried) {
 }  // namespace
 
 LevelRequest levelRequest(const GenerationSettings& settings, const std::string& texture,
-                          const LevelOptions& options) {
+                          const LevelOptions& options, Target target,
+                          const SimplificationAsked& simplification, unsigned threads) {
     LevelRequest request;
     request.settings = settings;
     request.texture = texture;
     request.options = options;
+    request.target = target;
+    request.threads = threads;
+    if (simplification.fit) {
+        request.simplification = Simplification::Fit;
+    } else if (simplification.maxError) {
+        request.simplification = Simplification::WithinMaxError;
+        request.maxError = *simplification.maxError;
+    }
     return request;
 }
 

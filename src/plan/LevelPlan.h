@@ -36,9 +36,19 @@ struct LevelRequest {
     Target target = Target::Quake2;
 };
 
-// A request for the terrain with `texture` and the options, not simplified.
+// How a front end asks for the terrain to be simplified: at the smallest bound that fits
+// the compiler's limits, or within maxError map units of every vertex (0: only coplanar
+// cells merge); neither keeps the full grid.
+struct SimplificationAsked {
+    bool fit = false;
+    std::optional<double> maxError;
+};
+
+// The request of every front end: the terrain with `texture` and the options, for the
+// target, simplified as asked on up to `threads` threads.
 LevelRequest levelRequest(const GenerationSettings& settings, const std::string& texture,
-                          const LevelOptions& options = {});
+                          const LevelOptions& options = {}, Target target = Target::Quake2,
+                          const SimplificationAsked& simplification = {}, unsigned threads = 1);
 
 // What --fit settled on.
 struct FitOutcome {

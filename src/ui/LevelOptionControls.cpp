@@ -14,16 +14,16 @@ namespace morvane {
 namespace {
 
 struct DecimalControl {
-    DecimalField field;
+    Setting field;
     int editId;
     int upDownId;
 };
 
 constexpr std::array<DecimalControl, 4> kDecimalControls = {{
-    {DecimalField::SunAzimuth, IDC_SUN_AZIMUTH, IDC_SUN_AZIMUTH_SPIN},
-    {DecimalField::SunElevation, IDC_SUN_ELEVATION, IDC_SUN_ELEVATION_SPIN},
-    {DecimalField::MaxError, IDC_MAX_ERROR, IDC_MAX_ERROR_SPIN},
-    {DecimalField::SteepAngle, IDC_STEEP_ANGLE, IDC_STEEP_ANGLE_SPIN},
+    {Setting::SunAzimuth, IDC_SUN_AZIMUTH, IDC_SUN_AZIMUTH_SPIN},
+    {Setting::SunElevation, IDC_SUN_ELEVATION, IDC_SUN_ELEVATION_SPIN},
+    {Setting::MaxError, IDC_MAX_ERROR, IDC_MAX_ERROR_SPIN},
+    {Setting::SteepAngle, IDC_STEEP_ANGLE, IDC_STEEP_ANGLE_SPIN},
 }};
 
 constexpr std::array<std::pair<PaneMode, int>, 4> kModeButtons = {{
@@ -32,14 +32,6 @@ constexpr std::array<std::pair<PaneMode, int>, 4> kModeButtons = {{
     {PaneMode::Quad, IDC_MODE_QUAD},
     {PaneMode::Mesh, IDC_MODE_MESH},
 }};
-
-double readDecimal(HWND dialog, DecimalField field) {
-    for (const DecimalControl& control : kDecimalControls) {
-        if (control.field == field)
-            return readDecimalField(field, dialogText(dialog, control.editId));
-    }
-    return 0;
-}
 
 void addTextureChoices(HWND dialog, int comboId, Game game) {
     for (const char* name : gameProfile(game).textures.choices) {
@@ -98,16 +90,7 @@ void initialiseLevelControls(HWND dialog) {
 }
 
 LevelChoices readLevelChoices(HWND dialog) {
-    LevelChoices choices;
-    choices.gameReady = checked(dialog, IDC_GAME_READY);
-    choices.sunAzimuth = readDecimal(dialog, DecimalField::SunAzimuth);
-    choices.sunElevation = readDecimal(dialog, DecimalField::SunElevation);
-    choices.target = readTarget(dialog);
-    choices.maxError = readDecimal(dialog, DecimalField::MaxError);
-    choices.fit = checked(dialog, IDC_FIT);
-    choices.steepTexture = dialogText(dialog, IDC_STEEP_TEXTURE);
-    choices.steepAngle = readDecimal(dialog, DecimalField::SteepAngle);
-    return choices;
+    return levelChoicesFrom(readLevelTexts(dialog), readTarget(dialog));
 }
 
 void offerTexturesOf(HWND dialog, Game game) {
@@ -164,11 +147,11 @@ void enableLevelControls(HWND dialog) {
 bool stepDecimalField(HWND dialog, const NMUPDOWN& change) {
     for (const DecimalControl& control : kDecimalControls) {
         if (static_cast<int>(change.hdr.idFrom) != control.upDownId) continue;
-        const DecimalRange range = decimalRange(control.field);
+        const SettingDefinition& range = settingDefinition(control.field);
         // The range runs from low to high, so the arrow pointing up gives a positive delta.
         const double value = std::clamp(
             stepWholeUnits(parseDecimalText(dialogText(dialog, control.editId)), change.iDelta),
-            range.low, range.high);
+            range.min, range.max);
         SetDlgItemTextA(dialog, control.editId, decimalText(value).c_str());
         return true;
     }

@@ -13,15 +13,27 @@ TEST_F(CommandLineTest, NumberOptionsSayWhatTheyTake) {
         "2147483647";
     const std::string offset =
         "--offset takes three numbers X Y Z, each a whole number from -2147483648 to 2147483647";
+    const std::string sun = "--sun must be a number from -360 to 360";
+    const std::string steep = "--steep-angle must be a number from 0 to 90";
     const struct {
         std::string options;
         std::string message;
     } cases[] = {
-        {"--max-error nan", maxError},       {"--max-error inf", maxError},
-        {"--max-error -0.5", maxError},      {"--max-error 1e400", maxError},
-        {"--max-error half", maxError},      {"--seal --headroom 63", headroom},
-        {"--seal --headroom 1e3", headroom}, {"--seal --headroom 99999999999", headroom},
-        {"--offset 0 0 2147483648", offset}, {"--offset 0 1.5 0", offset},
+        {"--max-error nan", maxError},
+        {"--max-error inf", maxError},
+        {"--max-error -0.5", maxError},
+        {"--max-error 1e400", maxError},
+        {"--max-error half", maxError},
+        {"--seal --headroom 63", headroom},
+        {"--seal --headroom 1e3", headroom},
+        {"--seal --headroom 99999999999", headroom},
+        {"--offset 0 0 2147483648", offset},
+        {"--offset 0 1.5 0", offset},
+        {"--seal --sun 400 10", sun},
+        {"--seal --sun 10 -360.5", sun},
+        {"--seal --sun 10 0", "--sun: the elevation must be above 0 and at most 90 degrees"},
+        {"--steep-texture r --steep-angle 90.5", steep},
+        {"--steep-texture r --steep-angle -1", steep},
     };
     const fs::path map = folder / "out.map";
     for (const auto& c : cases) {
@@ -33,7 +45,8 @@ TEST_F(CommandLineTest, NumberOptionsSayWhatTheyTake) {
     }
     // The edges of what they take.
     for (const char* options :
-         {"--max-error 0", "--max-error +1.5", "--seal --headroom 64", "--offset -100 +7 0"}) {
+         {"--max-error 0", "--max-error +1.5", "--max-error 10000", "--seal --headroom 64",
+          "--offset -100 +7 0", "--seal --sun -360 90", "--steep-texture r --steep-angle 0"}) {
         SCOPED_TRACE(options);
         const ProgramRun result = run(ramp + " -o " + shellQuoted(map.string()) + " " + options);
         EXPECT_EQ(result.exitCode, 0) << result.err;

@@ -20,11 +20,21 @@ TEST(DecimalText, ReadsTheNumberTheTextStartsWith) {
 }
 
 TEST(DecimalText, FieldsHoldTheirValuesInRange) {
-    EXPECT_EQ(readDecimalField(DecimalField::MaxError, "-3"), 0);
-    EXPECT_EQ(readDecimalField(DecimalField::MaxError, "2.5"), 2.5);
-    EXPECT_EQ(readDecimalField(DecimalField::SteepAngle, "95"), 90);
-    EXPECT_EQ(readDecimalField(DecimalField::SunAzimuth, "400"), 360);
-    EXPECT_EQ(readDecimalField(DecimalField::SunElevation, "x"), 0);
+    EXPECT_EQ(readDecimalField(Setting::MaxError, "-3"), 0);
+    EXPECT_EQ(readDecimalField(Setting::MaxError, "2.5"), 2.5);
+    EXPECT_EQ(readDecimalField(Setting::SteepAngle, "95"), 90);
+    EXPECT_EQ(readDecimalField(Setting::SunAzimuth, "400"), 360);
+    EXPECT_EQ(readDecimalField(Setting::SunElevation, "x"), 0);
+}
+
+// A blank max error is none, the full grid; any other text a bound, 0 among them.
+TEST(DecimalText, TheMaxErrorFieldReadsBlankAsNone) {
+    const struct {
+        const char* text;
+        std::optional<double> bound;
+    } cases[] = {{"", std::nullopt}, {" \t", std::nullopt}, {"0", 0}, {"2,5", 2.5},
+                 {"x", 0},           {"12000", 9999}};
+    for (const auto& c : cases) EXPECT_EQ(readMaxErrorField(c.text), c.bound) << c.text;
 }
 
 TEST(DecimalText, ArrowsStepToWholeUnits) {

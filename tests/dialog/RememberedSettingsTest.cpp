@@ -36,6 +36,17 @@ TEST(RememberedSettings, ARecordReadsBackAsWritten) {
     }
 }
 
+// The keys are the command line's option names, which earlier runs' files hold: a name
+// that changes loses every user's record.
+TEST(RememberedSettings, TheDefaultsRecordIsTheFormsOwn) {
+    EXPECT_EQ(settingsText(defaultDialogSettings()),
+              "Morvane dialog settings 1\r\nfields-x=10\r\nfields-y=10\r\nunits-x=64\r\n"
+              "units-y=64\r\nunits-z=8\r\nz-low=-64\r\nz-high=64\r\ninterpolate=1\r\n"
+              "texture=e1u1/c_met11_2\r\npreview-mode=wireframe\r\ngame-ready=0\r\n"
+              "sun-azimuth=60\r\nsun-elevation=35\r\ntarget=q2\r\nmax-error=\r\nfit=0\r\n"
+              "steep-texture=\r\nsteep-angle=40\r\nheightfield-folder=\r\nmap-folder=\r\n");
+}
+
 std::string replaced(std::string text, const std::string& from, const std::string& to) {
     const std::size_t at = text.find(from);
     EXPECT_NE(at, std::string::npos) << from;

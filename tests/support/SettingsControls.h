@@ -14,8 +14,9 @@ namespace morvane::testing {
 class StoredControlValues : public ControlValues {
   public:
     StoredControlValues() {  // the defaults
-        for (const NumberSettingDefault& entry : kNumberSettingDefaults)
-            setNumber(entry.number, entry.value);
+        for (std::size_t i = 0; i < kNumberSettingCount; ++i) {
+            setNumber(NumberSetting(i), defaultValue(NumberSetting(i)));
+        }
         for (std::size_t i = 0; i < kToggleCount; ++i) checked_[i] = defaultState(Toggle(i));
     }
     std::int32_t intValue(NumberSetting number) const override {
@@ -48,8 +49,8 @@ class StoredControlValues : public ControlValues {
 
 inline StoredControlValues controlsHolding(const GenerationSettings& s) {
     StoredControlValues controls;
-    for (const NumberSettingDefault& entry : kNumberSettingDefaults) {
-        controls.setNumber(entry.number, numberOf(s, entry.number));
+    for (std::size_t i = 0; i < kNumberSettingCount; ++i) {
+        controls.setNumber(NumberSetting(i), numberOf(s, NumberSetting(i)));
     }
     controls.setChecked(Toggle::Interpolate, s.interpolate);
     controls.setPreviewMode(s.previewMode);

@@ -99,7 +99,7 @@ TEST_F(LevelOptions, GenerateWritesTheCommandLinesMapFromAPng) {
          {IDC_GAME_READY, IDC_FIT},
          kExtendedFormat,
          "--target q2-extended --game-ready --fields-x 64 --fields-y 64 --fit"},
-        // Max error 0 is the full grid, without --max-error.
+        // Max error 0 is --max-error 0: only coplanar cells merge.
         {"steep-texture",
          {{IDC_FIELDS_X, "24"},
           {IDC_FIELDS_Y, "24"},
@@ -109,8 +109,8 @@ TEST_F(LevelOptions, GenerateWritesTheCommandLinesMapFromAPng) {
           {IDC_STEEP_ANGLE, "20"}},
          {},
          0,
-         "--fields-x 24 --fields-y 24 --z-high 400 --steep-texture e1u1/rocks16_2 "
-         "--steep-angle 20"},
+         "--fields-x 24 --fields-y 24 --z-high 400 --max-error 0 --steep-texture "
+         "e1u1/rocks16_2 --steep-angle 20"},
     };
     for (const LevelCase& c : cases) {
         enter(c);

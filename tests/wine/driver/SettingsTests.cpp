@@ -24,7 +24,7 @@ const ShownText kDefaultTexts[] = {
     {IDC_UNITS_Z, "8"},      {IDC_Z_HIGH, "64"},
     {IDC_Z_LOW, "-64"},      {IDC_TEXTURE, "e1u1/c_met11_2"},
     {IDC_SUN_AZIMUTH, "60"}, {IDC_SUN_ELEVATION, "35"},
-    {IDC_TARGET, "Quake 2"}, {IDC_MAX_ERROR, "0"},
+    {IDC_TARGET, "Quake 2"}, {IDC_MAX_ERROR, ""},
     {IDC_STEEP_TEXTURE, ""}, {IDC_STEEP_ANGLE, "40"},
 };
 
