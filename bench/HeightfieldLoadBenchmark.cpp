@@ -17,7 +17,7 @@
 #include "ImageWriters.h"
 #include "RealTimeReporter.h"
 #include "mapfile/ByteSink.h"
-#include "model/SettingsLimits.h"
+#include "model/SettingsRange.h"
 #include "model/formats/HeightfieldFormats.h"
 #include "model/formats/PngReader.h"
 #include "plan/LevelPlan.h"

@@ -20,7 +20,7 @@
 #include "RealTimeReporter.h"
 #include "TargaWriter.h"
 #include "mapfile/AtomicFileOutput.h"
-#include "model/SettingsLimits.h"
+#include "model/SettingsRange.h"
 #include "model/VertexHeight.h"
 #include "plan/LevelPlan.h"
 

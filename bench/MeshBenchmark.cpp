@@ -25,7 +25,7 @@
 #include "mapfile/AtomicFileOutput.h"
 #include "mesh/RtinMesher.h"
 #include "mesh/TerrainSimplifier.h"
-#include "model/SettingsLimits.h"
+#include "model/SettingsRange.h"
 #include "model/formats/HeightfieldFormats.h"
 #include "plan/LevelPlan.h"
 

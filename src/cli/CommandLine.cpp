@@ -22,7 +22,7 @@
 #include "games/TextureNames.h"
 #include "model/GenerationSettings.h"
 #include "model/HeightfieldImage.h"
-#include "model/SettingsLimits.h"
+#include "model/SettingsRange.h"
 #include "plan/LevelPlan.h"
 
 namespace morvane {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "cli/CommandLineOptions.h"
-#include "model/SettingsLimits.h"
+#include "model/SettingsRange.h"
 #include "plan/LevelPlan.h"
 
 namespace morvane {

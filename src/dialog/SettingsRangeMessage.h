@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "model/SettingsLimits.h"
+#include "model/SettingsRange.h"
 
 namespace morvane {
 

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "model/SettingsLimits.h"
+#include "model/SettingsRange.h"
 #include "preview/ShadedPolygons.h"
 #include "preview/VertexHeightRows.h"
 #include "preview/Wireframe.h"

@@ -5,7 +5,7 @@
 
 #include "dialog/BudgetWords.h"
 #include "dialog/SettingsRangeMessage.h"
-#include "model/SettingsLimits.h"
+#include "model/SettingsRange.h"
 #include "plan/LevelBudget.h"
 #include "preview/Preview.h"
 #include "resource.h"

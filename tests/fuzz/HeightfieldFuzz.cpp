@@ -22,7 +22,7 @@
 #include "PaneDrawing.h"
 #include "PngCrafting.h"
 #include "SettingsControls.h"
-#include "model/SettingsLimits.h"
+#include "model/SettingsRange.h"
 #include "model/VertexHeight.h"
 #include "model/formats/HeightfieldFormats.h"
 #include "model/formats/PngReader.h"

@@ -7,7 +7,7 @@
 #include "TestImages.h"
 #include "plan/LevelBudget.h"
 #include "model/GenerationSettings.h"
-#include "model/SettingsLimits.h"
+#include "model/SettingsRange.h"
 
 namespace morvane {
 namespace {

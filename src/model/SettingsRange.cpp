@@ -1,4 +1,4 @@
-#include "model/SettingsLimits.h"
+#include "model/SettingsRange.h"
 
 #include <cstdlib>
 #include <limits>

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "TestImages.h"
-#include "model/SettingsLimits.h"
+#include "model/SettingsRange.h"
 
 namespace morvane {
 namespace {
