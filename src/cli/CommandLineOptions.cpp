@@ -129,15 +129,15 @@ void defineLightOptions(CLI::App& app, Options& options) {
                         ->type_name("N")
                         ->check(wholeNumberFrom("--sun-ambient", 0, "no light"));
     app.add_flag("--no-sun", options.noSun,
-                 "with --seal: no sun; the sky's faces light the level (--sky-light, 150 unless "
-                 "given)")
+                 "with --seal: no sun; the sky's faces light the level (--sky-light, " +
+                     std::to_string(quake2.skyWithoutSun) + " unless given)")
         ->excludes(sun)
         ->excludes(sunLight)
         ->excludes(ambient);
     auto* skyLight =
         app.add_option("--sky-light", options.skyLight,
-                       "with --seal: the light the sky's faces give off (0 with the sun unless "
-                       "given)")
+                       "with --seal: the light the sky's faces give off (" +
+                           std::to_string(quake2.skyWithSun) + " with the sun unless given)")
             ->type_name("N")
             ->check(wholeNumberFrom("--sky-light", 0, "no light"));
     // The lamps light the level instead of the sun and the sky: their options would do
