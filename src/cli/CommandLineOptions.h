@@ -53,9 +53,9 @@ struct Options {
     bool fit = false;
     unsigned threads = 1;  // the simplifier's; the processor count unless given
     std::string gameName = "quake2";
-    Game game = Game::Quake2;
+    Game game = kDefaultGame;
     std::string targetName;  // the game's standard target unless given
-    Target target = Target::Quake2;
+    Target target = kDefaultTarget;
     std::string mapFormat = "standard";
     bool meshPreview = false;  // --preview-mode mesh: the mesh's edges, not the cells
 };

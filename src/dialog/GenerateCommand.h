@@ -37,7 +37,7 @@ class GenerateHost {
     // Asked before a level the compiler would refuse is written; false writes nothing.
     virtual bool writeRefusedLevel(const Level&) { return true; }
     // The game the level is for, whose rules the texture name must follow.
-    virtual Game game() { return Game::Quake2; }
+    virtual Game game() { return kDefaultGame; }
     // Empty when the host's level options can be written; otherwise the message.
     virtual std::string levelInputProblem() { return {}; }
 };

@@ -26,7 +26,7 @@ struct LevelChoices {
     bool gameReady = false;
     double sunAzimuth = settingDefault(Setting::SunAzimuth);
     double sunElevation = settingDefault(Setting::SunElevation);
-    Target target = Target::Quake2;
+    Target target = kDefaultTarget;
     std::optional<double> maxError = settingDefinition(Setting::MaxError).defaultValue;
     bool fit = false;          // the smallest error that fits the limits; maxError is not read
     std::string steepTexture;  // empty: the terrain's texture on every top

@@ -22,7 +22,7 @@ struct DialogSettings {
     bool gameReady = false;
     std::string sunAzimuth;
     std::string sunElevation;
-    Target target = Target::Quake2;
+    Target target = kDefaultTarget;
     std::string maxError;
     bool fit = false;
     std::string steepTexture;

@@ -11,4 +11,8 @@ enum class Game { Quake2, Quake1 };
 // format for every engine, or BSP2 (-bsp2) for the engines that load it.
 enum class Target { Quake2, Quake2Extended, Quake1, Quake1Bsp2 };
 
+// What a front end opens with, unless asked for another.
+constexpr Game kDefaultGame = Game::Quake2;
+constexpr Target kDefaultTarget = Target::Quake2;
+
 }  // namespace morvane

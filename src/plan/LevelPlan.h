@@ -33,7 +33,7 @@ struct LevelRequest {
     // The front end writes no level the compiler refuses: one past what no error bound
     // changes is then refused before it is simplified, its terrain left the full grid.
     bool refusesBroken = false;
-    Target target = Target::Quake2;
+    Target target = kDefaultTarget;
 };
 
 // How a front end asks for the terrain to be simplified: at the smallest bound that fits
@@ -47,7 +47,7 @@ struct SimplificationAsked {
 // The request of every front end: the terrain with `texture` and the options, for the
 // target, simplified as asked on up to `threads` threads.
 LevelRequest levelRequest(const GenerationSettings& settings, const std::string& texture,
-                          const LevelOptions& options = {}, Target target = Target::Quake2,
+                          const LevelOptions& options = {}, Target target = kDefaultTarget,
                           const SimplificationAsked& simplification = {}, unsigned threads = 1);
 
 // What --fit settled on.
@@ -58,7 +58,7 @@ struct FitOutcome {
 struct Level {
     GenerationSettings settings;
     std::string texture;
-    Target target = Target::Quake2;
+    Target target = kDefaultTarget;
     std::optional<Terrain> terrain;  // none when the grid has no cells
     LevelComposition composition;
     LimitsEstimate counts;
@@ -92,7 +92,7 @@ struct PlanProblem {
     std::int64_t value = 0;
     std::int64_t limit = 0;
     std::optional<Level> attempt;
-    Game game = Game::Quake2;  // whose room HeadroomTooSmall and TooNarrow ask for
+    Game game = kDefaultGame;  // whose room HeadroomTooSmall and TooNarrow ask for
     double boundTried = 0;     // NothingFits: the attempt's error bound
 };
 

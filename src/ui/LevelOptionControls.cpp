@@ -81,7 +81,7 @@ void initialiseLevelControls(HWND dialog) {
     }
     // The entries are longer than the closed box is wide.
     SendDlgItemMessageA(dialog, IDC_TARGET, CB_SETDROPPEDWIDTH, 260, 0);
-    addTextureChoices(dialog, IDC_STEEP_TEXTURE, Game::Quake2);
+    addTextureChoices(dialog, IDC_STEEP_TEXTURE, kDefaultGame);
     // The arrows step the text themselves; the positions only need room both ways.
     for (const DecimalControl& control : kDecimalControls) {
         SendDlgItemMessageA(dialog, control.upDownId, UDM_SETRANGE32, 0, 100);
