@@ -16,6 +16,11 @@ constexpr double kLargestPatch = kRadSubdivide + 1;
 constexpr double kSampleUnits = 16;
 // A point closer than this to a cutting plane lies on it, as rad takes it.
 constexpr double kOnPlane = 0.1;
+// The bsp stage cuts a lit face (not a sky face) for its lightmaps while it spans more than
+// this along a texture axis, each cut this less 16 from the low end (faces.c SubdivideFace):
+// each piece has a patch and a lightmap of its own.
+constexpr double kSubdivideSize = 240;
+constexpr double kSubdivideStep = kSubdivideSize - 16;
 
 // The parts of a convex polygon in front of and behind the plane x[axis] = at.
 std::pair<Polygon, Polygon> split(const Polygon& polygon, int axis, double at) {
@@ -88,9 +93,11 @@ std::vector<Polygon> blockPieces(const Polygon& polygon, std::int32_t block) {
     return pieces;
 }
 
+using TextureAxes = std::array<Point, 2>;
+
 // The face's texture axes, the compiler's base axes for the one of its six directions
 // nearest the face's normal (unscaled textures, no offset).
-std::array<Point, 2> textureAxes(const Point& normal) {
+TextureAxes textureAxes(const Point& normal) {
     static const std::array<std::array<Point, 3>, 6> kBaseAxes = {{
         {{{0, 0, 1}, {1, 0, 0}, {0, -1, 0}}},
         {{{0, 0, -1}, {1, 0, 0}, {0, -1, 0}}},
@@ -109,21 +116,62 @@ std::array<Point, 2> textureAxes(const Point& normal) {
     return {kBaseAxes[chosen][1], kBaseAxes[chosen][2]};
 }
 
+// The face's extent along a texture axis.
+std::pair<double, double> extentAlong(const Polygon& polygon, const Point& axis) {
+    double low = 0, high = 0;
+    for (std::size_t i = 0; i < polygon.size(); ++i) {
+        const Point& p = polygon[i];
+        const double value = p[0] * axis[0] + p[1] * axis[1] + p[2] * axis[2];
+        low = i == 0 ? value : std::min(low, value);
+        high = i == 0 ? value : std::max(high, value);
+    }
+    return {low, high};
+}
+
+// The pieces the bsp stage cuts a lit face into, added to `pieces`. The texture axes are
+// unit axes of the map, so each cut is at a coordinate.
+void addLightmapPieces(const Polygon& face, const TextureAxes& axes, std::vector<Polygon>& pieces) {
+    for (const Point& axis : axes) {
+        const auto [low, high] = extentAlong(face, axis);
+        if (high - low <= kSubdivideSize) continue;
+        int along = 0;
+        while (axis[std::size_t(along)] == 0) ++along;
+        const double sign = axis[std::size_t(along)];
+        const auto [front, back] = split(face, along, sign * (low + kSubdivideStep));
+        if (front.size() < 3 || back.size() < 3) break;
+        addLightmapPieces(front, axes, pieces);
+        addLightmapPieces(back, axes, pieces);
+        return;
+    }
+    pieces.push_back(face);
+}
+
 // Lightmap samples of one face: its texture extents in steps of 16, plus one, each way.
-double sampleCount(const Polygon& polygon, const std::array<Point, 2>& axes) {
+double sampleCount(const Polygon& polygon, const TextureAxes& axes) {
     double samples = 1;
     for (const Point& axis : axes) {
-        double low = 0, high = 0;
-        for (std::size_t i = 0; i < polygon.size(); ++i) {
-            const Point& p = polygon[i];
-            const double value = p[0] * axis[0] + p[1] * axis[1] + p[2] * axis[2];
-            low = i == 0 ? value : std::min(low, value);
-            high = i == 0 ? value : std::max(high, value);
-        }
+        const auto [low, high] = extentAlong(polygon, axis);
         samples *=
             std::ceil(high / kSampleUnits - 1e-9) - std::floor(low / kSampleUnits + 1e-9) + 1;
     }
     return samples;
+}
+
+// rad's patches and lightmap samples of one face the bsp stage draws: a lit face in the
+// pieces it cuts it into, a sky face whole and without samples.
+struct FaceLight {
+    double patches = 0, samples = 0;
+};
+FaceLight faceLight(const Polygon& face, const TextureAxes& axes, bool lit, double budget) {
+    if (!lit) return {patchCount(face, budget), 0};
+    std::vector<Polygon> pieces;
+    addLightmapPieces(face, axes, pieces);
+    FaceLight light;
+    for (const Polygon& piece : pieces) {
+        light.patches += patchCount(piece, budget - light.patches);
+        light.samples += sampleCount(piece, axes);
+    }
+    return light;
 }
 
 Point pointOf(const MapVector& v) {
@@ -152,7 +200,7 @@ double RadEstimate::budget() const {
 
 void RadEstimate::addTop(const MapVector& a, const MapVector& b, const MapVector& c) {
     const Polygon top{pointOf(a), pointOf(b), pointOf(c)};
-    const std::array<Point, 2> axes = textureAxes(upwardNormal(top[0], top[1], top[2]));
+    const TextureAxes axes = textureAxes(upwardNormal(top[0], top[1], top[2]));
     for (const Polygon& piece : blockPieces(top, blockSize_)) {
         topPatches_ += patchCount(piece, budget());
         topSamples_ += sampleCount(piece, axes);
@@ -178,11 +226,12 @@ void RadEstimate::addWallsAlong(const MapVector& a, const MapVector& b) {
     const double top = room_.ceiling;
     const Polygon wall{
         pointOf(a), pointOf(b), {double(b.x), double(b.y), top}, {double(a.x), double(a.y), top}};
-    const std::array<Point, 2> axes = textureAxes(acrossX ? Point{1, 0, 0} : Point{0, 1, 0});
+    const TextureAxes axes = textureAxes(acrossX ? Point{1, 0, 0} : Point{0, 1, 0});
     for (const Polygon& piece : blockPieces(wall, blockSize_)) {
-        wallPatches_ += patchCount(piece, budget());
+        const FaceLight light = faceLight(piece, axes, !room_.skyLit, budget());
+        wallPatches_ += light.patches;
         wallPieces_ += 1;
-        if (!room_.skyLit) hullSamples_ += sampleCount(piece, axes);
+        hullSamples_ += light.samples;
     }
 }
 
@@ -198,8 +247,10 @@ double RadEstimate::ceilingPatches(double& samples) const {
                           {double(room_.east), double(room_.south), z}};
     double patches = 0;
     for (const Polygon& piece : blockPieces(ceiling, blockSize_)) {
-        patches += patchCount(piece, patchBudget_);
-        if (!room_.skyLit) samples += sampleCount(piece, textureAxes({0, 0, -1}));
+        const FaceLight light =
+            faceLight(piece, textureAxes({0, 0, -1}), !room_.skyLit, patchBudget_);
+        patches += light.patches;
+        samples += light.samples;
     }
     return patches;
 }

@@ -4,9 +4,10 @@
 // the terrain, so nothing below it is drawn). Each face is cut at the bsp stage's blocks,
 // then, as rad does with the light recipe below, halved into patches while its box passes
 // the recipe's patch size on an axis, and measured in lightmap samples, one per 16 units
-// along its texture axes (sky faces have none). Allowances for the bsp stage's further
-// cuts at its tree's planes were calibrated on compiled levels: both estimates are at least
-// rad's own figures.
+// along its texture axes (sky faces have none); the faces of a hull that is not sky are
+// lit, cut by the bsp stage every 224 units for their lightmaps first. Allowances for the
+// bsp stage's further cuts at its tree's planes were calibrated on compiled levels: both
+// estimates are at least rad's own figures.
 #pragma once
 
 #include <array>
