@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "compiler/FaceSubdivision.h"
+
 namespace morvane {
 
 const std::array<Quake1Estimator, 6> kQuake1Estimators = {{
@@ -16,13 +18,9 @@ const std::array<Quake1Estimator, 6> kQuake1Estimators = {{
 
 namespace {
 
-// The compiler's -subdivide default: a face wider splits every 240 less a border of 16.
-constexpr std::int64_t kSubdivideSize = 240;
-constexpr std::int64_t kSubdivideStep = kSubdivideSize - 16;
-
 std::int64_t piecesAlong(std::int64_t extent) {
-    if (extent <= kSubdivideSize) return 1;
-    return 1 + (extent - kSubdivideSize + kSubdivideStep - 1) / kSubdivideStep;
+    if (extent <= kFaceSubdivideSize) return 1;
+    return 1 + (extent - kFaceSubdivideSize + kFaceSubdivideStep - 1) / kFaceSubdivideStep;
 }
 
 }  // namespace
@@ -102,7 +100,7 @@ void FacePointsEstimate::addWall(std::int64_t length, std::int64_t climb) {
 }
 
 std::int64_t FacePointsEstimate::most() const {
-    const double corners = double(widest_) / double(kSubdivideStep) + kFaceCorners;
+    const double corners = double(widest_) / double(kFaceSubdivideStep) + kFaceCorners;
     return static_cast<std::int64_t>(std::ceil(kFacePointsMargin * corners));
 }
 

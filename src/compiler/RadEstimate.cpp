@@ -4,6 +4,8 @@
 #include <cmath>
 #include <vector>
 
+#include "compiler/FaceSubdivision.h"
+
 namespace morvane {
 namespace {
 
@@ -16,11 +18,6 @@ constexpr double kLargestPatch = kRadSubdivide + 1;
 constexpr double kSampleUnits = 16;
 // A point closer than this to a cutting plane lies on it, as rad takes it.
 constexpr double kOnPlane = 0.1;
-// The bsp stage cuts a lit face (not a sky face) for its lightmaps while it spans more than
-// this along a texture axis, each cut this less 16 from the low end (faces.c SubdivideFace):
-// each piece has a patch and a lightmap of its own.
-constexpr double kSubdivideSize = 240;
-constexpr double kSubdivideStep = kSubdivideSize - 16;
 
 // The parts of a convex polygon in front of and behind the plane x[axis] = at.
 std::pair<Polygon, Polygon> split(const Polygon& polygon, int axis, double at) {
@@ -128,16 +125,17 @@ std::pair<double, double> extentAlong(const Polygon& polygon, const Point& axis)
     return {low, high};
 }
 
-// The pieces the bsp stage cuts a lit face into, added to `pieces`. The texture axes are
-// unit axes of the map, so each cut is at a coordinate.
+// The pieces the bsp stage cuts a lit face (not a sky face) into for its lightmaps
+// (SubdivideFace), added to `pieces`: each has a patch and a lightmap of its own. The texture axes
+// are unit axes of the map, so each cut is at a coordinate.
 void addLightmapPieces(const Polygon& face, const TextureAxes& axes, std::vector<Polygon>& pieces) {
     for (const Point& axis : axes) {
         const auto [low, high] = extentAlong(face, axis);
-        if (high - low <= kSubdivideSize) continue;
+        if (high - low <= double(kFaceSubdivideSize)) continue;
         int along = 0;
         while (axis[std::size_t(along)] == 0) ++along;
         const double sign = axis[std::size_t(along)];
-        const auto [front, back] = split(face, along, sign * (low + kSubdivideStep));
+        const auto [front, back] = split(face, along, sign * (low + double(kFaceSubdivideStep)));
         if (front.size() < 3 || back.size() < 3) break;
         addLightmapPieces(front, axes, pieces);
         addLightmapPieces(back, axes, pieces);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "compiler/FaceSubdivision.h"
+
 namespace morvane {
 
 const std::array<TreeEstimate, kTreeLimitCount> kTreeEstimates = {{
@@ -20,11 +22,8 @@ const std::array<TreeEstimate, kTreeLimitCount> kTreeEstimates = {{
 
 namespace {
 
-// The compiler cuts a face every 240 texels less a border of 16; textures are unscaled.
-constexpr std::int64_t kSubdivideUnits = 224;
-
 std::int64_t piecesAlong(std::int64_t extent) {
-    return std::max<std::int64_t>(1, (extent + kSubdivideUnits - 1) / kSubdivideUnits);
+    return std::max<std::int64_t>(1, (extent + kFaceSubdivideStep - 1) / kFaceSubdivideStep);
 }
 
 }  // namespace
