@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "settings/SettingsSchema.h"
+#include "model/SettingsSchema.h"
 
 namespace morvane {
 

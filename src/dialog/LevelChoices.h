@@ -8,7 +8,7 @@
 #include <string>
 
 #include "plan/LevelPlan.h"
-#include "settings/SettingsSchema.h"
+#include "model/SettingsSchema.h"
 
 namespace morvane {
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "settings/SettingsSchema.h"
+#include "model/SettingsSchema.h"
 
 namespace morvane {
 

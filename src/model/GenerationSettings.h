@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "settings/SettingsSchema.h"
+#include "model/SettingsSchema.h"
 
 namespace morvane {
 

@@ -1,4 +1,4 @@
-#include "settings/SettingsSchema.h"
+#include "model/SettingsSchema.h"
 
 #include "model/NumberText.h"
 
