@@ -22,6 +22,8 @@
 #include "PaneDrawing.h"
 #include "PngCrafting.h"
 #include "SettingsControls.h"
+#include "games/GameProfile.h"
+#include "games/TextureNames.h"
 #include "model/SettingsRange.h"
 #include "model/VertexHeight.h"
 #include "model/formats/HeightfieldFormats.h"
@@ -112,7 +114,7 @@ LevelOptions levelFrom(FuzzedDataProvider& input) {
     options.offsetX = someValue(input, -4096, 4096);
     options.offsetY = someValue(input, -4096, 4096);
     options.offsetZ = someValue(input, -4096, 4096);
-    options.headroom = someValue(input, kMinimumHeadroom, 1024);
+    options.headroom = someValue(input, gameProfile(Game::Quake2).room.headroom, 1024);
     options.format = input.ConsumeBool() ? MapFormat::Valve220 : MapFormat::Standard;
     options.light.lamps = input.ConsumeBool();
     options.light.sun = input.ConsumeBool();
