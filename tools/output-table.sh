@@ -44,6 +44,7 @@ for game in "--game quake2" "--game quake1" "--game quake2 --target q2-extended"
   }
 done
 run $sample --game quake1 --wad 'c:\quake\id1\gfx.wad' --game-ready
+run $sample --game-ready --z-low 0 --z-high 6000 --fields-x 40 --fields-y 40
 run $sample --game quake1 --wad "$(printf 'x%.0s' {1..600})"
 "$cli" $sample --preview "$out/p1.png" --preview-mode mesh --max-error 3 >"$out/p1.out" 2>&1
 "$cli" $sample --preview "$out/p2.png" --preview-mode triangle --preview-size 200x100 \

@@ -86,6 +86,18 @@ std::string leastRoomReason() {
     return "the player stands " + std::to_string(leastRoom().boxHeight) + " units tall";
 }
 
+// "64 (104 with --game quake1)": the least headroom, then each game's that needs more.
+std::string leastHeadroomsText() {
+    std::string more;
+    for (const Game game : kGames) {
+        const GameProfile& profile = gameProfile(game);
+        if (profile.room.headroom == leastRoom().headroom) continue;
+        more += std::string(more.empty() ? "" : ", ") + std::to_string(profile.room.headroom) +
+                " with --game " + profile.name;
+    }
+    return std::to_string(leastRoom().headroom) + (more.empty() ? "" : " (" + more + ")");
+}
+
 // The games whose levels name their texture files, "quake1" or "a or b".
 std::string gamesNamingTextureFiles() {
     std::string names;
@@ -196,10 +208,9 @@ void defineLevelOptions(CLI::App& app, Options& options) {
         ->expected(3)
         ->type_name("X Y Z")
         ->check(wholeNumbers("--offset", "three numbers X Y Z"));
-    app.add_option(
-           "--headroom", level.headroom,
-           "with --seal: room from the highest terrain to the sky, at least 64 (104 with --game "
-           "quake1)")
+    app.add_option("--headroom", level.headroom,
+                   "with --seal: room from the highest terrain to the sky, at least " +
+                       leastHeadroomsText())
         ->type_name("INT")
         ->check(wholeNumberFrom("--headroom", leastRoom().headroom, leastRoomReason()))
         ->capture_default_str();
@@ -312,9 +323,9 @@ void defineOptions(CLI::App& app, Options& options) {
             ->type_name("INT")
             ->capture_default_str();
     }
-    app.add_option(optionName(Setting::Texture), options.texture,
-                   std::string(helpOf(Setting::Texture)) + " (default: " + defaultTexturesText() +
-                       ")")
+    app.add_option(
+           optionName(Setting::Texture), options.texture,
+           std::string(helpOf(Setting::Texture)) + " (default: " + defaultTexturesText() + ")")
         ->type_name("NAME");
     app.add_flag(optionName(Setting::Interpolate), options.noInterpolate,
                  helpOf(Setting::Interpolate));

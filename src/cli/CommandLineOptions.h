@@ -52,7 +52,7 @@ struct Options {
     std::optional<double> maxError;
     bool fit = false;
     unsigned threads = 1;  // the simplifier's; the processor count unless given
-    std::string gameName = "quake2";
+    std::string gameName = gameProfile(kDefaultGame).name;
     Game game = kDefaultGame;
     std::string targetName;  // the game's standard target unless given
     Target target = kDefaultTarget;

@@ -164,14 +164,14 @@ std::vector<std::string> levelWarnings(const Options& options, const Level& leve
 
 namespace {
 
-std::string unwalkableNote(const LevelComposition& c) {
+std::string unwalkableNote(const LevelComposition& c, Game game) {
     char upright[16];
     std::snprintf(upright, sizeof upright, "%.2f", c.startUpright);
-    return std::string(
-               "no spot of the terrain is level enough to stand on (a player slides "
-               "down ground whose normal's z is below 0.7): the starts stand on the "
-               "flattest ground found, whose normal's z is ") +
-           upright + ". Use a smaller --z-high, larger cells or --max-error.";
+    return "no spot of the terrain is level enough to stand on (a player slides down ground "
+           "whose normal's z is below " +
+           decimalText(gameProfile(game).player.walkableUpright) +
+           "): the starts stand on the flattest ground found, whose normal's z is " + upright +
+           ". Use a smaller --z-high, larger cells or --max-error.";
 }
 
 // A level too small for the starts' room, or whose ground leaves them none.
@@ -189,7 +189,7 @@ std::vector<std::string> levelNotes(const Level& level) {
     const LevelComposition& c = level.composition;
     if (c.entities.empty()) return {};
     std::vector<std::string> notes;
-    if (!c.startsWalkable) notes.push_back(unwalkableNote(c));
+    if (!c.startsWalkable) notes.push_back(unwalkableNote(c, level.profile().game));
     if (c.startWallDistance < kStartWallClearance || c.startRoom < kStartRoom) {
         notes.push_back(crampedNote(c, level.settings, level.profile().game));
     }

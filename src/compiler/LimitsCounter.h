@@ -28,6 +28,8 @@ class CompilerLimitsCounter {
     // the brush limit the compiler refuses the map whatever its sides and planes, which
     // are then not derived at all (the sides are known to be more than six per brush).
     explicit CompilerLimitsCounter(const LimitsTable& limits, std::int64_t brushTotal = -1);
+    // It keeps the table: a temporary one would not outlive it.
+    CompilerLimitsCounter(LimitsTable&&, std::int64_t = -1) = delete;
     ~CompilerLimitsCounter();
     CompilerLimitsCounter(const CompilerLimitsCounter&) = delete;
     CompilerLimitsCounter& operator=(const CompilerLimitsCounter&) = delete;

@@ -297,6 +297,7 @@ LevelComposition composeLevel(const TerrainBrushes& brushes, const std::string& 
     const LevelLight& light = options.light;
     // A hull of another texture has no sky for the sun and the sky's light to come from.
     const bool lamps = !dressHull(level, options, game) || light.lamps;
+    level.sunLit = !lamps && light.sun;
     if (!lamps) addLightKeys(level.worldKeys, light, game.light);
     // The extent and the ground come from one pass over the brushes.
     const GenerationSettings& s = brushes.terrain().settings();

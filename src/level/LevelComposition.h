@@ -62,6 +62,7 @@ struct LevelComposition {
     EntityKeys terrainEntityKeys;  // after that entity's classname
     EntityKeys worldKeys;          // after the world's classname
     std::vector<BoxBrush> hull;
+    bool sunLit = false;  // a sun shines through the hull's sky
     std::string hullTexture;
     std::optional<FaceSurface> hullSurface;
     std::vector<PointEntity> entities;

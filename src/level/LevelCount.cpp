@@ -69,9 +69,7 @@ HullRoom roomOf(const LevelComposition& level) {
     const std::vector<BoxBrush>& hull = level.hull;
     const bool sky = level.hullSurface && (level.hullSurface->flags & kSkySurface.flags) != 0;
     // With the sun every sky patch is a light; without it, the sky's that give off light.
-    const bool sun = std::any_of(level.worldKeys.begin(), level.worldKeys.end(),
-                                 [](const auto& key) { return key.first == "_sun"; });
-    const bool lights = sky && (sun || (level.hullSurface->flags & kLightFlag) != 0);
+    const bool lights = sky && (level.sunLit || (level.hullSurface->flags & kLightFlag) != 0);
     return {hull[2].max.x, hull[3].min.x, hull[4].max.y, hull[5].min.y, hull[1].min.z, sky, lights};
 }
 
