@@ -254,8 +254,10 @@ int generateFiles(const Options& options, GenerationSettings& settings, MemoryUs
         }
         level = std::move(plan.level);
         if (level->fit) {
-            std::fprintf(stderr, "%s: --fit: --max-error %g fits the compiler's limits\n",
-                         kProgramName, level->fit->maxError);
+            std::fprintf(stderr, "%s: %s\n", kProgramName, fitReport(*level).c_str());
+            if (const std::string warning = fitAreaWarning(*level); !warning.empty()) {
+                printWarning(warning);
+            }
         }
     }
     return writeOutputs(options, image, settings, level ? &*level : nullptr, use);

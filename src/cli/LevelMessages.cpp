@@ -164,6 +164,56 @@ std::vector<std::string> levelWarnings(const Options& options, const Level& leve
 
 namespace {
 
+// ", bound by bytes of light data (--max-error 161 breaks them)"; empty for a fit at 0.
+std::string fitBindingText(const Level& level) {
+    const FitOutcome& fit = *level.fit;
+    if (!fit.finerBound) return "";
+    const std::string finer = "--max-error " + decimalText(*fit.finerBound);
+    if (const std::optional<CompilerLimit> limit = fitBindingLimit(fit)) {
+        return ", bound by " + std::string(level.profile()[*limit].name) + " (" + finer +
+               " breaks them)";
+    }
+    return ", bound by tops too steep for the compiler (" + finer + " leaves some)";
+}
+
+// "up to 31.6% of the height range lost (161.5 of 511 units)", or "no height lost".
+std::string heightLossText(const FitOutcome& fit) {
+    const double loss = fitHeightLoss(fit);
+    if (loss == 0) return "no height lost";
+    const std::int64_t range = std::int64_t(fit.highest) - fit.lowest;
+    return "up to " + shareText(loss) + " of the height range lost (" +
+           decimalText(std::min(fit.maxError, double(range))) + " of " + groupedNumber(range) +
+           " units)";
+}
+
+}  // namespace
+
+std::string fitReport(const Level& level) {
+    const FitOutcome& fit = *level.fit;
+    return "--fit: --max-error " + decimalText(fit.maxError) + " fits the compiler's limits" +
+           fitBindingText(level) + "; " + heightLossText(fit) + ", " +
+           groupedNumber(fit.brushesKept) + " of the full grid's " +
+           groupedNumber(fit.fullGridBrushes) + " terrain brushes kept";
+}
+
+std::string fitSummary(const Level& level) {
+    const std::string binding = fitBindingText(level);
+    return "Fit: " + (binding.empty() ? std::string("no limit binds") : binding.substr(2)) + "; " +
+           heightLossText(*level.fit) + ".";
+}
+
+std::string fitAreaWarning(const Level& level) {
+    const FitOutcome& fit = *level.fit;
+    if (!fitFlattensForArea(fit)) return "";
+    return "--fit gives up to " + shareText(fitHeightLoss(fit)) + " of the height range to " +
+           level.profile()[*fitBindingLimit(fit)].name +
+           ", which grow with the level's drawn area and which no error bound shrinks much. "
+           "To keep the detail use fewer cells or smaller --units-x and --units-y" +
+           largerTarget(level) + ".";
+}
+
+namespace {
+
 std::string unwalkableNote(const LevelComposition& c, Game game) {
     char upright[16];
     std::snprintf(upright, sizeof upright, "%.2f", c.startUpright);

@@ -16,6 +16,17 @@ namespace morvane {
 // One line each, in the order the compiler would meet them.
 std::vector<std::string> levelWarnings(const Options& options, const Level& level);
 
+// What --fit found and what it cost: "--fit: --max-error 161.5 fits the compiler's limits,
+// bound by bytes of light data (--max-error 161 breaks them); up to 31.6% of the height range
+// lost (161.5 of 511 units), 1,343 of the full grid's 32,768 terrain brushes kept". For a
+// fitted level only, as the two below.
+std::string fitReport(const Level& level);
+// For --summary: "Fit: bound by ...; up to ... lost (...)."
+std::string fitSummary(const Level& level);
+// The warning of a fit that flattens the terrain for the level's drawn area
+// (fitFlattensForArea), with what keeps the detail; empty for any other fit.
+std::string fitAreaWarning(const Level& level);
+
 // What a mapper should know of the level although the compiler takes it, one line each.
 std::vector<std::string> levelNotes(const Level& level);
 

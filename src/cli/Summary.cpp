@@ -1,5 +1,6 @@
 #include "cli/Summary.h"
 
+#include "cli/LevelMessages.h"
 #include "cli/PreviewPicture.h"
 #include "plan/LevelBudget.h"
 
@@ -44,6 +45,7 @@ void printSimplifiedSummary(std::FILE* to, const Level& level) {
                  terrain->mesh.triangles.size(), full,
                  100.0 * double(terrain->mesh.triangles.size()) / full, terrain->largestError,
                  terrain->maxError);
+    if (level.fit) std::fprintf(to, "%s\n", fitSummary(level).c_str());
 }
 
 void printPreviewSummary(std::FILE* to, const Options& options, const GenerationSettings& s) {

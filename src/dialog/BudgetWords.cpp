@@ -154,6 +154,44 @@ std::string remedies(const Level& level, const LevelChoices& choices) {
     return text;
 }
 
+// "bytes of light data", or "steep tops" where only they broke finer; empty for a fit at 0.
+std::string bindingWords(const Level& level) {
+    const FitOutcome& fit = *level.fit;
+    if (!fit.finerBound) return "";
+    const std::optional<CompilerLimit> limit = fitBindingLimit(fit);
+    return limit ? level.profile()[*limit].name : "steep tops";
+}
+
+// What keeps the detail of a fit that flattens the terrain for its drawn area: "fewer
+// Fields, smaller Units X/Y or the extended format".
+std::string areaRemedy(const Level& level) {
+    const std::optional<Target>& larger = level.profile().larger;
+    return larger
+               ? "fewer Fields, smaller Units X/Y or " + std::string(targetProfile(*larger).format)
+               : "fewer Fields or smaller Units X/Y";
+}
+
+// "fit bound by brush sides, 0.5% of the heights lost, 2,822 of 8,192 brushes kept".
+std::string fitCostWords(const Level& level) {
+    const FitOutcome& fit = *level.fit;
+    const std::string binding = bindingWords(level);
+    const double loss = fitHeightLoss(fit);
+    return "fit " + (binding.empty() ? "with " : "bound by " + binding + ", ") +
+           (loss == 0 ? "no height lost" : shareText(loss) + " of the heights lost") + ", " +
+           groupedNumber(fit.brushesKept) + " of " + groupedNumber(fit.fullGridBrushes) +
+           " brushes kept";
+}
+
+// A fitted level's line: its cost, or for one flattened for its drawn area what keeps
+// the detail instead of the limits' all-clear.
+std::string fittedLine(const Level& level) {
+    const FitOutcome& fit = *level.fit;
+    if (!fitFlattensForArea(fit))
+        return "Budget: " + fitCostWords(level) + "; all within the limits";
+    return "Budget: fit to " + bindingWords(level) + " loses " + shareText(fitHeightLoss(fit)) +
+           " of the heights; " + areaRemedy(level) + " would keep them";
+}
+
 // The last paragraph of a message: what the dialog's budget line says of it.
 std::string lastParagraph(const std::string& message) {
     const std::size_t at = message.rfind("\n\n");
@@ -178,6 +216,7 @@ std::string budgetLine(const PlanResult& plan) {
     const Level& level = *plan.level;
     if (!level.terrain) return "Budget: a grid without cells, an empty world";
     if (!level.compiles()) return "Budget: over the limits: " + refusalList(level);
+    if (level.fit) return fittedLine(level);
     const std::optional<LimitUse> tightest = tightestLimit(level);
     return "Budget: " + (tightest ? tightestText(*tightest, level.profile()) : std::string()) +
            "; all within the limits";
@@ -187,6 +226,30 @@ std::string fitFoundText(const PlanResult& plan) {
     if (plan.level && plan.level->fit) return "found " + decimalText(plan.level->fit->maxError);
     if (plan.problem && plan.problem->failure == PlanFailure::NothingFits) return "none fits";
     return "";
+}
+
+std::string fitNote(const Level& level) {
+    if (!level.fit) return "";
+    const FitOutcome& fit = *level.fit;
+    std::string note = "Fit to the limits: found " + decimalText(fit.maxError);
+    if (fit.finerBound) {
+        note += ", bound by " + bindingWords(level) + " (" + decimalText(*fit.finerBound) +
+                (fitBindingLimit(fit) ? " breaks them)" : " leaves some)");
+    }
+    const double loss = fitHeightLoss(fit);
+    const std::int64_t range = std::int64_t(fit.highest) - fit.lowest;
+    note += loss == 0 ? "; no height lost"
+                      : "; up to " + shareText(loss) + " of the height range lost (" +
+                            decimalText(std::min(fit.maxError, double(range))) + " of " +
+                            groupedNumber(range) + " units)";
+    note += ", " + groupedNumber(fit.brushesKept) + " of the full grid's " +
+            groupedNumber(fit.fullGridBrushes) + " terrain brushes kept.";
+    if (!fitFlattensForArea(fit)) return note;
+    std::string limit = bindingWords(level);
+    limit[0] = char(std::toupper(static_cast<unsigned char>(limit[0])));
+    return note + " " + limit +
+           " grow with the level's drawn area, which no Max error shrinks much: " +
+           areaRemedy(level) + " would keep the detail.";
 }
 
 std::string refusalQuestion(const Level& level, const LevelChoices& choices) {

@@ -5,17 +5,26 @@
 
 #include <string>
 
-#include "plan/LevelPlan.h"
 #include "dialog/LevelChoices.h"
+#include "plan/LevelPlan.h"
 
 namespace morvane {
 
 // "Budget: brush sides 99% of 65,536, the tightest; all within the limits", or over a limit
-// "Budget: over the limits: brushes 9,800 of 8,192".
+// "Budget: over the limits: brushes 9,800 of 8,192". A fitted level's names what the fit
+// cost ("Budget: fit bound by brush sides, 0.5% of the heights lost, 2,822 of 8,192 brushes
+// kept; all within the limits"), and where it flattens the terrain for the level's drawn
+// area says so instead of the all-clear, with what keeps the detail.
 std::string budgetLine(const PlanResult& plan);
 
 // "found 1.5" once Fit to the limits found its error; "none fits" when none does.
 std::string fitFoundText(const PlanResult& plan);
+
+// For "Details...": what Fit to the limits found and what it cost ("Fit to the limits: found
+// 161.5, bound by bytes of light data (161 breaks them); up to 36.7% of the height range lost
+// (161.5 of 440 units), ..."), and for a fit that flattens the terrain for its drawn area
+// what would keep the detail; empty for a level not fitted.
+std::string fitNote(const Level& level);
 
 // "The compiler will refuse this level: ...\n\n<remedy>\n\nWrite it anyway?"
 std::string refusalQuestion(const Level& level, const LevelChoices& choices);

@@ -23,6 +23,12 @@ std::string decimalText(double value) {
     return text;
 }
 
+std::string shareText(double share) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%.1f%%", share * 100);
+    return text;
+}
+
 std::string thousandthsText(double value) {
     char text[48];
     std::snprintf(text, sizeof text, "%.3f", value);

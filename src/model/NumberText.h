@@ -11,6 +11,8 @@ namespace morvane {
 std::string groupedNumber(std::int64_t value);
 // "about 17,400", "about 510": an estimate rounded up to hundreds, below 1,000 to tens.
 std::string estimatedNumber(std::int64_t value);
+// "31.6%": a share to a tenth of a percent.
+std::string shareText(double share);
 // The shortest text that reads back as the value: "2.5", "8", "0" (never "-0").
 std::string decimalText(double value);
 // The value to thousandths, as every map compiler reads a number: "6.553", "240", "0"

@@ -95,6 +95,34 @@ std::optional<LimitUse> tightestLimit(const Level& level) {
     return tightest;
 }
 
+std::optional<CompilerLimit> fitBindingLimit(const FitOutcome& fit) {
+    std::optional<CompilerLimit> binding;
+    double largest = 0;
+    for (const LimitBreach& breach : fit.finerBreaches) {
+        const double share = std::fabs(double(breach.found)) / double(breach.cap);
+        if (!binding || share > largest) {
+            binding = breach.limit;
+            largest = share;
+        }
+    }
+    return binding;
+}
+
+double fitHeightLoss(const FitOutcome& fit) {
+    const double range = double(fit.highest) - double(fit.lowest);
+    if (range <= 0) return 0;
+    return std::min(fit.maxError, range) / range;
+}
+
+bool growsWithArea(CompilerLimit limit) {
+    return limit == CompilerLimit::Patches || limit == CompilerLimit::LightData;
+}
+
+bool fitFlattensForArea(const FitOutcome& fit) {
+    const std::optional<CompilerLimit> binding = fitBindingLimit(fit);
+    return binding && growsWithArea(*binding) && fitHeightLoss(fit) > kNoticeableHeightLoss;
+}
+
 std::vector<LimitBreach> breachesInTellingOrder(const Level& level) {
     std::vector<LimitBreach> breaches = level.breaches;
     std::stable_partition(breaches.begin(), breaches.end(), [](const LimitBreach& breach) {

@@ -34,6 +34,24 @@ std::optional<LimitUse> tightestLimit(const Level& level);
 // changes first (the bounds, the names), then the counts, each in the check's order.
 std::vector<LimitBreach> breachesInTellingOrder(const Level& level);
 
+// The limit that bound a fit: of those the next finer bound broke, the one it broke by the
+// largest share of its cap (the first of equal ones); none where the fit kept every height
+// or only steep tops broke finer.
+std::optional<CompilerLimit> fitBindingLimit(const FitOutcome& fit);
+
+// The fit's bound as a share of the terrain's height range (its highest minus lowest vertex
+// height), at most 1: no vertex is further from the mesh than the range. 0 on flat terrain.
+double fitHeightLoss(const FitOutcome& fit);
+
+// Whether a limit grows with the level's drawn area, which no error bound shrinks much:
+// the light stage's patches and light data.
+bool growsWithArea(CompilerLimit limit);
+
+// A fit bound by such a limit, giving up more than this share of the height range to it,
+// flattens the terrain for the level's size rather than for its detail.
+constexpr double kNoticeableHeightLoss = 0.05;
+bool fitFlattensForArea(const FitOutcome& fit);
+
 // Why a sealed level needs its room, its height or its width: "the player is 32 units
 // wide, with 8 to spare", or for Quake 1 its compiler's largest clipping hull.
 std::string roomReason(Game game, bool height);

@@ -92,15 +92,34 @@ class Fitter {
         return fitsAt(high);
     }
 
+    // The bound fit() settled on, what broke half a unit finer, and what the bound costs.
+    FitOutcome outcome() const {
+        FitOutcome fit = finer_;
+        const SimplifiedMesh& simplified = *level_.terrain->simplified();
+        fit.maxError = simplified.maxError;
+        const std::vector<std::int32_t>& heights = level_.terrain->heights()->heights;
+        const auto [lowest, highest] = std::minmax_element(heights.begin(), heights.end());
+        fit.lowest = *lowest;
+        fit.highest = *highest;
+        fit.brushesKept = std::int64_t(simplified.mesh.triangles.size());
+        fit.fullGridBrushes = 2 * std::int64_t(level_.terrain->cellsX()) * level_.terrain->cellsY();
+        return fit;
+    }
+
   private:
     bool fitsAt(double maxError) {
         level_.terrain->simplify(maxError, request_.threads);
         composeAndCount(level_, request_.options);
-        return level_.compiles();
+        if (level_.compiles()) return true;
+        // The bounds tried only grow while they fail: the last failure is the finest one.
+        finer_.finerBound = maxError;
+        finer_.finerBreaches = level_.breaches;
+        return false;
     }
 
     Level& level_;
     const LevelRequest& request_;
+    FitOutcome finer_;
 };
 
 PlanResult failed(PlanProblem problem) {
@@ -170,7 +189,7 @@ PlanResult planLevel(const HeightfieldImage& image, const LevelRequest& request)
         const bool fits = fitter.fit();
         const double bound = level.terrain->simplified()->maxError;
         if (!fits) return nothingFits(std::move(level), bound);
-        level.fit = FitOutcome{bound};
+        level.fit = fitter.outcome();
         return {std::move(level), std::nullopt};
     }
     if (request.simplification == Simplification::WithinMaxError) {

@@ -50,9 +50,17 @@ LevelRequest levelRequest(const GenerationSettings& settings, const std::string&
                           const LevelOptions& options = {}, Target target = kDefaultTarget,
                           const SimplificationAsked& simplification = {}, unsigned threads = 1);
 
-// What --fit settled on.
+// What --fit settled on, and what it cost.
 struct FitOutcome {
     double maxError = 0;
+    // The largest bound that did not fit, half a unit finer, and the limits it broke, in
+    // table order (none: it broke on tops the compiler stands upright). None for a fit at 0.
+    std::optional<double> finerBound;
+    std::vector<LimitBreach> finerBreaches;
+    std::int32_t lowest = 0;  // the terrain's lowest and highest vertex heights
+    std::int32_t highest = 0;
+    std::int64_t brushesKept = 0;  // the terrain's, of the full grid's two per cell
+    std::int64_t fullGridBrushes = 0;
 };
 
 struct Level {

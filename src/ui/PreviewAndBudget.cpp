@@ -89,6 +89,7 @@ void showBudgetDetails(HWND dialog, const MainDialogState& state) {
     if (level) table = budgetTable(*level);
     if (table.empty()) table = dialogText(dialog, IDC_BUDGET) + "\n";
     table.pop_back();  // the last line's end
+    if (const std::string fit = level ? fitNote(*level) : ""; !fit.empty()) table += "\n\n" + fit;
     if (const std::string starts = level ? startsNote(*level) : ""; !starts.empty()) {
         table += "\n\n" + starts;
     }

@@ -131,7 +131,11 @@ TEST_F(SimplifiedTerrainTest, FitChoosesTheSmallestBoundThatFits) {
         shellQuoted((folder / "fit.map").string());
     const ProgramRun fit = run(shellQuoted(sample) + options + " --fit");
     ASSERT_EQ(fit.exitCode, 0) << fit.err;
-    EXPECT_EQ(fit.err, "morvane-cli: --fit: --max-error 4 fits the compiler's limits\n");
+    // Light data binds, at under 5% of the height range: no warning.
+    EXPECT_EQ(fit.err,
+              "morvane-cli: --fit: --max-error 4 fits the compiler's limits, bound by bytes of "
+              "light data (--max-error 3.5 breaks them); up to 0.9% of the height range lost (4 "
+              "of 452 units), 1,488 of the full grid's 32,768 terrain brushes kept\n");
     // Half a unit less does not fit.
     const ProgramRun tighter = run(shellQuoted(sample) + options + " --max-error 3.5");
     EXPECT_NE(tighter.err.find("the compiler takes at most"), std::string::npos) << tighter.err;
@@ -139,6 +143,67 @@ TEST_F(SimplifiedTerrainTest, FitChoosesTheSmallestBoundThatFits) {
     const ProgramRun both = run(shellQuoted(sample) + options + " --fit --max-error 2");
     EXPECT_EQ(both.exitCode, 2);
     EXPECT_EQ(textLines(both.err), "morvane-cli: --max-error excludes --fit (see --help)\n");
+}
+
+// The fit says what bound it and what it cost; a limit that grows with the drawn area,
+// binding at more than 5% of the height range lost, is warned of with what keeps the detail.
+TEST_F(SimplifiedTerrainTest, AFitSaysWhatItCost) {
+    const std::string sample = MORVANE_SAMPLE_IMAGE;
+    const std::string noise = image("noise.tga", tools::makeNoise(129, 129, 7));
+    const std::string hills = image("hills.tga", tools::makeHills(33, 33));
+    const struct {
+        std::string image, options;
+        const char *limit, *report, *warning;  // the report from its bound on; no warning: ""
+    } cases[] = {
+        {noise,
+         "--game-ready --fields-x 128 --fields-y 128 --units-x 48 --units-y 48 --z-low 0 --z-high "
+         "512",
+         "bytes of light data",
+         "161.5 fits the compiler's limits, bound by bytes of light data (--max-error 161 "
+         "breaks them); up to 36.7% of the height range lost (161.5 of 440 units), 1,343 of "
+         "the full grid's 32,768 terrain brushes kept",
+         "--fit gives up to 36.7% of the height range to bytes of light data, which grow with "
+         "the level's drawn area and which no error bound shrinks much. To keep the detail use "
+         "fewer cells or smaller --units-x and --units-y, or --target q2-extended for the "
+         "engines that load the extended format."},
+        {noise, "--game-ready --fields-x 64 --fields-y 64 --z-low 0 --z-high 512", "leaf brushes",
+         "64 fits the compiler's limits, bound by leaf brushes (--max-error 63.5 breaks them); "
+         "up to 16.5% of the height range lost (64 of 389 units), 3,612 of the full grid's "
+         "8,192 terrain brushes kept",
+         ""},
+        {sample, "--fields-x 64 --fields-y 64 --units-x 16 --units-y 16", "brush sides",
+         "0.5 fits the compiler's limits, bound by brush sides (--max-error 0 breaks them); up "
+         "to 0.5% of the height range lost (0.5 of 111 units), 2,822 of the full grid's 8,192 "
+         "terrain brushes kept",
+         ""},
+        {hills,
+         "--fields-x 32 --fields-y 32 --units-x 2 --units-y 2 --z-low -4000 --z-high 4000 "
+         "--no-interpolate",
+         "tops too steep for the compiler",
+         "236 fits the compiler's limits, bound by tops too steep for the compiler (--max-error "
+         "235.5 leaves some); up to 3.4% of the height range lost (236 of 7,027 units), 337 of "
+         "the full grid's 2,048 terrain brushes kept",
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options);
+        const ProgramRun fit = run(shellQuoted(c.image) + " --fit --summary " + c.options + " -o " +
+                                   shellQuoted((folder / "fit.map").string()));
+        ASSERT_EQ(fit.exitCode, 0) << fit.err;
+        // The fit's own lines; the starts' notes may come too.
+        std::istringstream err(fit.err);
+        std::string fitLines;
+        for (std::string line; std::getline(err, line);) {
+            if (line.find("--fit") != std::string::npos) fitLines += line + "\n";
+        }
+        const std::string warning =
+            *c.warning ? "morvane-cli: warning: " + std::string(c.warning) + "\n" : "";
+        EXPECT_EQ(fitLines,
+                  "morvane-cli: --fit: --max-error " + std::string(c.report) + "\n" + warning);
+        EXPECT_NE(fit.out.find("\nFit: bound by " + std::string(c.limit) + " (--max-error "),
+                  std::string::npos)
+            << fit.out;
+    }
 }
 
 // The mesh preview draws the simplified triangles' edges: fewer lines than the grid's.

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "TestImages.h"
-#include "model/NumberText.h"
 #include "dialog/BudgetWords.h"
 #include "dialog/DecimalText.h"
+#include "model/NumberText.h"
 
 namespace morvane {
 namespace {
@@ -90,6 +90,62 @@ TEST(BudgetWords, FitToTheLimitsShowsTheErrorItFound) {
     EXPECT_TRUE(endsWith(line, "; all within the limits")) << line;
     EXPECT_EQ(fitFoundText(planOf(image, {"nothing fits", 10, 64, 0, fitted()})), "none fits");
     EXPECT_EQ(fitFoundText(planOf(image, {"not fitted", 10, 64, 8, {}})), "");
+}
+
+LevelChoices fittedGameReady(Target target = kDefaultTarget) {
+    LevelChoices choices = fitted();
+    choices.gameReady = true;
+    choices.target = target;
+    return choices;
+}
+
+// What a fit cost, on the line and in Details; where a limit that grows with the drawn area
+// binds at more than 5% of the heights lost, what keeps the detail instead of the all-clear.
+TEST(BudgetWords, TheLineAndDetailsSayWhatTheFitCost) {
+    const HeightfieldImage image = noiseImage();
+    const struct {
+        Case plan;
+        const char *line, *note;  // the budget line; Details' fit note from its bound on
+    } cases[] = {
+        {{"light data", 64, 96, 8, fittedGameReady(), "e1u1/c_met11_2", 512},
+         "Budget: fit to bytes of light data loses 24.1% of the heights; fewer Fields, smaller "
+         "Units X/Y or the extended format would keep them",
+         "123, bound by bytes of light data (122.5 breaks them); up to 24.1% of the height "
+         "range lost (123 of 511 units), 1,469 of the full grid's 8,192 terrain brushes kept. "
+         "Bytes of light data grow with the level's drawn area, which no Max error shrinks "
+         "much: fewer Fields, smaller Units X/Y or the extended format would keep the detail."},
+        // No larger format to suggest.
+        {{"light data, extended", 16, 3560, 8, fittedGameReady(Target::Quake2Extended),
+          "e1u1/c_met11_2", 8000},
+         "Budget: fit to bytes of light data loses 46.3% of the heights; fewer Fields or "
+         "smaller Units X/Y would keep them",
+         "2998.5, bound by bytes of light data (2998 breaks them); up to 46.3% of the height "
+         "range lost (2998.5 of 6,483 units), 23 of the full grid's 512 terrain brushes kept. "
+         "Bytes of light data grow with the level's drawn area, which no Max error shrinks "
+         "much: fewer Fields or smaller Units X/Y would keep the detail."},
+        // More than 5% lost, to a limit an error bound does shrink.
+        {{"leaf brushes", 64, 64, 8, fittedGameReady(), "e1u1/c_met11_2", 512},
+         "Budget: fit bound by leaf brushes, 14.0% of the heights lost, 3,628 of 8,192 brushes "
+         "kept; all within the limits",
+         "71.5, bound by leaf brushes (71 breaks them); up to 14.0% of the height range lost "
+         "(71.5 of 511 units), 3,628 of the full grid's 8,192 terrain brushes kept."},
+        {{"steep tops", 32, 2, 8, fitted(), "e1u1/c_met11_2", 3000},
+         "Budget: fit bound by steep tops, 32.8% of the heights lost, 201 of 2,048 brushes "
+         "kept; all within the limits",
+         "834, bound by steep tops (833.5 leaves some); up to 32.8% of the height range lost "
+         "(834 of 2,543 units), 201 of the full grid's 2,048 terrain brushes kept."},
+        {{"nothing binds", 10, 64, 8, fitted()},
+         "Budget: fit with no height lost, 200 of 200 brushes kept; all within the limits",
+         "0; no height lost, 200 of the full grid's 200 terrain brushes kept."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.plan.name);
+        const PlanResult plan = planOf(image, c.plan);
+        ASSERT_TRUE(plan.level && plan.level->fit);
+        EXPECT_EQ(budgetLine(plan), c.line);
+        EXPECT_EQ(fitNote(*plan.level), "Fit to the limits: found " + std::string(c.note));
+    }
+    EXPECT_EQ(fitNote(*planOf(image, {"not fitted", 10, 64, 8, {}}).level), "");
 }
 
 // Details names what a small or rough level leaves its starts, with the remedy in the

@@ -5,8 +5,8 @@
 #include "PlannedLevels.h"
 #include "TargaWriter.h"
 #include "TestImages.h"
-#include "plan/LevelBudget.h"
 #include "model/NumberText.h"
+#include "plan/LevelBudget.h"
 
 namespace morvane {
 namespace {
@@ -116,6 +116,44 @@ TEST(LevelBudget, CountsNotTakenAreLeftOut) {
                          "sides).\n"),
               std::string::npos)
         << table;
+}
+
+// What bound a fit is the limit broken the most half a unit finer; the terrain is
+// flattened for its area only where that limit grows with the area and over 5% is lost.
+TEST(LevelBudget, AFitIsBoundByTheLimitBrokenTheMostFiner) {
+    const LimitBreach sides{CompilerLimit::BrushSides, 66000, false, 65536};
+    const LimitBreach light{CompilerLimit::LightData, 2200000, false, 2097152, true};
+    const struct {
+        const char* name;
+        double maxError;
+        std::vector<LimitBreach> finer;
+        std::optional<CompilerLimit> binding;
+        double loss;
+        bool flattened;
+    } cases[] = {
+        {"light data the most", 60, {sides, light}, CompilerLimit::LightData, 0.06, true},
+        {"sides the most",
+         60,
+         {{CompilerLimit::BrushSides, 70000, false, 65536}, light},
+         CompilerLimit::BrushSides,
+         0.06,
+         false},
+        {"5% lost", 50, {light}, CompilerLimit::LightData, 0.05, false},
+        {"past the range", 2000, {light}, CompilerLimit::LightData, 1, true},
+        {"steep tops alone", 60, {}, std::nullopt, 0.06, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FitOutcome fit;
+        fit.maxError = c.maxError;
+        fit.finerBound = c.maxError - 0.5;
+        fit.finerBreaches = c.finer;
+        fit.lowest = -200;
+        fit.highest = 800;
+        EXPECT_EQ(fitBindingLimit(fit), c.binding);
+        EXPECT_DOUBLE_EQ(fitHeightLoss(fit), c.loss);
+        EXPECT_EQ(fitFlattensForArea(fit), c.flattened);
+    }
 }
 
 TEST(LevelBudget, NumbersAreGroupedAndEstimatesRoundedUp) {
