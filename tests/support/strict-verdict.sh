@@ -12,7 +12,7 @@ strict_agrees() {
   if [[ "$verdict" == compiled:* ]]; then
     [[ $status -eq 0 && -e "$work/strict.map" ]] ||
       fail "the compiler takes the map, --strict refused it: $(cat "$work/strict.err")"
-    ! grep -q 'terrain brush' "$work/cli.err" || fail "warned of brushes the compiler takes"
+    ! grep -qE 'warning: [0-9,]+ terrain brush' "$work/cli.err" || fail "warned of brushes the compiler takes"
     echo "core: compiles"
     return 0
   fi

@@ -213,7 +213,8 @@ TEST_F(LevelOptions, TheBudgetsDetailsAreTheSummarysBudget) {
     previewAndWait();
     const std::string line = controlText(dialog(), IDC_BUDGET);
     EXPECT_TRUE(startsWith(line, "Budget: ")) << line;
-    EXPECT_NE(line.find(", the tightest; all within the limits"), std::string::npos) << line;
+    EXPECT_NE(line.find("Budget: fit bound by "), std::string::npos) << line;
+    EXPECT_NE(line.find("; all within the limits"), std::string::npos) << line;
     const std::string found = controlText(dialog(), IDC_FIT_FOUND);
     ASSERT_TRUE(startsWith(found, "found ")) << found;
     keep(captureWindow(dialog()), "level-game-ready-fit.png");
@@ -230,7 +231,16 @@ TEST_F(LevelOptions, TheBudgetsDetailsAreTheSummarysBudget) {
                                             "--game-ready --fit --fields-x 64 --fields-y 64 "
                                             "--summary");
     ASSERT_EQ(runToEnd(command, scratch().path(), out, err), 0) << command;
-    EXPECT_EQ(table, summaryBudget(textOf(out)));
+    // The limits as --summary counts them, then what the fit cost, as the command line says it.
+    const std::size_t fitNote = table.find("\n\nFit to the limits: found ");
+    ASSERT_NE(fitNote, std::string::npos) << table;
+    EXPECT_EQ(table.substr(0, fitNote), summaryBudget(textOf(out)));
+    const std::string summary = textOf(out);
+    const std::size_t cost = summary.find("of the height range lost", summary.find("\nFit: "));
+    ASSERT_NE(cost, std::string::npos) << summary;
+    const std::size_t costStart = summary.rfind("up to ", cost);
+    const std::string costText = summary.substr(costStart, summary.find(')', cost) - costStart);
+    EXPECT_NE(table.find(costText, fitNote), std::string::npos) << costText << "\n" << table;
     // The error the fit found is the one the command line's fit settles on.
     EXPECT_NE(textOf(err).find("--fit: --max-error " + found.substr(6) + " fits"),
               std::string::npos)
