@@ -138,7 +138,7 @@ inline constexpr std::array<SettingDefinition, kSettingCount> kSettings = {{
         .anyLargerOnTheCommandLine(),
     setting(Setting::Fit, "fit",
             "simplify with the smallest --max-error (in steps of 0.5) at which the level fits "
-            "the compiler's brush, side and plane limits"),
+            "every limit of the compiler's that --summary counts"),
     setting(Setting::SteepTexture, "steep-texture",
             "texture of the terrain's tops steeper than --steep-angle (rock on cliffs, the "
             "--texture on flats)"),
