@@ -213,7 +213,9 @@ TEST_F(LevelOptions, TheBudgetsDetailsAreTheSummarysBudget) {
     previewAndWait();
     const std::string line = controlText(dialog(), IDC_BUDGET);
     EXPECT_TRUE(startsWith(line, "Budget: ")) << line;
-    EXPECT_NE(line.find(", the tightest; all within the limits"), std::string::npos) << line;
+    // A fit's line says what bound it.
+    EXPECT_TRUE(startsWith(line, "Budget: fit bound by ")) << line;
+    EXPECT_NE(line.find("; all within the limits"), std::string::npos) << line;
     const std::string found = controlText(dialog(), IDC_FIT_FOUND);
     ASSERT_TRUE(startsWith(found, "found ")) << found;
     keep(captureWindow(dialog()), "level-game-ready-fit.png");
@@ -230,7 +232,10 @@ TEST_F(LevelOptions, TheBudgetsDetailsAreTheSummarysBudget) {
                                             "--game-ready --fit --fields-x 64 --fields-y 64 "
                                             "--summary");
     ASSERT_EQ(runToEnd(command, scratch().path(), out, err), 0) << command;
-    EXPECT_EQ(table, summaryBudget(textOf(out)));
+    // The table, then the fit's note.
+    const std::size_t note = table.find("\n\nFit to the limits: found ");
+    ASSERT_NE(note, std::string::npos) << table;
+    EXPECT_EQ(table.substr(0, note), summaryBudget(textOf(out)));
     // The error the fit found is the one the command line's fit settles on.
     EXPECT_NE(textOf(err).find("--fit: --max-error " + found.substr(6) + " fits"),
               std::string::npos)
