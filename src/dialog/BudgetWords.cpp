@@ -201,6 +201,7 @@ std::string lastParagraph(const std::string& message) {
 }  // namespace
 
 std::string budgetLine(const PlanResult& plan) {
+    if (plan.cancelled()) return "Budget: the plan was stopped; \"Preview\" plans it again";
     if (plan.problem) {
         const PlanProblem& problem = *plan.problem;
         if (problem.failure == PlanFailure::NothingFits && problem.attempt) {

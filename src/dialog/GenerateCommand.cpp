@@ -88,6 +88,7 @@ bool generateMap(GenerateHost& host, GenerationSettings& settings, const Heightf
         return false;
     }
     const PlanResult plan = host.planLevelFor(image, settings, texture);
+    if (plan.cancelled()) return false;  // the user stopped it: nothing to say
     if (!plan.level) {
         host.showPlanProblem(*plan.problem);
         return false;

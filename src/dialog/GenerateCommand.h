@@ -29,7 +29,7 @@ class GenerateHost {
 
     // The level to write: by default the plain terrain of the settings and the texture. A
     // host with options of its own plans with them (and may hand back the plan its preview
-    // was drawn from).
+    // was drawn from), or a cancelled one when the user stopped it: nothing is written.
     virtual PlanResult planLevelFor(const HeightfieldImage& image,
                                     const GenerationSettings& settings, const std::string& texture);
     // Why the plan gave no level. Shown, then nothing is written.

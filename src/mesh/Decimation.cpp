@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "mesh/BrushCost.h"
+#include "mesh/Cancellation.h"
 #include "mesh/HoleFilling.h"
 #include "mesh/LinkedFaces.h"
 #include "mesh/Parallel.h"
@@ -209,8 +210,8 @@ class Pass {
 class Decimator {
   public:
     Decimator(const HeightGrid& grid, const ErrorBound& bound, const CellSize& cell,
-              const TriangleMesh& start, unsigned threads)
-        : mesh_(grid, bound, cell, start), threads_(threads) {}
+              const TriangleMesh& start, unsigned threads, const std::atomic<bool>* cancel)
+        : mesh_(grid, bound, cell, start), threads_(threads), cancel_(cancel) {}
 
     TriangleMesh run() {
         const HeightGrid& grid = mesh_.grid;
@@ -218,6 +219,7 @@ class Decimator {
             for (const std::int32_t shift : {0, kReach}) runRound(shift);
         }
         const VertexBox whole{0, 0, grid.columns(), grid.rows()};
+        stopIfCancelled(cancel_);
         Pass(mesh_, whole, whole).run();
         return mesh_.faces.mesh();
     }
@@ -244,6 +246,7 @@ class Decimator {
             return work[l] != work[r] ? work[l] > work[r] : l < r;
         });
         forEachInParallelAfter(waits(blocks, order), threads_, [&](std::size_t i) {
+            stopIfCancelled(cancel_);
             const VertexBox& box = blocks[order[i]].box;
             const VertexBox reach{box.x0 - kReach, box.y0 - kReach, box.x1 + kReach,
                                   box.y1 + kReach};
@@ -308,13 +311,15 @@ class Decimator {
 
     SharedMesh mesh_;
     const unsigned threads_;
+    const std::atomic<bool>* cancel_;
 };
 
 }  // namespace
 
 TriangleMesh decimateMesh(const HeightGrid& grid, const ErrorBound& bound, const CellSize& cell,
-                          const TriangleMesh& start, unsigned threads) {
-    return Decimator(grid, bound, cell, start, threads).run();
+                          const TriangleMesh& start, unsigned threads,
+                          const std::atomic<bool>* cancel) {
+    return Decimator(grid, bound, cell, start, threads, cancel).run();
 }
 
 }  // namespace morvane::mesh

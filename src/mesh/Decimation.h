@@ -5,6 +5,8 @@
 // order fixed by the grid alone: the result never depends on the threads.
 #pragma once
 
+#include <atomic>
+
 #include "mesh/BrushCost.h"
 #include "mesh/ErrorBound.h"
 #include "mesh/HeightGrid.h"
@@ -14,8 +16,10 @@ namespace morvane::mesh {
 
 // `start` must cover the grid without overlaps or T-junctions and lie within the bound;
 // the result does too, with the grid's corners kept. Every triangle it makes is usable as
-// a brush for cells of that size. Block passes run on up to `threads` threads.
+// a brush for cells of that size. Block passes run on up to `threads` threads; a set
+// `cancel` stops them before the next block (throwing Cancelled).
 TriangleMesh decimateMesh(const HeightGrid& grid, const ErrorBound& bound, const CellSize& cell,
-                          const TriangleMesh& start, unsigned threads);
+                          const TriangleMesh& start, unsigned threads,
+                          const std::atomic<bool>* cancel = nullptr);
 
 }  // namespace morvane::mesh

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "mesh/Cancellation.h"
 #include "mesh/Decimation.h"
 #include "mesh/ErrorBound.h"
 #include "mesh/RtinMesher.h"
@@ -14,9 +15,12 @@ namespace morvane::mesh {
 // grid drops most vertices, and what it keeps is axis-aligned enough for the removals to
 // find cheap fillings. Starting from a finer network gave no better maps, only slower.
 TriangleMesh simplifyTerrain(const HeightGrid& grid, double maxError, const CellSize& cell,
-                             unsigned threads) {
+                             unsigned threads, const std::atomic<bool>* cancel) {
     const ErrorBound bound(maxError);
-    return decimateMesh(grid, bound, cell, rtinMesh(grid, bound, threads, cell), threads);
+    stopIfCancelled(cancel);
+    const TriangleMesh start = rtinMesh(grid, bound, threads, cell);
+    stopIfCancelled(cancel);
+    return decimateMesh(grid, bound, cell, start, threads, cancel);
 }
 
 double largestError(const HeightGrid& grid, const TriangleMesh& mesh) {

@@ -38,11 +38,11 @@ void Terrain::sampleHeights(unsigned threads) {
     grid_ = std::move(grid);
 }
 
-void Terrain::simplify(double maxError, unsigned threads) {
+void Terrain::simplify(double maxError, unsigned threads, const std::atomic<bool>* cancel) {
     if (!grid_) sampleHeights(threads);
     auto simplified = std::make_shared<SimplifiedMesh>();
-    simplified->mesh =
-        mesh::simplifyTerrain(*grid_, maxError, {settings_.unitsX, settings_.unitsY}, threads);
+    simplified->mesh = mesh::simplifyTerrain(*grid_, maxError, {settings_.unitsX, settings_.unitsY},
+                                             threads, cancel);
     simplified->maxError = maxError;
     simplified->largestError = mesh::largestError(*grid_, simplified->mesh);
     simplified_ = std::move(simplified);

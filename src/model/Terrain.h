@@ -5,6 +5,7 @@
 // composition and the preview all read their heights from here.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -37,7 +38,8 @@ class Terrain {
     // The terrain as a mesh within maxError map units of every vertex height, meshed on up
     // to `threads` threads (the mesh is the same on any number). Every vertex height is
     // sampled at the first call and kept for the next, which --fit makes at other bounds.
-    void simplify(double maxError, unsigned threads);
+    // A set `cancel` stops the meshing (mesh::Cancelled), the terrain left as it was.
+    void simplify(double maxError, unsigned threads, const std::atomic<bool>* cancel = nullptr);
 
     // Samples every vertex height and keeps them, on up to `threads` threads (simplify()
     // does so itself); from then on they are read from memory.

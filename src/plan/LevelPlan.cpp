@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "mesh/Cancellation.h"
+
 namespace morvane {
 namespace {
 
@@ -74,6 +76,9 @@ class Fitter {
         }
         const GenerationSettings& s = request_.settings;
         const double span = std::max(1.0, std::fabs(double(s.zHigh) - double(s.zLow)));
+        // Doubling from half a unit past the span, then as many halvings, then the last.
+        const int doublings = static_cast<int>(std::ceil(std::log2(2 * span))) + 1;
+        atMost_ = 2 + 2 * doublings;
         double low = 0;  // does not fit
         double high = 0.5;
         while (!fitsAt(high)) {
@@ -108,8 +113,13 @@ class Fitter {
 
   private:
     bool fitsAt(double maxError) {
-        level_.terrain->simplify(maxError, request_.threads);
+        mesh::stopIfCancelled(request_.cancel);
+        level_.terrain->simplify(maxError, request_.threads, request_.cancel);
         composeAndCount(level_, request_.options);
+        ++tried_;
+        if (request_.fitStepped) {
+            request_.fitStepped({maxError, tried_, std::max(atMost_, tried_)});
+        }
         if (level_.compiles()) return true;
         // The bounds tried only grow while they fail: the last failure is the finest one.
         finer_.finerBound = maxError;
@@ -120,6 +130,8 @@ class Fitter {
     Level& level_;
     const LevelRequest& request_;
     FitOutcome finer_;
+    int tried_ = 0;
+    int atMost_ = 1;  // until the first bound has been tried
 };
 
 PlanResult failed(PlanProblem problem) {
@@ -152,7 +164,9 @@ LevelRequest levelRequest(const GenerationSettings& settings, const std::string&
     return request;
 }
 
-PlanResult planLevel(const HeightfieldImage& image, const LevelRequest& request) {
+namespace {
+
+PlanResult plan(const HeightfieldImage& image, const LevelRequest& request) {
     const GenerationSettings& s = request.settings;
     const LevelOptions& options = request.options;
     const Game game = targetProfile(request.target).game;
@@ -196,10 +210,20 @@ PlanResult planLevel(const HeightfieldImage& image, const LevelRequest& request)
         if (request.refusesBroken && refusedAtAnyBound(level, image, request)) {
             return {std::move(level), std::nullopt};
         }
-        level.terrain->simplify(request.maxError, request.threads);
+        level.terrain->simplify(request.maxError, request.threads, request.cancel);
     }
     composeAndCount(level, options);
     return {std::move(level), std::nullopt};
+}
+
+}  // namespace
+
+PlanResult planLevel(const HeightfieldImage& image, const LevelRequest& request) {
+    try {
+        return plan(image, request);
+    } catch (const mesh::Cancelled&) {
+        return {};
+    }
 }
 
 bool writeLevel(ByteSink& sink, const Level& level, const RowStarted& rowStarted) {

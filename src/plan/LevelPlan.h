@@ -4,7 +4,9 @@
 // surface as written), counted against the compiler's limits; then written.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +25,14 @@ namespace morvane {
 
 enum class Simplification { None, WithinMaxError, Fit };
 
+// A fit's progress, told after each error bound it tried: how many it has tried, and at most
+// how many it tries in all.
+struct FitStep {
+    double bound = 0;
+    int tried = 0;
+    int atMost = 0;
+};
+
 struct LevelRequest {
     GenerationSettings settings;
     std::string texture;
@@ -34,6 +44,11 @@ struct LevelRequest {
     // changes is then refused before it is simplified, its terrain left the full grid.
     bool refusesBroken = false;
     Target target = kDefaultTarget;
+    // Called on the thread that plans.
+    std::function<void(const FitStep&)> fitStepped;
+    // Set by another thread to stop the plan: read between a fit's bounds and between the
+    // simplifier's steps; a stopped plan gives no level. Must outlive the plan.
+    const std::atomic<bool>* cancel = nullptr;
 };
 
 // How a front end asks for the terrain to be simplified: at the smallest bound that fits
@@ -104,9 +119,11 @@ struct PlanProblem {
     double boundTried = 0;     // NothingFits: the attempt's error bound
 };
 
+// A level, or the problem; neither when the request's cancel flag stopped the plan.
 struct PlanResult {
     std::optional<Level> level;
     std::optional<PlanProblem> problem;
+    bool cancelled() const { return !level && !problem; }
 };
 
 // For a loaded image and settings that settingsRangeProblem() accepts; the image must

@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include <optional>
+
 #include "dialog/BudgetWords.h"
 #include "dialog/TextCapacity.h"
 #include "resource.h"
@@ -45,10 +47,41 @@ void DialogGenerateHost::showWaitCursor(bool waiting) {
     SetCursor(LoadCursorA(nullptr, waiting ? IDC_WAIT : IDC_ARROW));
 }
 
+// The dialog's messages are handled meanwhile: it paints, its bar moves, Escape stops the
+// plan. A quit asked for meanwhile is passed on once the plan has stopped.
+void DialogGenerateHost::waitForPlan() {
+    std::optional<int> quit;
+    while (plans_.planning()) {
+        MSG message;
+        const BOOL got = GetMessageA(&message, nullptr, 0, 0);
+        if (got == -1) break;
+        if (got == 0) {
+            quit = static_cast<int>(message.wParam);
+            plans_.cancel();
+            continue;
+        }
+        if (!IsDialogMessageA(dialog_, &message)) {
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        }
+    }
+    if (quit) PostQuitMessage(*quit);
+}
+
+// A plan under way of these inputs is waited for; one of others (the pane's, from before
+// the controls changed) gives way to this one. A plan the user stopped is made again.
 PlanResult DialogGenerateHost::planLevelFor(const HeightfieldImage& image,
                                             const GenerationSettings& settings,
                                             const std::string& texture) {
-    return plans_.planFor(image, settings, texture, readLevelChoices(dialog_));
+    const LevelChoices choices = readLevelChoices(dialog_);
+    plans_.retry();
+    const PlanResult* plan = plans_.planFor(image, settings, texture, choices);
+    if (plan != nullptr) return *plan;
+    plans_.hold(true);
+    waitForPlan();
+    plans_.hold(false);
+    plan = plans_.planFor(image, settings, texture, choices);
+    return plan && !plans_.planning() ? *plan : PlanResult{};
 }
 
 // These come from the level options: boxes owned by the dialog, which waits for them.

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "dialog/GenerateCommand.h"
-#include "ui/SettingsReadout.h"
 #include "ui/DialogPlans.h"
+#include "ui/SettingsReadout.h"
 
 namespace morvane {
 
@@ -35,6 +35,8 @@ class DialogGenerateHost : public GenerateHost {
     std::string levelInputProblem() override;
 
   private:
+    void waitForPlan();
+
     HWND dialog_;
     SettingsReadout controls_;
     DialogPlans& plans_;

@@ -1,33 +1,62 @@
 // The dialog's plan of the level, made once for what the controls hold and kept: the preview,
 // the budget line and Generate all take the same one, so that what is shown is what is
-// written, and an unchanged dialog is not planned again (a fit takes a moment).
+// written, and an unchanged dialog is not planned again. The plan of a large grid is made
+// on a thread of its own, so that the dialog paints and answers while a fit takes its
+// time: the thread posts kFitStepped (the bar's position in lParam) and kPlanEnded to the
+// dialog, each with the plan's number in wParam.
 #pragma once
 
+#include <windows.h>
+
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
-#include "plan/LevelPlan.h"
+#include "dialog/BackgroundPlan.h"
 #include "dialog/LevelChoices.h"
+#include "plan/LevelPlan.h"
 
 namespace morvane {
 
+constexpr UINT kFitStepped = WM_APP + 1;
+constexpr UINT kPlanEnded = WM_APP + 2;
+
 class DialogPlans {
   public:
-    // For a loaded image and settings that settingsRangeProblem() accepts. The plan made
-    // last when nothing it was made from has changed, else a new one (with the wait cursor
-    // while it is made). Valid until the next call or forget(). Throws std::bad_alloc when
-    // memory runs out for the plan, and at once when asked again for the same.
-    const PlanResult& planFor(const HeightfieldImage& image, const GenerationSettings& settings,
-                              const std::string& texture, const LevelChoices& choices);
+    // Where the plans' threads post their messages.
+    void attach(HWND dialog) { dialog_ = dialog; }
 
-    // Before the image changes: the kept plan reads from it.
+    // For a loaded image and settings that settingsRangeProblem() accepts: the kept plan
+    // when made from the same, a plan of a small grid made here and now, or null while a
+    // large grid's is made (started here unless under way). For inputs whose plan the user
+    // stopped, a cancelled result until "Preview" asks again (retry()). Valid until the
+    // next call, forget() or onPlanEnded(). Throws std::bad_alloc when memory runs out for
+    // the plan, and at once when asked again for the same.
+    const PlanResult* planFor(const HeightfieldImage& image, const GenerationSettings& settings,
+                              const std::string& texture, const LevelChoices& choices);
+    // The stopped plan is made again when next asked for.
+    void retry() { stopped_.reset(); }
+
+    bool planning() const { return plan_ != nullptr; }
+    // Stops the plan under way; its end still comes as kPlanEnded.
+    void cancel();
+    // While held, a plan under way is not replaced by one of other inputs (Generate waits
+    // for its own).
+    void hold(bool held) { held_ = held; }
+    // kPlanEnded's number: when it is the plan under way's, that becomes the kept plan (or
+    // marks its inputs stopped) and true is returned.
+    bool onPlanEnded(WPARAM number);
+    bool isUnderWay(WPARAM number) const { return plan_ && number == number_; }
+
+    // Before the image changes: the plans read from it. Stops the plan under way and
+    // waits for it.
     void forget();
 
-    // The plan made last, until forget(); null before any.
-    const PlanResult* last() const { return inputs_ ? &result_ : nullptr; }
+    // The plan kept last, until forget(); null before any.
+    const PlanResult* last() const { return inputs_ && !outOfMemory_ ? &result_ : nullptr; }
 
-    // Changes with every plan made and every forget(): a picture drawn from one plan is
+    // Changes with every plan kept and every forget(): a picture drawn from one plan is
     // drawn anew once this has changed.
     std::uint64_t version() const { return version_; }
 
@@ -36,11 +65,23 @@ class DialogPlans {
         GenerationSettings settings;
         std::string texture;
         LevelChoices choices;
+        bool operator==(const Inputs& other) const;
     };
 
-    std::optional<Inputs> inputs_;
+    void start(const HeightfieldImage& image, const Inputs& inputs);
+    void keep(const Inputs& inputs, PlanResult result);
+    void stopAndWait();
+
+    HWND dialog_ = nullptr;
+    std::optional<Inputs> inputs_;  // of result_
     PlanResult result_;
     bool outOfMemory_ = false;  // for inputs_
+    std::optional<Inputs> stopped_;
+    PlanResult stoppedResult_;  // what planFor gives for stopped_
+    std::unique_ptr<BackgroundPlan> plan_;
+    Inputs planInputs_;
+    WPARAM number_ = 0;
+    bool held_ = false;
     std::uint64_t version_ = 0;
 };
 

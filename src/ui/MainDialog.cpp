@@ -70,6 +70,7 @@ DialogSettings settingsToKeep(HWND dialog, const MainDialogState& state) {
 }
 
 INT_PTR onInitDialog(HWND dialog, MainDialogState& state) {
+    state.plans.attach(dialog);
     state.savedClassIcon =
         replaceClassIcon(dialog, LoadIconA(state.instance, MAKEINTRESOURCEA(IDI_MORVANE)));
     centerWindow(GetDesktopWindow(), dialog);
@@ -160,7 +161,12 @@ void onCommand(HWND dialog, MainDialogState& state, WORD command, WORD notificat
             break;
         }
         case IDC_CLOSE:
-            closeDialog(dialog, state);
+            // Escape (and Close) while a plan is made stops the plan, not the program.
+            if (state.plans.planning()) {
+                state.plans.cancel();
+            } else {
+                closeDialog(dialog, state);
+            }
             break;
         case IDC_BROWSE:
             browseAndLoad(dialog, state);
@@ -175,8 +181,11 @@ void onCommand(HWND dialog, MainDialogState& state, WORD command, WORD notificat
             keepPaneModesExclusive(dialog, command);
             invalidatePreview(dialog);
             break;
-        case IDC_INTERPOLATE:
         case IDC_PREVIEW_BUTTON:
+            state.plans.retry();
+            invalidatePreview(dialog);
+            break;
+        case IDC_INTERPOLATE:
             invalidatePreview(dialog);
             break;
         case IDC_GAME_READY:
@@ -247,7 +256,19 @@ INT_PTR onNotify(HWND dialog, const NMHDR& header) {
     return TRUE;
 }
 
+void setProgress(HWND dialog, int position) {
+    SendDlgItemMessageA(dialog, IDC_PROGRESS, PBM_SETPOS, static_cast<WPARAM>(position), 0);
+}
+
+// The plan made on its own thread has ended: the pane and the budget show it.
+void onPlanEnded(HWND dialog, MainDialogState& state, WPARAM number) {
+    if (!state.plans.onPlanEnded(number)) return;
+    setProgress(dialog, 0);
+    invalidatePreview(dialog);
+}
+
 void onDestroy(HWND dialog, MainDialogState& state) {
+    state.plans.forget();  // its thread reads the image, which goes with the dialog
     DragAcceptFiles(dialog, FALSE);
     DestroyIcon(replaceClassIcon(dialog, state.savedClassIcon));
 }
@@ -278,6 +299,12 @@ INT_PTR CALLBACK mainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
                               *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
         case WM_NOTIFY:
             return onNotify(dialog, *reinterpret_cast<const NMHDR*>(lParam));
+        case kFitStepped:
+            if (state->plans.isUnderWay(wParam)) setProgress(dialog, static_cast<int>(lParam));
+            return TRUE;
+        case kPlanEnded:
+            onPlanEnded(dialog, *state, wParam);
+            return TRUE;
         case WM_DESTROY:
             onDestroy(dialog, *state);
             return TRUE;

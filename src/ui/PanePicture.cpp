@@ -24,6 +24,14 @@ void PanePicture::paint(HDC context, const RECT& item, const PaneContent& conten
     blit(context, item);
 }
 
+void PanePicture::paintKept(HDC context, const RECT& item) const {
+    if (pixels_.empty()) {
+        FillRect(context, &item, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        return;
+    }
+    blit(context, item);
+}
+
 bool PanePicture::shows(const RECT& item, const PaneContent& content) const {
     return reusable_ && content.terrain != nullptr && EqualRect(&item, &item_) &&
            content.settings == settings_ && content.meshEdges == meshEdges_ &&

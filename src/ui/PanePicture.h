@@ -27,6 +27,10 @@ class PanePicture {
     // Paints `item` of `context` with the picture of `content`.
     void paint(HDC context, const RECT& item, const PaneContent& content);
 
+    // Puts up the last picture again, whatever it was drawn for (white before any): while
+    // the plan of a new one is made.
+    void paintKept(HDC context, const RECT& item) const;
+
     // The image was loaded again, or failed to load: the kept picture no longer shows it.
     void imageChanged() { reusable_ = false; }
 

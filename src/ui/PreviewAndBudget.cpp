@@ -39,6 +39,33 @@ const Terrain* plannedTerrain(const PlanResult& plan) {
     return level && level->terrain ? &*level->terrain : nullptr;
 }
 
+// While a plan is made on its own thread.
+std::string planningLine(const LevelChoices& choices) {
+    return choices.fit ? "Budget: fitting to the limits (Esc stops it)..."
+                       : "Budget: planning the level (Esc stops it)...";
+}
+
+// The picture of the plan's terrain; a plan without terrain still leaves the seed's modes
+// the terrain they draw.
+void paintPane(HWND dialog, MainDialogState& state, HDC context, const RECT& item,
+               const PlanResult* plan, std::string& budget) {
+    const GenerationSettings& settings = state.settings;
+    const bool meshEdges = readPaneMode(dialog) == PaneMode::Mesh;
+    std::optional<Terrain> sampled;
+    const Terrain* terrain = plan ? plannedTerrain(*plan) : nullptr;
+    if (terrain == nullptr && (sampled = previewTerrain(state.image, settings))) {
+        terrain = &*sampled;
+    }
+    try {
+        state.panePicture.paint(context, item,
+                                {settings, terrain, meshEdges, state.plans.version()});
+    } catch (const std::bad_alloc&) {
+        // The mesh's edges, or the full grid's triangles, did not fit: the pane stays blank.
+        FillRect(context, &item, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        budget = outOfMemoryBudgetLine(readLevelChoices(dialog));
+    }
+}
+
 }  // namespace
 
 void paintPreviewAndBudget(HWND dialog, MainDialogState& state, HDC context, const RECT& item) {
@@ -46,6 +73,7 @@ void paintPreviewAndBudget(HWND dialog, MainDialogState& state, HDC context, con
     GenerationSettings& settings = state.settings;
     const PaneMode mode = readPaneMode(dialog);
     const PlanResult* plan = nullptr;
+    bool waiting = false;  // for a plan under way, or for one the user stopped
     std::string budget = "Budget: no heightfield loaded";
     if (image.loaded) {
         const SettingsReadout controls(dialog);
@@ -55,31 +83,27 @@ void paintPreviewAndBudget(HWND dialog, MainDialogState& state, HDC context, con
         if (mode == PaneMode::Mesh) settings.previewMode = PreviewMode::Wireframe;
         const std::optional<SettingsRangeProblem> problem = settingsRangeProblem(settings, image);
         if (!problem) {
+            const LevelChoices choices = readLevelChoices(dialog);
             try {
-                plan = &state.plans.planFor(image, settings, dialogText(dialog, IDC_TEXTURE),
-                                            readLevelChoices(dialog));
-                budget = budgetLine(*plan);
+                plan =
+                    state.plans.planFor(image, settings, dialogText(dialog, IDC_TEXTURE), choices);
+                waiting = plan == nullptr || plan->cancelled();
+                budget = plan ? budgetLine(*plan) : planningLine(choices);
             } catch (const std::bad_alloc&) {
-                budget = outOfMemoryBudgetLine(readLevelChoices(dialog));
+                budget = outOfMemoryBudgetLine(choices);
             }
         } else {
             budget = "Budget: " + lastParagraph(settingsRangeMessage(*problem));
         }
     }
-    // A plan without terrain still leaves the seed's modes the terrain they draw.
-    std::optional<Terrain> sampled;
-    const Terrain* terrain = plan ? plannedTerrain(*plan) : nullptr;
-    if (terrain == nullptr && (sampled = previewTerrain(image, settings))) terrain = &*sampled;
-    try {
-        state.panePicture.paint(context, item,
-                                {settings, terrain, mode == PaneMode::Mesh, state.plans.version()});
-    } catch (const std::bad_alloc&) {
-        // The mesh's edges, or the full grid's triangles, did not fit: the pane stays blank.
-        FillRect(context, &item, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-        budget = outOfMemoryBudgetLine(readLevelChoices(dialog));
+    if (waiting) {
+        // The picture is drawn once the plan is made.
+        state.panePicture.paintKept(context, item);
+    } else {
+        paintPane(dialog, state, context, item, plan, budget);
     }
     showText(dialog, IDC_BUDGET, budget);
-    showText(dialog, IDC_FIT_FOUND, plan ? fitFoundText(*plan) : "");
+    showText(dialog, IDC_FIT_FOUND, plan && !waiting ? fitFoundText(*plan) : "");
 }
 
 void showBudgetDetails(HWND dialog, const MainDialogState& state) {
