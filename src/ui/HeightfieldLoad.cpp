@@ -20,7 +20,8 @@ std::optional<std::uint64_t> fileSize(const char* path) {
 }  // namespace
 
 LoadResult loadHeightfieldReporting(HWND dialog, HeightfieldImage& image, const char* path,
-                                    std::string& description) {
+                                    std::string& description,
+                                    const std::function<void()>& beforeRead) {
     std::optional<RawLayout> raw;
     // A file that cannot be had is reported as such, without asking its layout first.
     const std::optional<std::uint64_t> size = fileSize(path);
@@ -28,6 +29,7 @@ LoadResult loadHeightfieldReporting(HWND dialog, HeightfieldImage& image, const 
         raw.emplace();
         if (!askRawLayout(dialog, path, *size, *raw)) return LoadResult::Cancelled;
     }
+    beforeRead();
     MessageBoxSink loaderMessages;
     FileSource file(path);
     HeightfieldFormat format = HeightfieldFormat::Targa;

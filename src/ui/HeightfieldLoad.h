@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 
 #include "model/HeightfieldImage.h"
@@ -17,8 +18,11 @@ enum class LoadResult {
     Cancelled  // the RAW layout was not given: nothing was read, the image is as it was
 };
 
+// `beforeRead` is called once the image is about to change: after the RAW layout has been
+// given, before anything is read or any message shown.
 LoadResult loadHeightfieldReporting(HWND dialog, HeightfieldImage& image, const char* path,
-                                    std::string& description);
+                                    std::string& description,
+                                    const std::function<void()>& beforeRead);
 
 // The dialog's load-error message, holding the whole path; owned by the dialog.
 void showLoadError(HWND dialog, const std::string& path);

@@ -81,15 +81,20 @@ INT_PTR onInitDialog(HWND dialog, MainDialogState& state) {
     return TRUE;  // focus goes to the first tab stop
 }
 
-// The plan read the image that is about to change; the line below the path says what the
-// load brought, or nothing when it failed.
+// The plans read the image that is about to change: they are stopped once it is to change
+// (not while a RAW layout is asked, whose dialog lets the pane paint and plan), and none is
+// started while it is read and its messages are shown. The line below the path says what
+// the load brought, or nothing when it failed.
 LoadResult loadChosenFile(HWND dialog, MainDialogState& state, const std::string& path) {
     state.heightfieldFolder = folderOf(path);
-    state.plans.forget();
-    state.panePicture.imageChanged();
+    const auto beforeRead = [&state] {
+        state.plans.forget();
+        state.panePicture.imageChanged();
+        state.image.loaded = false;
+    };
     std::string description;
     const LoadResult result =
-        loadHeightfieldReporting(dialog, state.image, path.c_str(), description);
+        loadHeightfieldReporting(dialog, state.image, path.c_str(), description, beforeRead);
     if (result != LoadResult::Cancelled) {
         SetDlgItemTextA(dialog, IDC_IMAGE_READ, description.c_str());
     }

@@ -1,6 +1,7 @@
 #include "DialogTest.h"
 
 #include <commctrl.h>
+#include <shlobj.h>
 
 #include "resource.h"
 
@@ -109,6 +110,44 @@ void DialogTest::expectNoMessageBox() const {
         const auto text = program_->answerMessageBox(1000);
         ADD_FAILURE() << "it said: " << text.value_or("?");
     }
+}
+
+namespace {
+
+// A DROPFILES block as the shell builds it: the header, then the ANSI paths, each
+// NUL-terminated, and one more NUL.
+std::vector<char> dropBlock(const std::vector<std::string>& paths) {
+    DROPFILES header{};
+    header.pFiles = sizeof header;
+    header.fWide = FALSE;
+    std::vector<char> block(reinterpret_cast<const char*>(&header),
+                            reinterpret_cast<const char*>(&header) + sizeof header);
+    for (const std::string& path : paths)
+        block.insert(block.end(), path.c_str(), path.c_str() + path.size() + 1);
+    block.push_back('\0');
+    return block;
+}
+
+// Posts WM_DROPFILES as the shell does after a drop. A global memory handle of
+// this process means nothing in the program's (Wine passes the number unchanged),
+// so the block is placed in the program's own memory: a fixed-memory handle is
+// the block's address. The block stays until the program ends.
+}  // namespace
+
+void dropFiles(const RunningProgram& program, HWND dialog, const std::vector<std::string>& paths) {
+    const std::vector<char> block = dropBlock(paths);
+    HANDLE process =
+        OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, program.processId());
+    ASSERT_NE(process, nullptr) << "cannot reach the program's memory";
+    void* remote =
+        VirtualAllocEx(process, nullptr, block.size(), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    SIZE_T written = 0;
+    const bool placed = remote &&
+                        WriteProcessMemory(process, remote, block.data(), block.size(), &written) &&
+                        written == block.size();
+    CloseHandle(process);
+    ASSERT_TRUE(placed) << "cannot write the drop block into the program";
+    ASSERT_TRUE(PostMessageA(dialog, WM_DROPFILES, reinterpret_cast<WPARAM>(remote), 0));
 }
 
 }  // namespace morvane::wine

@@ -18,6 +18,9 @@
 
 namespace morvane::wine {
 
+// Posts WM_DROPFILES to `dialog` as the shell does when `paths` are dropped on it.
+void dropFiles(const RunningProgram& program, HWND dialog, const std::vector<std::string>& paths);
+
 class DialogTest : public ::testing::Test {
   protected:
     void SetUp() override;

@@ -4,6 +4,8 @@
 #include <windows.h>
 
 #include <chrono>
+#include <functional>
+#include <vector>
 
 #include "DialogTest.h"
 #include "Screenshot.h"
@@ -28,6 +30,23 @@ class Planning : public DialogTest {
   protected:
     std::string budget() const { return controlText(dialog(), IDC_BUDGET); }
     bool fitting() const { return startsWith(budget(), "Budget: fitting to the limits"); }
+
+    // The large fit of 999 x 999 cells, under way; Defaults' Fields X is kept.
+    void startLargeFit() {
+        browseTo(writeFile("large.tga", hillsImage(1000, 1000)));
+        click(dialog(), IDC_DEFAULTS);
+        settle();
+        defaultFieldsX = controlText(dialog(), IDC_FIELDS_X);
+        for (const int id : {IDC_FIELDS_X, IDC_FIELDS_Y}) setControlText(dialog(), id, "999");
+        for (const int id : {IDC_UNITS_X, IDC_UNITS_Y}) setControlText(dialog(), id, "4");
+        click(dialog(), IDC_GAME_READY);
+        click(dialog(), IDC_FIT);
+        ASSERT_TRUE(waitUntil([&] { return fitting(); })) << budget();
+    }
+
+    void closeBox() const { PostMessageA(dialog(), WM_SYSCOMMAND, SC_CLOSE, 0); }
+
+    std::string defaultFieldsX;
 };
 
 TEST_F(Planning, TheDialogAnswersDuringALargeFitAndEscapeStopsIt) {
@@ -69,6 +88,86 @@ TEST_F(Planning, TheDialogAnswersDuringALargeFitAndEscapeStopsIt) {
     EXPECT_EQ(controlText(dialog(), IDC_FIT_FOUND), "");
     EXPECT_EQ(progressPosition(), 0);
     EXPECT_TRUE(savePng(captureWindow(dialog()), screenshotPath("planning-fit-stopped.png")));
+}
+
+// What a hostile user does while the large fit runs. Every time the program answers, has not
+// closed (no close was asked for once nothing ran), shows what the user left in the
+// controls, and wrote nothing beside the files the test made.
+struct HostileCase {
+    const char* name;
+    const char* fieldsX;  // null: Defaults' own
+    const char* image;    // the file the path shows at the end
+    std::function<void()> act;
+};
+
+TEST_F(Planning, HostileInputDuringALargeFitLeavesTheProgramAnsweringAndNothingWritten) {
+    const std::string other = writeFile("other.tga", hillsImage(1000, 1000));
+    const std::string deep = writeFile("deep.tga", withPixelDepth(hillsImage(16, 16), 24));
+    const std::vector<HostileCase> cases = {
+        {"Escape twice", "999", "large.tga",
+         [&] {
+             pressKey(focusOf(dialog()), VK_ESCAPE);
+             pressKey(focusOf(dialog()), VK_ESCAPE);
+         }},
+        {"the close box twice", "999", "large.tga",
+         [&] {
+             closeBox();
+             closeBox();
+         }},
+        {"Fields X changed, then Preview", "500", "large.tga",
+         [&] {
+             setControlText(dialog(), IDC_FIELDS_X, "500");
+             click(dialog(), IDC_PREVIEW_BUTTON);
+         }},
+        {"Fit off and on", "999", "large.tga",
+         [&] {
+             click(dialog(), IDC_FIT);
+             click(dialog(), IDC_FIT);
+         }},
+        {"Defaults", nullptr, "large.tga", [&] { click(dialog(), IDC_DEFAULTS); }},
+        {"another image dropped", "999", "other.tga",
+         [&] { dropFiles(program(), dialog(), {other}); }},
+        // The load's messages are modal: the pane repaints under them, as when uncovered.
+        {"a 24-bit image dropped, the pane repainted under its message", "999", "deep.tga",
+         [&] {
+             dropFiles(program(), dialog(), {deep});
+             ASSERT_NE(program().waitForWindow(kMessageCaption), nullptr);
+             InvalidateRect(GetDlgItem(dialog(), IDC_PREVIEW_PANE), nullptr, TRUE);
+             settle();
+             EXPECT_EQ(budget(), "Budget: no heightfield loaded")
+                 << "a plan reads the image being loaded";
+             for (int box = 0; box < 2; ++box)
+                 EXPECT_TRUE(program().answerMessageBox().has_value());
+         }},
+        {"Generate, then Escape in the save dialog", "999", "large.tga",
+         [&] {
+             click(dialog(), IDC_GENERATE);
+             const FileDialog save = FileDialog::waitFor(program(), "Save");
+             ASSERT_TRUE(save.exists()) << "Generate did not get past its plan";
+             save.cancel();
+             ASSERT_TRUE(save.waitUntilClosed());
+         }},
+        {"the close box while Generate waits", "999", "large.tga",
+         [&] {
+             click(dialog(), IDC_GENERATE);
+             settle();
+             closeBox();
+         }},
+    };
+    for (const HostileCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        startProgram();
+        startLargeFit();
+        const std::vector<std::string> before = filesIn(scratch().path());
+        c.act();
+        settle();
+        EXPECT_LT(answerTime(dialog()), 0.5) << "the dialog does not answer";
+        EXPECT_FALSE(program().waitForExit(300).has_value()) << "the program ended";
+        EXPECT_EQ(controlText(dialog(), IDC_FIELDS_X), c.fieldsX ? c.fieldsX : defaultFieldsX);
+        EXPECT_EQ(controlText(dialog(), IDC_HEIGHTFIELD_PATH), scratch().file(c.image));
+        EXPECT_EQ(filesIn(scratch().path()), before);
+        expectNoMessageBox();
+    }
 }
 
 }  // namespace
