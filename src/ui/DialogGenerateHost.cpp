@@ -70,17 +70,20 @@ void DialogGenerateHost::waitForPlan() {
 
 // A plan under way of these inputs is waited for; one of others (the pane's, from before
 // the controls changed) gives way to this one. A plan the user stopped is made again.
+// `settings` are copied first: the pane's paints while the plan is waited for read the
+// controls into the dialog's settings, which may be what `settings` refers to.
 PlanResult DialogGenerateHost::planLevelFor(const HeightfieldImage& image,
                                             const GenerationSettings& settings,
                                             const std::string& texture) {
+    const GenerationSettings asked = settings;
     const LevelChoices choices = readLevelChoices(dialog_);
     plans_.retry();
-    const PlanResult* plan = plans_.planFor(image, settings, texture, choices);
+    const PlanResult* plan = plans_.planFor(image, asked, texture, choices);
     if (plan != nullptr) return *plan;
     plans_.hold(true);
     waitForPlan();
     plans_.hold(false);
-    plan = plans_.planFor(image, settings, texture, choices);
+    plan = plans_.planFor(image, asked, texture, choices);
     return plan && !plans_.planning() ? *plan : PlanResult{};
 }
 

@@ -147,6 +147,18 @@ TEST_F(Planning, HostileInputDuringALargeFitLeavesTheProgramAnsweringAndNothingW
              save.cancel();
              ASSERT_TRUE(save.waitUntilClosed());
          }},
+        // Generate makes the map of what it was pressed with, once that is planned.
+        {"Generate, then Fields X past the image and Preview while it waits", "5000", "large.tga",
+         [&] {
+             click(dialog(), IDC_GENERATE);
+             settle();
+             setControlText(dialog(), IDC_FIELDS_X, "5000");
+             click(dialog(), IDC_PREVIEW_BUTTON);
+             const FileDialog save = FileDialog::waitFor(program(), "Save");
+             ASSERT_TRUE(save.exists()) << "Generate gave up its plan";
+             save.cancel();
+             ASSERT_TRUE(save.waitUntilClosed());
+         }},
         {"the close box while Generate waits", "999", "large.tga",
          [&] {
              click(dialog(), IDC_GENERATE);
