@@ -15,6 +15,7 @@
 #include "level/GameReady.h"
 #include "model/NumberText.h"
 #include "plan/LevelBudget.h"
+#include "plan/LevelPlan.h"
 
 namespace morvane {
 namespace {
@@ -71,6 +72,13 @@ void defineSimplificationOptions(CLI::App& app, Options& options) {
         ->type_name("N")
         ->check(CLI::Range(1u, 256u))
         ->capture_default_str();
+    app.add_option("--compiler", options.compiler,
+                   "the game's compiler: its program (Quake 2's q2tool), or the folder of its "
+                   "programs (Quake 1's qbsp, vis and light). Its bsp stage compiles the level "
+                   "in a temporary folder: --fit searches on its compiles (at most " +
+                       std::to_string(kMostFitCompiles) +
+                       "), --strict refuses what it refuses, --summary gives its counts")
+        ->type_name("PATH");
 }
 
 // The room of the game that needs the least, which every game's headroom starts from.

@@ -298,6 +298,8 @@ std::string planProblemText(const PlanProblem& problem) {
                    " units across, and this one is " + text(problem.value) + ": " +
                    roomReason(problem.game, false) +
                    ". Use more cells or larger --units-x and --units-y.";
+        case PlanFailure::CompilerFailed:
+            return problem.compilerFault + "; nothing was written.";
         case PlanFailure::NothingFits:
             break;
     }
