@@ -159,6 +159,10 @@ std::vector<std::string> levelWarnings(const Options& options, const Level& leve
     // The brushes' shape first: no simplification changes it either.
     for (std::string& line : breachTexts(options, level, breachesInTellingOrder(level)))
         lines.push_back(std::move(line));
+    if (level.compiled && !level.compiled->refusal.empty()) {
+        lines.push_back("the compiler refuses the level: " + level.compiled->refusal +
+                        (options.fit ? "" : ". --fit with --compiler finds a level it takes"));
+    }
     return lines;
 }
 
@@ -169,6 +173,9 @@ std::string fitBindingText(const Level& level) {
     const FitOutcome& fit = *level.fit;
     if (!fit.finerBound) return "";
     const std::string finer = "--max-error " + decimalText(*fit.finerBound);
+    if (!fit.finerRefusal.empty()) {
+        return ", bound by what the compiler refuses (at " + finer + ": " + fit.finerRefusal + ")";
+    }
     if (const std::optional<CompilerLimit> limit = fitBindingLimit(fit)) {
         return ", bound by " + std::string(level.profile()[*limit].name) + " (" + finer +
                " breaks them)";
@@ -190,9 +197,11 @@ std::string heightLossText(const FitOutcome& fit) {
 
 std::string fitReport(const Level& level) {
     const FitOutcome& fit = *level.fit;
-    return "--fit: --max-error " + decimalText(fit.maxError) + " fits the compiler's limits" +
-           fitBindingText(level) + "; " + heightLossText(fit) + ", " +
-           groupedNumber(fit.brushesKept) + " of the full grid's " +
+    const std::string fits = fit.compiles > 0
+                                 ? " compiles (" + std::to_string(fit.compiles) + " compiles tried)"
+                                 : " fits the compiler's limits";
+    return "--fit: --max-error " + decimalText(fit.maxError) + fits + fitBindingText(level) + "; " +
+           heightLossText(fit) + ", " + groupedNumber(fit.brushesKept) + " of the full grid's " +
            groupedNumber(fit.fullGridBrushes) + " terrain brushes kept";
 }
 

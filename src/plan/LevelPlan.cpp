@@ -148,9 +148,14 @@ bool compiledCounts(CompilerLimit limit) {
            (k >= kFirstTreeLimit && k < kFirstTreeLimit + kTreeLimitCount);
 }
 
-// The compiler's verdict on the level as it now stands: its counts replace the estimates of
-// what it counts.
+// The compiler's verdict on the level as it now stands: the counts of a level it wrote
+// replace the estimates of what it counts.
 void takeVerdict(Level& level, CompileVerdict verdict) {
+    if (!verdict.counts) {
+        // It stopped before it wrote a level: the estimates are all there is to count.
+        level.compiled = std::move(verdict);
+        return;
+    }
     std::vector<LimitBreach>& breaches = level.breaches;
     breaches.erase(std::remove_if(breaches.begin(), breaches.end(),
                                   [](const LimitBreach& b) { return compiledCounts(b.limit); }),
@@ -226,9 +231,11 @@ class CompiledSearch {
         }
         compileLevel(level_, compiler_);
         if (level_.compiles()) return true;
+        // The compiler's own words where it refused; else the limits its level breaks.
         finer_.finerBound = bound;
-        finer_.finerBreaches = level_.breaches;
-        finer_.finerRefusal = level_.breaches.empty() ? level_.compiled->refusal : "";
+        finer_.finerRefusal = level_.compiled->refusal;
+        finer_.finerBreaches =
+            finer_.finerRefusal.empty() ? level_.breaches : std::vector<LimitBreach>{};
         return false;
     }
 

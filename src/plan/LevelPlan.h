@@ -87,8 +87,8 @@ struct FitOutcome {
     std::int32_t highest = 0;
     std::int64_t brushesKept = 0;  // the terrain's, of the full grid's two per cell
     std::int64_t fullGridBrushes = 0;
-    // With the compiler: the levels it compiled, and why it refused the finer bound (its
-    // own line; empty where the finer level broke finerBreaches).
+    // With the compiler: the levels it compiled, and its own words where it refused the
+    // finer bound (finerBreaches then empty).
     int compiles = 0;
     std::string finerRefusal;
 };
