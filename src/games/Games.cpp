@@ -117,7 +117,7 @@ const GameProfile kQuake1Profile = {
     // It writes a level that leaks all the same, saying "no filling performed".
     {{"error", "no filling performed", "leak", "exceeds", "exceeded"},
      /*ignoreCase=*/true,
-     /*banner=*/nullptr,
+     "************ ERROR ************",
      /*brushComplaints=*/false},
 };
 

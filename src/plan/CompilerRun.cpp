@@ -83,7 +83,7 @@ bool complainsOfABrush(const std::string& line) {
 std::string trimmed(const std::string& line) {
     const std::size_t first = line.find_first_not_of(" \t*");
     if (first == std::string::npos) return "";
-    const std::size_t last = line.find_last_not_of(" \t\r");
+    const std::size_t last = line.find_last_not_of(" \t\r*");
     return line.substr(first, last - first + 1);
 }
 
@@ -266,8 +266,8 @@ CompileVerdict LevelCompiler::judge(const ProgramEnd& end, double seconds) {
         case ProgramEnd::How::NotStarted:
             throw CompilerFault{program, "the compiler cannot be run: " + end.problem};
         case ProgramEnd::How::Crashed:
-            throw CompilerFault{program, "the compiler crashed (" + std::to_string(end.status) +
-                                             ") on the level, twice"};
+            throw CompilerFault{program,
+                                "the compiler crashed on the level, twice (" + end.problem + ")"};
         case ProgramEnd::How::Cancelled:
             throw mesh::Cancelled();
         case ProgramEnd::How::TimedOut:

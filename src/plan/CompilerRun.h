@@ -33,7 +33,7 @@ struct ProgramEnd {
     enum class How { Exited, Crashed, TimedOut, Cancelled, NotStarted };
     How how = How::NotStarted;
     std::int64_t status = 0;  // its exit status, or what ended it (a signal, an exception code)
-    std::string problem;      // NotStarted: why, in the system's words
+    std::string problem;      // NotStarted and Crashed: why, in the system's words
 };
 
 // How the front end's platform runs a program, to its end.

@@ -57,6 +57,7 @@ ProgramEnd waitFor(pid_t child, const ProgramCall& call) {
             if (WIFSIGNALED(status)) {
                 end.how = ProgramEnd::How::Crashed;
                 end.status = WTERMSIG(status);
+                end.problem = strsignal(WTERMSIG(status));
             } else {
                 end.how = ProgramEnd::How::Exited;
                 end.status = WEXITSTATUS(status);

@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <cstdio>
 #include <string>
 
 #include "process/ProgramRunner.h"
@@ -75,6 +76,11 @@ ProgramEnd waitFor(HANDLE process, const ProgramCall& call) {
     GetExitCodeProcess(process, &code);
     end.how = code >= kFirstExceptionCode ? ProgramEnd::How::Crashed : ProgramEnd::How::Exited;
     end.status = code;
+    if (end.how == ProgramEnd::How::Crashed) {
+        char text[32];
+        std::snprintf(text, sizeof text, "exception 0x%08lX", static_cast<unsigned long>(code));
+        end.problem = text;
+    }
     return end;
 }
 
