@@ -17,7 +17,7 @@ constexpr auto kPoll = std::chrono::milliseconds(10);
 
 // The child's side, between fork and exec: only calls that are safe there.
 [[noreturn]] void becomeProgram(const ProgramCall& call, char* const* argv, int log, int report) {
-    setpgid(0, 0);  // its own group, so that a stop reaches what it starts
+    // It stays in the caller's process group: an interrupt at the terminal ends it too.
     const int input = open("/dev/null", O_RDONLY);
     if (input >= 0) dup2(input, STDIN_FILENO);
     dup2(log, STDOUT_FILENO);
@@ -69,7 +69,6 @@ ProgramEnd waitFor(pid_t child, const ProgramCall& call) {
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const bool cancelled = call.cancel != nullptr && call.cancel->load();
         if (!stopped && (cancelled || seconds > call.timeLimit)) {
-            kill(-child, SIGKILL);
             kill(child, SIGKILL);
             stopped = true;
             end.how = cancelled ? ProgramEnd::How::Cancelled : ProgramEnd::How::TimedOut;
