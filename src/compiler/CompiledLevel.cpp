@@ -116,9 +116,8 @@ constexpr std::uint32_t kSurfaceSky = 0x4, kSurfaceWarp = 0x8;
 constexpr std::int64_t kMostPatches = 65535, kMostPatchesExtended = 4000000;
 constexpr double kLargestLightmap = 64 * 64 * 4 / 4, kLargestLightmapExtended = 256 * 256 * 4 / 4;
 
-struct Fields {
-    bool wide;  // 32-bit fields where the standard formats have 16
-};
+// The most corners rad reads of a face: its windings hold no more.
+constexpr std::int64_t kMostWindingPoints = 64;
 
 CompiledLevelRead problem(std::string text) {
     return {std::nullopt, std::move(text)};
@@ -162,7 +161,8 @@ class LevelReader {
 
     // Each face's plane, texinfo and edges in range, and each edge's vertices.
     bool facesHold(const Lump& faces, const Lump& planes, const Lump& texinfo, const Lump& edges,
-                   const Lump& surfaceEdges, const Lump& vertices, std::string& problem) const {
+                   const Lump& surfaceEdges, const Lump& vertices, std::int64_t mostEdges,
+                   std::string& problem) const {
         // The compilers give each face edges of its own: more in all than the file holds
         // is not a level, and reading them would take time without bound.
         std::int64_t used = 0;
@@ -172,6 +172,7 @@ class LevelReader {
             if (f.texinfo < 0 || f.texinfo >= texinfo.count)
                 return fail(problem, "a face's texinfo is out of range");
             if (f.edges < 3) return fail(problem, "a face has fewer than three edges");
+            if (f.edges > mostEdges) return fail(problem, "a face has more corners than rad takes");
             if (f.firstEdge < 0 || f.firstEdge + f.edges > surfaceEdges.count)
                 return fail(problem, "a face's edges are out of range");
             used += f.edges;
@@ -229,7 +230,8 @@ CompiledLevelRead readQuake2(const Bytes& b, bool extended) {
     }
     const Lump &faces = lumps[Q2Faces], &edges = lumps[Q2Edges], &vertices = lumps[Q2Vertices],
                &surfaceEdges = lumps[Q2SurfaceEdges], &texinfo = lumps[Q2Texinfo];
-    if (!reader.facesHold(faces, lumps[Q2Planes], texinfo, edges, surfaceEdges, vertices, why))
+    if (!reader.facesHold(faces, lumps[Q2Planes], texinfo, edges, surfaceEdges, vertices,
+                          kMostWindingPoints, why))
         return problem(why);
 
     CompiledLevel level;
@@ -301,7 +303,8 @@ CompiledLevelRead readQuake1(const Bytes& b, bool bsp2) {
         if (!reader.lump(4 + 8 * i, kQ1Names[i], sizes[i], lumps[i], why)) return problem(why);
     }
     if (!reader.facesHold(lumps[Q1Faces], lumps[Q1Planes], lumps[Q1Texinfo], lumps[Q1Edges],
-                          lumps[Q1SurfaceEdges], lumps[Q1Vertices], why))
+                          lumps[Q1SurfaceEdges], lumps[Q1Vertices],
+                          std::numeric_limits<std::int64_t>::max(), why))
         return problem(why);
     CompiledLevel level;
     level.format = bsp2 ? BspFormat::Quake1Bsp2 : BspFormat::Quake1;

@@ -30,8 +30,14 @@ std::pair<RadPolygon, RadPolygon> splitAtAxis(const RadPolygon& polygon, int axi
     return {front, back};
 }
 
-double radPatchCount(const RadPolygon& polygon, double subdivide, double budget) {
-    if (polygon.empty() || budget <= 1) return 1;
+namespace {
+
+// Halving a box of float coordinates narrows it to the patch size within some 130 halvings
+// an axis: past this depth a face's coordinates hold no box that halving narrows.
+constexpr int kDeepestHalving = 1000;
+
+double patchesOf(const RadPolygon& polygon, double subdivide, double budget, int depth) {
+    if (polygon.empty() || budget <= 1 || depth > kDeepestHalving) return 1;
     for (int axis = 0; axis < 3; ++axis) {
         double low = kRadBogusRange, high = -kRadBogusRange;
         for (const RadPoint& p : polygon) {
@@ -39,13 +45,28 @@ double radPatchCount(const RadPolygon& polygon, double subdivide, double budget)
             high = std::max(high, p[std::size_t(axis)]);
         }
         if (high - low > subdivide + 1) {
-            const auto [front, back] = splitAtAxis(polygon, axis, (low + high) / 2);
-            if (front.empty() || back.empty()) return 1;
-            const double first = radPatchCount(front, subdivide, budget - 1);
-            return first + radPatchCount(back, subdivide, budget - first);
+            const double middle = (low + high) / 2;
+            // With no point clear of the middle on one side (far out, past rad's range or
+            // where the middle rounds to an end), rad is left without one of the halves:
+            // halving would go on without narrowing the box.
+            bool ahead = false, behind = false;
+            for (const RadPoint& p : polygon) {
+                ahead = ahead || p[std::size_t(axis)] - middle > kRadOnPlane;
+                behind = behind || p[std::size_t(axis)] - middle < -kRadOnPlane;
+            }
+            if (!ahead || !behind) return 1;
+            const auto [front, back] = splitAtAxis(polygon, axis, middle);
+            const double first = patchesOf(front, subdivide, budget - 1, depth + 1);
+            return first + patchesOf(back, subdivide, budget - first, depth + 1);
         }
     }
     return 1;
+}
+
+}  // namespace
+
+double radPatchCount(const RadPolygon& polygon, double subdivide, double budget) {
+    return patchesOf(polygon, subdivide, budget, 0);
 }
 
 std::pair<double, double> extentAlong(const RadPolygon& polygon, const RadPoint& axis,

@@ -253,7 +253,7 @@ TEST(CompiledLevel, HostileFilesAreProblemsNotLevels) {
          [](Bytes& b) { poke32(b, kQ2, kQ2Edges, 4, 0x00080000u); }},
         {"face's edges past the surface edges", "a face's edges are out of range", quake2Standard,
          [](Bytes& b) { poke32(b, kQ2, kQ2Faces, 4, 6); }},
-        {"face of huge edge count", "a face's edges are out of range", quake2Standard,
+        {"face of huge edge count", "a face has more corners than rad takes", quake2Standard,
          [](Bytes& b) { poke32(b, kQ2, kQ2Faces, 8, 0x00007fffu); }},
         {"face of negative first edge", "a face's edges are out of range", quake2Standard,
          [](Bytes& b) { poke32(b, kQ2, kQ2Faces, 4, 0xfffffffcu); }},
