@@ -74,11 +74,12 @@ struct Geometry {
 };
 
 // Two squares on the floor, each its four vertices, edges and surface edges: one of
-// 512 x 512 at the origin, one of 100 x 100 beside it, its edges used backwards.
+// 512 x 512 at the origin, one of 257 x 100 beside it (as wide as a patch may be), its edges used
+// backwards.
 Geometry squares(bool wide) {
     Geometry g;
     const float corners[2][4][2] = {{{0, 0}, {512, 0}, {512, 512}, {0, 512}},
-                                    {{600, 0}, {600, 100}, {700, 100}, {700, 0}}};
+                                    {{600, 0}, {600, 100}, {857, 100}, {857, 0}}};
     putIndex(g.edges, 0, wide);  // edge 0 is never used
     putIndex(g.edges, 0, wide);
     for (int s = 0; s < 2; ++s) {
@@ -168,7 +169,7 @@ TEST(CompiledLevel, Quake2CountsItsLumpsAndWhatRadMakesOfItsFaces) {
         EXPECT_EQ(level.planes, 6);
         const std::array<std::int64_t, kTreeLimitCount> tree{2, 11, 7, 3, 5, 8, 9, 8, 0, 0};
         EXPECT_EQ(level.tree, tree);
-        // The big square halves to four patches of 256 x 256, the sky square is one.
+        // The big square halves to four patches of 256 x 256, the sky square, 257 wide, is one.
         EXPECT_EQ(level.patches, 4 + 1);
         // s runs 8..520 (34 samples: 0 to 33 steps of 16), t 33; the sky has no lightmap.
         EXPECT_EQ(level.lightBytes, 34 * 33 * 3);
