@@ -53,13 +53,6 @@ struct Lump {
     std::size_t at(std::int64_t i) const { return offset + std::size_t(i) * size; }
 };
 
-// A format's lumps: their names for messages, the sizes of their records (1 where they
-// have none), and where the fields this reader needs are.
-struct LumpLayout {
-    const char* name;
-    std::size_t recordSize;
-};
-
 enum Q2Lump {
     Q2Planes = 1,
     Q2Vertices = 2,
@@ -91,6 +84,8 @@ enum Q1Lump {
 };
 constexpr std::size_t kQ1Lumps = 15;
 
+// The lumps' names for messages, and the sizes of their records in each format (1 where
+// they have none): the standard formats' 16-bit fields first, then their 32-bit forms.
 const char* const kQ2Names[kQ2Lumps] = {
     "entities",     "planes", "vertices",      "visibility",  "nodes",
     "texinfo",      "faces",  "lighting",      "leafs",       "leaf faces",
@@ -101,7 +96,6 @@ const char* const kQ1Names[kQ1Lumps] = {"entities",   "planes",        "textures
                                         "lighting",   "clipnodes",     "leafs",    "marksurfaces",
                                         "edges",      "surface edges", "models"};
 
-// Record sizes, one row a format: 16-bit fields first, then their 32-bit forms.
 constexpr std::size_t kQ2Sizes[kQ2Lumps] = {1, 20, 12, 1,  28, 76, 20, 1, 28, 2,
                                             2, 4,  4,  48, 12, 4,  1,  8, 8};
 constexpr std::size_t kQ2ExtendedSizes[kQ2Lumps] = {1, 20, 12, 1,  44, 76, 28, 1, 52, 4,
