@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <new>
 #include <string>
@@ -121,6 +122,17 @@ void reportPlanProblem(const Options& options, const PlanProblem& problem) {
     }
 }
 
+// The system's folder for temporary files, where the compiles make folders of their own;
+// where it names none that exists, what it names (the compile says it cannot work there),
+// never the working folder, which may be the mapper's own.
+std::string scratchFolder() {
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::temp_directory_path(error);
+    if (!error) return folder.u8string();
+    const char* named = std::getenv("TMPDIR");
+    return named != nullptr && *named != '\0' ? named : "the temporary folder";
+}
+
 // Each of a fit's compiles on standard error as it starts: they take seconds each.
 void sayCompile(const FitStep& step) {
     if (step.compile == 0) return;
@@ -139,11 +151,9 @@ LevelRequest requestFor(const Options& options, const GenerationSettings& settin
         levelRequest(settings, options.texture, options.level, options.target,
                      {options.fit, options.maxError}, usefulThreads(options.threads));
     request.refusesBroken = options.strict;
-    if (!options.compiler.empty()) {
-        std::error_code error;
-        const std::filesystem::path scratch = std::filesystem::temp_directory_path(error);
-        request.compiler =
-            CompilerAccess{options.compiler, error ? "." : scratch.u8string(), runProgram};
+    // Only a map to be written is compiled: a preview alone shows the estimate.
+    if (!options.compiler.empty() && !options.output.empty()) {
+        request.compiler = CompilerAccess{options.compiler, scratchFolder(), runProgram};
         request.fitStepped = sayCompile;
     }
     return request;

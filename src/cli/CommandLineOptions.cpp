@@ -314,6 +314,7 @@ void noteGivenOptions(const CLI::App& app, Options& options) {
         if (app.count(name) > 0) options.sealedOptionsGiven.push_back(name);
     }
     options.steepAngleGiven = app.count(optionName(Setting::SteepAngle)) > 0;
+    options.compilerGiven = app.count("--compiler") > 0;
 }
 
 void defineOptions(CLI::App& app, Options& options) {
@@ -414,6 +415,9 @@ std::string usageProblem(const Options& options) {
             return (output == &options.output ? "-o" : "--preview") +
                    std::string(" names the heightfield it is made from: ") + printable(*output);
         }
+    }
+    if (options.compilerGiven && options.compiler.empty()) {
+        return "--compiler needs the compiler's path, not an empty one";
     }
     if (!options.level.hullTexture.empty() && !options.level.seal) {
         return "--hull-texture dresses the hull of a sealed level: give --seal or --game-ready "

@@ -54,6 +54,7 @@ struct Options {
     unsigned threads = 1;  // the simplifier's; the processor count unless given
     // The mapper's compiler: the program, or the folder of a compiler of several programs.
     std::string compiler;
+    bool compilerGiven = false;
     std::string gameName = gameProfile(kDefaultGame).name;
     Game game = kDefaultGame;
     std::string targetName;  // the game's standard target unless given

@@ -15,12 +15,15 @@ namespace fs = std::filesystem;
 namespace morvane {
 namespace {
 
-// A compile that takes longer is stopped and counts as refused: a finer bound would only
-// take longer still.
+// A compile that takes longer is stopped, and the compiler is the fault: a finer bound
+// would take longer still, and a fit would spend its compiles waiting.
 constexpr double kCompileSeconds = 600;
-// The most of a log or a compiled level read; a level the engines load is far smaller.
+// The most of a compiled level read; a level the engines load is far smaller.
 constexpr std::uintmax_t kMostBytesRead = std::uintmax_t{1} << 30;
-constexpr std::size_t kMostLogBytes = std::size_t{64} << 20;
+// A log is read at its start and its end, this much of each: a refusal stands near one.
+constexpr std::uintmax_t kLogEndBytes = std::uintmax_t{16} << 20;
+// The room a compile wants in its folder beside the map: the level it writes is smaller.
+constexpr std::uintmax_t kLeastRoom = std::uintmax_t{16} << 20;
 
 const CompilerStage* findStage(const TargetProfile& target, const char* stage) {
     for (const CompilerStage& s : target.stages) {
@@ -110,6 +113,40 @@ std::string lastLine(const std::string& log) {
     return "";
 }
 
+// A log's start and end, up to kLogEndBytes of each, a line break between.
+std::string logEnds(const fs::path& path) {
+    std::error_code error;
+    const std::uintmax_t size = fs::file_size(path, error);
+    std::ifstream in(path, std::ios::binary);
+    if (error || !in) return "";
+    const auto readAt = [&](std::uintmax_t at, std::uintmax_t count) {
+        std::string text(static_cast<std::size_t>(count), '\0');
+        in.seekg(std::streamoff(at));
+        in.read(text.data(), std::streamsize(count));
+        text.resize(static_cast<std::size_t>(in.gcount()));
+        return text;
+    };
+    if (size <= 2 * kLogEndBytes) return readAt(0, size);
+    return readAt(0, kLogEndBytes) + "\n" + readAt(size - kLogEndBytes, kLogEndBytes);
+}
+
+// The text with each quoted word put out of the refusals' reach.
+std::string withoutQuoted(std::string text, const std::vector<std::string>& quoted) {
+    for (const std::string& word : quoted) {
+        if (word.empty()) continue;
+        for (std::size_t at = text.find(word); at != std::string::npos;
+             at = text.find(word, at + 2)) {
+            text.replace(at, word.size(), "\"\"");
+        }
+    }
+    return text;
+}
+
+std::string capped(std::string line) {
+    if (line.size() > kMostRefusalLength) line = line.substr(0, kMostRefusalLength - 3) + "...";
+    return line;
+}
+
 // Up to `most` bytes of a file; none when it cannot be read.
 std::optional<std::vector<std::uint8_t>> fileBytes(const fs::path& path, std::uintmax_t most) {
     std::error_code error;
@@ -162,8 +199,9 @@ std::string u8(const fs::path& path) {
 StageProgram stageProgram(const std::string& path, const TargetProfile& target, const char* stage) {
     const CompilerStage* found = findStage(target, stage);
     if (found == nullptr) return {"", std::string("has no ") + stage + " stage"};
-    const fs::path given = fs::u8path(path);
     std::error_code error;
+    // The compiler runs in a folder of its own: a relative path would not reach it there.
+    const fs::path given = fs::absolute(fs::u8path(path), error);
     const fs::file_status status = fs::status(given, error);
     if (path.empty() || !fs::exists(status)) return {"", "no such compiler: no file or folder"};
     if (fs::is_regular_file(status) && oneProgram(target)) return {u8(given), ""};
@@ -176,20 +214,23 @@ StageProgram stageProgram(const std::string& path, const TargetProfile& target, 
     return {"", "no compiler: " + where + " holds no " + found->program};
 }
 
-std::string refusalLine(const std::string& log, const CompilerLog& rules) {
-    const std::vector<std::string> all = lines(log);
+std::string refusalLine(const std::string& log, const CompilerLog& rules,
+                        const std::vector<std::string>& quoted) {
+    const std::vector<std::string> all = lines(withoutQuoted(log, quoted));
     for (std::size_t i = 0; i < all.size(); ++i) {
         const std::string& line = all[i];
         if (rules.banner != nullptr && line.find(rules.banner) != std::string::npos) {
             for (std::size_t next = i + 1; next < all.size(); ++next) {
-                if (!trimmed(all[next]).empty()) return trimmed(all[next]);
+                if (!trimmed(all[next]).empty()) return capped(trimmed(all[next]));
             }
-            return trimmed(line);
+            return capped(trimmed(line));
         }
         const bool marked =
             std::any_of(rules.refusals.begin(), rules.refusals.end(),
                         [&](const char* mark) { return holds(line, mark, rules.ignoreCase); });
-        if (marked || (rules.brushComplaints && complainsOfABrush(line))) return trimmed(line);
+        if (marked || (rules.brushComplaints && complainsOfABrush(line))) {
+            return capped(trimmed(line));
+        }
     }
     return "";
 }
@@ -243,13 +284,27 @@ ProgramEnd LevelCompiler::runBsp() {
     return access_.run(call);
 }
 
-CompileVerdict LevelCompiler::compile(const std::function<bool(ByteSink&)>& write) {
+// A compile in a folder without room would fail for want of it, not for the level.
+void LevelCompiler::checkRoom(std::uintmax_t mapBytes) const {
+    std::error_code error;
+    const fs::space_info space = fs::space(fs::u8path(folder_), error);
+    if (!error && space.available >= std::max(kLeastRoom, mapBytes)) return;
+    const std::string free =
+        error ? "" : " (" + std::to_string(space.available >> 20) + " MB free)";
+    throw CompilerFault{access_.scratchRoot, "too little room to compile in" + free};
+}
+
+CompileVerdict LevelCompiler::compile(const std::function<bool(ByteSink&)>& write,
+                                      std::vector<std::string> quoted) {
     std::error_code error;
     fs::remove(fs::u8path(bspPath_), error);
     FileSink sink(fs::u8path(mapPath_));
     if (!write(sink) || !sink.close()) {
-        throw CompilerFault{folder_, "cannot write the map to compile there"};
+        checkRoom(0);
+        throw CompilerFault{access_.scratchRoot, "cannot write the map to compile in it"};
     }
+    checkRoom(fs::file_size(fs::u8path(mapPath_), error));
+    quoted.push_back(folder_);
     const auto start = std::chrono::steady_clock::now();
     ProgramEnd end = runBsp();
     // A compiler on threads may crash once in hundreds of compiles of a map it takes
@@ -257,10 +312,14 @@ CompileVerdict LevelCompiler::compile(const std::function<bool(ByteSink&)>& writ
     if (end.how == ProgramEnd::How::Crashed) end = runBsp();
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return judge(end, seconds);
+    CompileVerdict verdict = judge(end, seconds, quoted);
+    // A compile that failed for want of room says so, not that the level was refused.
+    if (!verdict.compiled) checkRoom(0);
+    return verdict;
 }
 
-CompileVerdict LevelCompiler::judge(const ProgramEnd& end, double seconds) {
+CompileVerdict LevelCompiler::judge(const ProgramEnd& end, double seconds,
+                                    const std::vector<std::string>& quoted) {
     const std::string& program = bsp_.program;
     switch (end.how) {
         case ProgramEnd::How::NotStarted:
@@ -271,23 +330,20 @@ CompileVerdict LevelCompiler::judge(const ProgramEnd& end, double seconds) {
         case ProgramEnd::How::Cancelled:
             throw mesh::Cancelled();
         case ProgramEnd::How::TimedOut:
+            throw CompilerFault{program, "the compiler did not finish within " +
+                                             std::to_string(static_cast<int>(kCompileSeconds)) +
+                                             " s"};
         case ProgramEnd::How::Exited:
             break;
     }
     CompileVerdict verdict;
     verdict.seconds = seconds;
-    if (end.how == ProgramEnd::How::TimedOut) {
-        verdict.refusal =
-            "it did not finish within " + std::to_string(static_cast<int>(kCompileSeconds)) + " s";
-        return verdict;
-    }
-    const std::optional<std::vector<std::uint8_t>> logBytes =
-        fileBytes(fs::u8path(logPath_), kMostLogBytes);
-    const std::string log = logBytes ? std::string(logBytes->begin(), logBytes->end()) : "";
-    verdict.refusal = refusalLine(log, gameProfile(target_.game).log);
+    const std::string log = logEnds(fs::u8path(logPath_));
+    verdict.refusal = refusalLine(log, gameProfile(target_.game).log, quoted);
     if (verdict.refusal.empty() && end.status != 0) {
+        const std::string last = capped(lastLine(log));
         verdict.refusal = "it exited with status " + std::to_string(end.status) +
-                          "; its last line: " + lastLine(log);
+                          (last.empty() ? "" : "; its last line: " + last);
     }
     if (!verdict.refusal.empty()) return verdict;
     const std::optional<std::vector<std::uint8_t>> bsp =

@@ -54,8 +54,12 @@ struct StageProgram {
 StageProgram stageProgram(const std::string& path, const TargetProfile& target, const char* stage);
 
 // The line of the compiler's log that says it refused the map (its message, after a line
-// that only heralds it); empty when none does.
-std::string refusalLine(const std::string& log, const CompilerLog& rules);
+// that only heralds it), at most kMostRefusalLength characters; empty when none does. The
+// level's own words (`quoted`: its folder, texture names, key values), which the compiler
+// echoes, are no refusal, whatever they hold.
+std::string refusalLine(const std::string& log, const CompilerLog& rules,
+                        const std::vector<std::string>& quoted = {});
+constexpr std::size_t kMostRefusalLength = 160;
 
 // A compile of one level's map by the bsp stage: whether the compiler and the engines take
 // it, and what it holds.
@@ -87,11 +91,16 @@ class LevelCompiler {
     LevelCompiler& operator=(const LevelCompiler&) = delete;
 
     // Writes the map with `write` (false: it could not be written) and compiles it.
-    CompileVerdict compile(const std::function<bool(ByteSink&)>& write);
+    // `quoted`: the level's words the compiler may echo (refusalLine).
+    CompileVerdict compile(const std::function<bool(ByteSink&)>& write,
+                           std::vector<std::string> quoted);
+    const std::string& program() const { return bsp_.program; }
 
   private:
     ProgramEnd runBsp();
-    CompileVerdict judge(const ProgramEnd& end, double seconds);
+    CompileVerdict judge(const ProgramEnd& end, double seconds,
+                         const std::vector<std::string>& quoted);
+    void checkRoom(std::uintmax_t mapBytes) const;
 
     const CompilerAccess& access_;
     const TargetProfile& target_;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "mesh/Cancellation.h"
+#include "model/NumberText.h"
 
 namespace morvane {
 namespace {
@@ -166,9 +167,20 @@ void takeVerdict(Level& level, CompileVerdict verdict) {
     level.compiled = std::move(verdict);
 }
 
+// The level's own words, which the compiler's log echoes: its texture names and keys.
+std::vector<std::string> wordsOf(const LevelComposition& composition) {
+    const TerrainFaces& faces = composition.terrainFaces;
+    std::vector<std::string> words{faces.top, faces.steepTop, faces.side, faces.bottom,
+                                   composition.hullTexture};
+    for (const EntityKeys* keys : {&composition.worldKeys, &composition.terrainEntityKeys}) {
+        for (const auto& [key, value] : *keys) words.push_back(value);
+    }
+    return words;
+}
+
 void compileLevel(Level& level, LevelCompiler& compiler) {
-    takeVerdict(level,
-                compiler.compile([&](ByteSink& sink) { return writeLevel(sink, level, {}); }));
+    takeVerdict(level, compiler.compile([&](ByteSink& sink) { return writeLevel(sink, level, {}); },
+                                        wordsOf(level.composition)));
 }
 
 // The bound one step finer: 10% or 1 unit less, whichever is more, in hundredths.
@@ -188,13 +200,21 @@ class CompiledSearch {
     // False when not even the coarsest bound tried compiles; `span` is the terrain's height
     // span, past which a coarser bound changes nothing.
     bool search(double top, double span) {
+        std::optional<double> failed;  // the coarsest bound known to fail
         while (!compilesAt(top)) {
-            if (top > span || compiles_ == kMostFitCompiles) return false;
+            // Where the coarsest bound fails, no bound helps: the compiler refuses what the
+            // level always holds (a leak), or every level.
+            if (top > span) refusesEveryBound(top);
+            if (compiles_ == kMostFitCompiles) return false;
+            failed = top;
             top = std::max(2 * top, top + 1);
         }
         std::vector<double> steps{top};
-        while (steps.back() > 0) steps.push_back(finerStep(steps.back()));
-        std::size_t fits = 0, fails = steps.size();  // fails: none found yet
+        while (steps.back() > 0 && (!failed || steps.back() > *failed)) {
+            steps.push_back(finerStep(steps.back()));
+        }
+        // fails: the first step known to fail, or one past the last.
+        std::size_t fits = 0, fails = failed ? steps.size() - 1 : steps.size();
         CompileVerdict fitting = *level_.compiled;
         while (fails - fits > 1 && compiles_ < kMostFitCompiles) {
             const std::size_t middle = (fits + fails) / 2;
@@ -205,6 +225,7 @@ class CompiledSearch {
                 fails = middle;
             }
         }
+        searchCut_ = fails - fits > 1;
         if (level_.terrain->simplified()->maxError != steps[fits]) {
             level_.terrain->simplify(steps[fits], request_.threads, request_.cancel);
             composeAndCount(level_, request_.options);
@@ -216,10 +237,24 @@ class CompiledSearch {
     FitOutcome outcome() const {
         FitOutcome fit = costOf(level_, finer_);
         fit.compiles = compiles_;
+        fit.searchCut = searchCut_;
         return fit;
     }
 
   private:
+    [[noreturn]] void refusesEveryBound(double bound) const {
+        const CompileVerdict& verdict = *level_.compiled;
+        std::string why = verdict.refusal;
+        if (why.empty() && !level_.breaches.empty()) {
+            why = std::string(level_.profile()[level_.breaches.front().limit].name) +
+                  " past the limit";
+        }
+        if (why.empty()) why = "tops too steep";
+        throw CompilerFault{compiler_.program(),
+                            "the compiler refuses the level at every bound, even --max-error " +
+                                decimalText(bound) + ": " + why};
+    }
+
     bool compilesAt(double bound) {
         mesh::stopIfCancelled(request_.cancel);
         level_.terrain->simplify(bound, request_.threads, request_.cancel);
@@ -244,6 +279,7 @@ class CompiledSearch {
     LevelCompiler& compiler_;
     int triedBefore_;
     int compiles_ = 0;
+    bool searchCut_ = false;
     FitOutcome finer_;
 };
 

@@ -91,6 +91,9 @@ struct FitOutcome {
     // finer bound (finerBreaches then empty).
     int compiles = 0;
     std::string finerRefusal;
+    // The compiles ran out before the bound one step finer was tried: finerBound is
+    // further off.
+    bool searchCut = false;
 };
 
 struct Level {

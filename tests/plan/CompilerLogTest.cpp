@@ -13,6 +13,7 @@ TEST(CompilerLogTest, TheLineThatRefusesIsFoundByTheGamesWords) {
         const CompilerLog& rules;
         std::string log;
         std::string refusal;
+        std::vector<std::string> quoted = {};
     } cases[] = {
         {quake2, "---- brush ----\n1234 brushes\n", ""},
         {quake2, "writing check.prt\n**** leaked ****\n", "leaked"},
@@ -28,10 +29,16 @@ TEST(CompilerLogTest, TheLineThatRefusesIsFoundByTheGamesWords) {
         {quake1, "Clipnode count exceeds bsp 29 max (159537 > 65520)\n",
          "Clipnode count exceeds bsp 29 max (159537 > 65520)"},
         {quake1, "     1 brushes\n", ""},
+        // The level's own words echoed back are no refusal, whatever they hold; a long
+        // line is cut.
+        {quake1, "Opened WAD: /maps/Leak Lab/error.wad\n", "", {"/maps/Leak Lab/error.wad"}},
+        {quake2, "entering /tmp/tmp-Error/baseq2/maps/level.map\n", "", {"/tmp/tmp-Error"}},
+        {quake2, "ERROR" + std::string(400, 'x') + "\n",
+         "ERROR" + std::string(kMostRefusalLength - 8, 'x') + "..."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.log);
-        EXPECT_EQ(refusalLine(c.log, c.rules), c.refusal);
+        EXPECT_EQ(refusalLine(c.log, c.rules, c.quoted), c.refusal);
     }
 }
 
