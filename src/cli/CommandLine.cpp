@@ -153,7 +153,10 @@ LevelRequest requestFor(const Options& options, const GenerationSettings& settin
     request.refusesBroken = options.strict;
     // Only a map to be written is compiled: a preview alone shows the estimate.
     if (!options.compiler.empty() && !options.output.empty()) {
-        request.compiler = CompilerAccess{options.compiler, scratchFolder(), runProgram};
+        request.compiler = CompilerAccess{options.compiler, scratchFolder(), [](ProgramCall call) {
+                                              call.running = compilerRunning;
+                                              return runProgram(call);
+                                          }};
         request.fitStepped = sayCompile;
     }
     return request;

@@ -27,6 +27,9 @@ struct ProgramCall {
     std::string logFile;
     double timeLimit = 0;                       // seconds; past it the program is stopped
     const std::atomic<bool>* cancel = nullptr;  // once set, the program is stopped
+    // Told the process's id once it runs and 0 once it ended, for a front end that must
+    // stop it when it is itself interrupted; may be empty.
+    std::function<void(std::int64_t)> running;
 };
 
 struct ProgramEnd {

@@ -108,7 +108,10 @@ ProgramEnd runProgram(const ProgramCall& call) {
         waitpid(child, nullptr, 0);
         return notStarted(error);
     }
-    return waitFor(child, call);
+    if (call.running) call.running(child);
+    ProgramEnd end = waitFor(child, call);
+    if (call.running) call.running(0);
+    return end;
 }
 
 }  // namespace morvane
