@@ -7,57 +7,219 @@
 
 namespace morvane {
 
-const std::array<Quake1Estimator, 6> kQuake1Estimators = {{
-    {CompilerLimit::Clipnodes, 1.5, 0, 0.62, 1024},
-    {CompilerLimit::Nodes, 0.83, 1.0, 0, 1024},
-    {CompilerLimit::Leafs, 0.27, 1.0, 0, 1024},
-    {CompilerLimit::Faces, 0.88, 0.8, 0, 1024},
-    {CompilerLimit::Marksurfaces, 1.19, 0.2, 0, 1024},
-    {CompilerLimit::Vertices, 1.02, 0.4, 0, 1024},
-}};
-
 namespace {
 
-std::int64_t piecesAlong(std::int64_t extent) {
-    if (extent <= kFaceSubdivideSize) return 1;
-    return 1 + (extent - kFaceSubdivideSize + kFaceSubdivideStep - 1) / kFaceSubdivideStep;
+std::int64_t piecesAlong(double extent) {
+    if (extent <= double(kFaceSubdivideSize)) return 1;
+    return 1 + static_cast<std::int64_t>(
+                   std::ceil((extent - double(kFaceSubdivideSize)) / double(kFaceSubdivideStep)));
+}
+
+// The span in Y of the triangle's part between x = low and x = high.
+bool spanWithin(const MapVector* corners[3], double low, double high, double& least, double& most) {
+    bool any = false;
+    auto take = [&](double y) {
+        least = any ? std::min(least, y) : y;
+        most = any ? std::max(most, y) : y;
+        any = true;
+    };
+    for (int k = 0; k < 3; ++k) {
+        const MapVector& p = *corners[k];
+        const MapVector& q = *corners[(k + 1) % 3];
+        if (p.x >= low && p.x <= high) take(p.y);
+        for (const double x : {low, high}) {
+            if ((p.x - x) * (q.x - x) < 0) {
+                const double t = (x - p.x) / double(q.x - p.x);
+                take(p.y + t * (q.y - p.y));
+            }
+        }
+    }
+    return any;
 }
 
 }  // namespace
 
 std::int64_t quake1TopPieces(const MapVector& a, const MapVector& b, const MapVector& c) {
-    const std::array<double, 3> n = planeNormal(a, b, c);
-    const double z = std::fabs(n[2]);
-    const bool sloped = n[0] != 0 || n[1] != 0;
-    if (z == 0 || z < std::max(std::fabs(n[0]), std::fabs(n[1])) || !sloped) return 0;
-    const std::int64_t xs = std::int64_t{std::max({a.x, b.x, c.x})} - std::min({a.x, b.x, c.x});
-    const std::int64_t ys = std::int64_t{std::max({a.y, b.y, c.y})} - std::min({a.y, b.y, c.y});
-    return piecesAlong(xs) * piecesAlong(ys);
+    const MapVector* corners[3] = {&a, &b, &c};
+    const double lowX = std::min({a.x, b.x, c.x});
+    const double highX = std::max({a.x, b.x, c.x});
+    if (highX - lowX <= double(kFaceSubdivideSize)) {
+        return piecesAlong(double(std::max({a.y, b.y, c.y})) - std::min({a.y, b.y, c.y}));
+    }
+    std::int64_t pieces = 0;
+    for (double low = lowX;; low += double(kFaceSubdivideStep)) {
+        const bool last = highX - low <= double(kFaceSubdivideSize);
+        const double high = last ? highX : low + double(kFaceSubdivideStep);
+        double least = 0, most = 0;
+        if (spanWithin(corners, low, high, least, most)) pieces += piecesAlong(most - least);
+        if (last) break;
+    }
+    return pieces;
 }
 
-void TopBend::addTop(const MapVector& a, const MapVector& b, const MapVector& c) {
+std::size_t Quake1Terrain::EdgeHash::operator()(const std::array<std::int32_t, 4>& k) const {
+    std::uint64_t h = 1469598103934665603ull;
+    for (const std::int32_t v : k) h = (h ^ std::uint32_t(v)) * 1099511628211ull;
+    return std::size_t(h ^ (h >> 29));
+}
+
+std::int32_t Quake1Terrain::root(std::int32_t top) {
+    while (tops_[std::size_t(top)].parent != top) {
+        Top& t = tops_[std::size_t(top)];
+        t.parent = tops_[std::size_t(t.parent)].parent;
+        top = t.parent;
+    }
+    return top;
+}
+
+void Quake1Terrain::addTop(const MapVector& a, const MapVector& b, const MapVector& c) {
     std::array<double, 3> n = planeNormal(a, b, c);
     const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-    if (length == 0) return;
+    if (length == 0 || n[2] == 0) return;
     // Every top faces up, whichever way round its corners run.
     const double scale = (n[2] < 0 ? -1 : 1) / length;
     for (double& value : n) value *= scale;
-    const MapVector* corners[3] = {&a, &b, &c};
-    for (int k = 0; k < 3; ++k) {
-        const MapVector& p = *corners[k];
-        const MapVector& q = *corners[(k + 1) % 3];
-        const bool pFirst = std::make_pair(p.x, p.y) < std::make_pair(q.x, q.y);
-        const EdgeKey key = pFirst ? EdgeKey{p.x, p.y, q.x, q.y} : EdgeKey{q.x, q.y, p.x, p.y};
-        const auto [at, added] = pending_.try_emplace(key, n);
-        if (added) continue;
-        const std::array<double, 3>& m = at->second;
-        const double cosine = std::clamp(n[0] * m[0] + n[1] * m[1] + n[2] * m[2], -1.0, 1.0);
-        const double length = std::hypot(double(q.x) - p.x, double(q.y) - p.y);
-        bends_ += std::acos(cosine) * length;
-        ++pairs_;
-        pending_.erase(at);
+    const auto index = static_cast<std::int32_t>(tops_.size());
+    Top top{n,
+            n[0] * a.x + n[1] * a.y + n[2] * a.z,
+            index,
+            std::min({a.x, b.x, c.x}),
+            std::max({a.x, b.x, c.x}),
+            std::min({a.y, b.y, c.y}),
+            std::max({a.y, b.y, c.y}),
+            quake1TopPieces(a, b, c)};
+    if (!any_) {
+        lowX_ = top.lowX, highX_ = top.highX, lowY_ = top.lowY, highY_ = top.highY;
+        any_ = true;
+    }
+    lowX_ = std::min(lowX_, top.lowX), highX_ = std::max(highX_, top.highX);
+    lowY_ = std::min(lowY_, top.lowY), highY_ = std::max(highY_, top.highY);
+    tops_.push_back(top);
+    sums_.tops += 1;
+    sums_.pieces += double(top.pieces);
+    sums_.climb += (double(std::max({a.z, b.z, c.z})) - std::min({a.z, b.z, c.z})) / 256;
+    sums_.slope += std::hypot(n[0], n[1]) / n[2];
+    addEdge(index, a, b, c);
+    addEdge(index, b, c, a);
+    addEdge(index, c, a, b);
+}
+
+void Quake1Terrain::addEdge(std::int32_t top, const MapVector& p, const MapVector& q,
+                            const MapVector& o) {
+    // The corners: one above (below) every neighbour is a peak (a pit).
+    auto corner = [&](const MapVector& v) -> Corner& {
+        const std::uint64_t key = (std::uint64_t(std::uint32_t(v.x)) << 32) | std::uint32_t(v.y);
+        return corners_.try_emplace(key, Corner{v.z}).first->second;
+    };
+    Corner& cp = corner(p);
+    Corner& cq = corner(q);
+    if (p.z <= q.z) cp.highest = false, cq.lowest = false;
+    if (p.z >= q.z) cp.lowest = false, cq.highest = false;
+
+    const bool pFirst = std::make_pair(p.x, p.y) < std::make_pair(q.x, q.y);
+    const std::array<std::int32_t, 4> key = pFirst
+                                                ? std::array<std::int32_t, 4>{p.x, p.y, q.x, q.y}
+                                                : std::array<std::int32_t, 4>{q.x, q.y, p.x, p.y};
+    const auto [at, added] = pending_.try_emplace(key, PendingEdge{top, o});
+    if (added) return;
+    const PendingEdge other = at->second;
+    pending_.erase(at);
+    const Top& mine = tops_[std::size_t(top)];
+    const Top& theirs = tops_[std::size_t(other.top)];
+    const std::array<double, 3>& n = mine.normal;
+    const std::array<double, 3>& m = theirs.normal;
+    const double cosine = std::clamp(n[0] * m[0] + n[1] * m[1] + n[2] * m[2], -1.0, 1.0);
+    const double angle = std::acos(cosine);
+    sums_.bend += angle;
+    // A crest: the other top's far corner lies below this top's plane.
+    if (n[0] * other.opposite.x + n[1] * other.opposite.y + n[2] * other.opposite.z - mine.dist <
+        -1e-6) {
+        sums_.convexBend += angle;
+    }
+    const bool coplanar = std::fabs(n[0] - m[0]) < 1e-6 && std::fabs(n[1] - m[1]) < 1e-6 &&
+                          std::fabs(n[2] - m[2]) < 1e-6 &&
+                          std::fabs(mine.dist - theirs.dist) < 0.01;
+    if (coplanar) {
+        const std::int32_t r1 = root(top);
+        const std::int32_t r2 = root(other.top);
+        if (r1 != r2) tops_[std::size_t(r1)].parent = r2;
     }
 }
+
+Quake1Terrain::Measures Quake1Terrain::measures() const {
+    Measures m = sums_;
+    // The coplanar groups: a group of several tops merges before it is cut, into no more
+    // pieces than its bounds hold.
+    struct Group {
+        std::int32_t count = 0;
+        std::int64_t pieces = 0;
+        std::int32_t lowX = 0, highX = 0, lowY = 0, highY = 0;
+    };
+    std::vector<Group> groups(tops_.size());
+    for (std::size_t i = 0; i < tops_.size(); ++i) {
+        std::size_t r = i;
+        while (tops_[r].parent != std::int32_t(r)) r = std::size_t(tops_[r].parent);
+        const Top& t = tops_[i];
+        Group& g = groups[r];
+        if (g.count == 0) {
+            g.lowX = t.lowX, g.highX = t.highX, g.lowY = t.lowY, g.highY = t.highY;
+        }
+        ++g.count;
+        g.pieces += t.pieces;
+        g.lowX = std::min(g.lowX, t.lowX), g.highX = std::max(g.highX, t.highX);
+        g.lowY = std::min(g.lowY, t.lowY), g.highY = std::max(g.highY, t.highY);
+    }
+    for (const Group& g : groups) {
+        if (g.count == 0) continue;
+        m.planes += 1;
+        std::int64_t pieces = g.pieces;
+        if (g.count > 1) {
+            pieces = std::min(pieces, piecesAlong(double(g.highX) - g.lowX) *
+                                          piecesAlong(double(g.highY) - g.lowY));
+        }
+        m.mergedPieces += double(pieces);
+    }
+    for (const auto& [key, corner] : corners_) {
+        m.extremes += (corner.highest || corner.lowest) ? 1 : 0;
+    }
+    if (any_) {
+        m.blocks =
+            double(std::max(std::int64_t{highX_} - lowX_, std::int64_t{highY_} - lowY_)) / 1024;
+    }
+    return m;
+}
+
+namespace {
+
+// The terms a lump is weighed over: P, D, M, G, Z, S, T, C, 1, then over the width in blocks:
+// C t B (t the mean bend, T over 1.5 P), T B, S B, P B, K B.
+constexpr std::size_t kTerms = 14;
+
+struct Quake1Estimator {
+    CompilerLimit limit;
+    std::array<double, kTerms> weights;
+};
+
+// Fitted (a linear program: the least largest ratio to the compiled count with none below
+// it) on 83 levels compiled as BSP2, 16 to 64 cells of 64 units, full grids and simplified
+// (--max-error 1 to 120), of white noise, fractals, hills, a ridge, a pyramid, terraces,
+// flat ground and the elevation sample at 0..1024 and 0..3000; kQuake1Margin above them.
+// The largest ratios there: clipnodes 6.1, leafs 1.9, vertices 1.8, nodes 1.7, faces 1.6,
+// marksurfaces 1.6.
+const std::array<Quake1Estimator, 6> kQuake1Estimators = {{
+    {CompilerLimit::Clipnodes,
+     {0.01116, 0, 0, 0, 0, 0, 0, 0, 0, 35.96, 14.67, 3.607, 0.01227, 5.01}},
+    {CompilerLimit::Nodes, {0.01057, 0, 0.0126, 2.552, 0.2827, 0, 0.4392, 0, 16.72, 0, 0, 0, 0, 0}},
+    {CompilerLimit::Leafs, {0.004733, 0, 0, 1.277, 0, 0.0988, 0, 0.6151, 4.3, 0, 0, 0, 0, 0}},
+    {CompilerLimit::Faces, {0, 0.04835, 1.075, 1.363, 0.9117, 0, 0.3148, 0, 0, 0, 0, 0, 0, 0}},
+    {CompilerLimit::Marksurfaces,
+     {0, 0.04074, 1.174, 1.958, 1.019, 0, 0.3111, 0, 0.84, 0, 0, 0, 0, 0}},
+    {CompilerLimit::Vertices, {0, 0.02848, 1.974, 0.0697, 1.657, 0, 0.01218, 0, 0, 0, 0, 0, 0, 0}},
+}};
+
+constexpr double kQuake1Margin = 1.10;
+
+}  // namespace
 
 namespace {
 
@@ -104,14 +266,28 @@ std::int64_t FacePointsEstimate::most() const {
     return static_cast<std::int64_t>(std::ceil(kFacePointsMargin * corners));
 }
 
-void estimateQuake1Tree(LimitsEstimate& estimate, std::int64_t pieces, double bend) {
-    const double sides = double(estimate.brushSides.value);
-    const double width = std::sqrt(double(estimate.brushes) / 2);
+void estimateQuake1Tree(LimitsEstimate& estimate, const Quake1Terrain::Measures& m) {
+    const double t = m.bend / std::max(1.0, 1.5 * m.tops);
+    const std::array<double, kTerms> terms = {m.tops,
+                                              m.pieces,
+                                              m.mergedPieces,
+                                              m.planes,
+                                              m.climb,
+                                              m.slope,
+                                              m.bend,
+                                              m.convexBend,
+                                              1,
+                                              m.convexBend * t * m.blocks,
+                                              m.bend * m.blocks,
+                                              m.slope * m.blocks,
+                                              m.tops * m.blocks,
+                                              m.extremes * m.blocks};
     for (const Quake1Estimator& e : kQuake1Estimators) {
-        const double value = e.perSide * sides + e.perPiece * double(pieces) +
-                             e.perBentSide * sides * (bend / 64) * width + double(e.constant);
+        double value = 0;
+        for (std::size_t k = 0; k < kTerms; ++k) value += e.weights[k] * terms[k];
         estimate.tree[std::size_t(e.limit) - kFirstTreeLimit] = {
-            LimitCount::Known::Estimated, static_cast<std::int64_t>(std::ceil(value))};
+            LimitCount::Known::Estimated,
+            static_cast<std::int64_t>(std::ceil(kQuake1Margin * value))};
     }
 }
 
