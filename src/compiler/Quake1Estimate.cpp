@@ -88,60 +88,52 @@ void Quake1Terrain::addTop(const MapVector& a, const MapVector& b, const MapVect
             std::min({a.y, b.y, c.y}),
             std::max({a.y, b.y, c.y}),
             quake1TopPieces(a, b, c)};
-    if (!any_) {
-        lowX_ = top.lowX, highX_ = top.highX, lowY_ = top.lowY, highY_ = top.highY;
-        any_ = true;
-    }
-    lowX_ = std::min(lowX_, top.lowX), highX_ = std::max(highX_, top.highX);
-    lowY_ = std::min(lowY_, top.lowY), highY_ = std::max(highY_, top.highY);
     tops_.push_back(top);
     sums_.tops += 1;
     sums_.pieces += double(top.pieces);
     sums_.climb += (double(std::max({a.z, b.z, c.z})) - std::min({a.z, b.z, c.z})) / 256;
-    sums_.slope += std::hypot(n[0], n[1]) / n[2];
-    addEdge(index, a, b, c);
-    addEdge(index, b, c, a);
-    addEdge(index, c, a, b);
+    // The corners: one above (below) every neighbour is a peak (a pit). Each corner's
+    // neighbours are the other corners of the tops around it.
+    const MapVector* corners[3] = {&a, &b, &c};
+    Corner* seen[3];
+    for (int k = 0; k < 3; ++k) {
+        const MapVector& v = *corners[k];
+        seen[k] = &corners_[(std::uint64_t(std::uint32_t(v.x)) << 32) | std::uint32_t(v.y)];
+    }
+    for (int k = 0; k < 3; ++k) {
+        const MapVector& p = *corners[k];
+        for (int j = 1; j < 3; ++j) {
+            const MapVector& q = *corners[(k + j) % 3];
+            if (p.z <= q.z) seen[k]->highest = false;
+            if (p.z >= q.z) seen[k]->lowest = false;
+        }
+    }
+    addEdge(index, a, b);
+    addEdge(index, b, c);
+    addEdge(index, c, a);
 }
 
-void Quake1Terrain::addEdge(std::int32_t top, const MapVector& p, const MapVector& q,
-                            const MapVector& o) {
-    // The corners: one above (below) every neighbour is a peak (a pit).
-    auto corner = [&](const MapVector& v) -> Corner& {
-        const std::uint64_t key = (std::uint64_t(std::uint32_t(v.x)) << 32) | std::uint32_t(v.y);
-        return corners_.try_emplace(key, Corner{v.z}).first->second;
-    };
-    Corner& cp = corner(p);
-    Corner& cq = corner(q);
-    if (p.z <= q.z) cp.highest = false, cq.lowest = false;
-    if (p.z >= q.z) cp.lowest = false, cq.highest = false;
-
+void Quake1Terrain::addEdge(std::int32_t top, const MapVector& p, const MapVector& q) {
     const bool pFirst = std::make_pair(p.x, p.y) < std::make_pair(q.x, q.y);
     const std::array<std::int32_t, 4> key = pFirst
                                                 ? std::array<std::int32_t, 4>{p.x, p.y, q.x, q.y}
                                                 : std::array<std::int32_t, 4>{q.x, q.y, p.x, p.y};
-    const auto [at, added] = pending_.try_emplace(key, PendingEdge{top, o});
+    const auto [at, added] = pending_.try_emplace(key, top);
     if (added) return;
-    const PendingEdge other = at->second;
+    const std::int32_t other = at->second;
     pending_.erase(at);
     const Top& mine = tops_[std::size_t(top)];
-    const Top& theirs = tops_[std::size_t(other.top)];
+    const Top& theirs = tops_[std::size_t(other)];
     const std::array<double, 3>& n = mine.normal;
     const std::array<double, 3>& m = theirs.normal;
     const double cosine = std::clamp(n[0] * m[0] + n[1] * m[1] + n[2] * m[2], -1.0, 1.0);
-    const double angle = std::acos(cosine);
-    sums_.bend += angle;
-    // A crest: the other top's far corner lies below this top's plane.
-    if (n[0] * other.opposite.x + n[1] * other.opposite.y + n[2] * other.opposite.z - mine.dist <
-        -1e-6) {
-        sums_.convexBend += angle;
-    }
+    sums_.bend += std::acos(cosine);
     const bool coplanar = std::fabs(n[0] - m[0]) < 1e-6 && std::fabs(n[1] - m[1]) < 1e-6 &&
                           std::fabs(n[2] - m[2]) < 1e-6 &&
                           std::fabs(mine.dist - theirs.dist) < 0.01;
     if (coplanar) {
         const std::int32_t r1 = root(top);
-        const std::int32_t r2 = root(other.top);
+        const std::int32_t r2 = root(other);
         if (r1 != r2) tops_[std::size_t(r1)].parent = r2;
     }
 }
@@ -182,18 +174,19 @@ Quake1Terrain::Measures Quake1Terrain::measures() const {
     for (const auto& [key, corner] : corners_) {
         m.extremes += (corner.highest || corner.lowest) ? 1 : 0;
     }
-    if (any_) {
-        m.blocks =
-            double(std::max(std::int64_t{highX_} - lowX_, std::int64_t{highY_} - lowY_)) / 1024;
-    }
     return m;
 }
 
 namespace {
 
-// The terms a lump is weighed over: P, D, M, G, Z, S, T, C, 1, then over the width in blocks:
-// C t B (t the mean bend, T over 1.5 P), T B, S B, P B, K B.
-constexpr std::size_t kTerms = 14;
+// The terms a lump is weighed over, with N = sqrt(P / 2) (the cells across a full square
+// grid), n = N / 64 and t the mean bend (over 1.5 P edges): P, D, M, G, Z, K, 1, N, G n,
+// G n^2, G n / (t + 0.1), M t, P t^3 N, K N, P t^3 N^2 / 64. Both trees' pieces grow faster
+// than the tops: the drawn tree's planes reach across more cells the wider the level (most
+// on smooth ground, where neighbouring tops lie nearly in one plane), and each plane of the
+// clipping hulls' grown brushes cuts more of its neighbours the more the ground breaks
+// (peaks, pits and sharp bends) and the wider the level.
+constexpr std::size_t kTerms = 15;
 
 struct Quake1Estimator {
     CompilerLimit limit;
@@ -201,23 +194,25 @@ struct Quake1Estimator {
 };
 
 // Fitted (a linear program: the least largest ratio to the compiled count with none below
-// it) on 83 levels compiled as BSP2, 16 to 64 cells of 64 units, full grids and simplified
-// (--max-error 1 to 120), of white noise, fractals, hills, a ridge, a pyramid, terraces,
-// flat ground and the elevation sample at 0..1024 and 0..3000; kQuake1Margin above them.
-// The largest ratios there: clipnodes 6.1, leafs 1.9, vertices 1.8, nodes 1.7, faces 1.6,
-// marksurfaces 1.6.
+// it, counts under 1,000 (clipnodes 2,000) taken as that many) on 101 sealed levels compiled
+// as BSP2: 16 to 256 cells of 32 to 128 units, full grids and simplified (--max-error 1 to
+// 120), of white noise, fractals, hills, a ridge, a pyramid, terraces, flat ground and the
+// elevation sample at 0..1024 and 0..3000; kQuake1Margin above them. The largest ratios
+// there: clipnodes 3.7, vertices 1.61, leafs 1.38, marksurfaces 1.37, nodes 1.36, faces 1.35.
 const std::array<Quake1Estimator, 6> kQuake1Estimators = {{
-    {CompilerLimit::Clipnodes,
-     {0.01116, 0, 0, 0, 0, 0, 0, 0, 0, 35.96, 14.67, 3.607, 0.01227, 5.01}},
-    {CompilerLimit::Nodes, {0.01057, 0, 0.0126, 2.552, 0.2827, 0, 0.4392, 0, 16.72, 0, 0, 0, 0, 0}},
-    {CompilerLimit::Leafs, {0.004733, 0, 0, 1.277, 0, 0.0988, 0, 0.6151, 4.3, 0, 0, 0, 0, 0}},
-    {CompilerLimit::Faces, {0, 0.04835, 1.075, 1.363, 0.9117, 0, 0.3148, 0, 0, 0, 0, 0, 0, 0}},
+    {CompilerLimit::Clipnodes, {3.103, 0, 0, 0, 0, 0, 187.7, 0, 0, 0, 0, 0, 0, 14.68, 7.267}},
+    {CompilerLimit::Nodes,
+     {0.1349, 0, 0.2211, 1.844, 0.3801, 0, 0, 4.193, 0, 0.2716, 0.1158, 0.2486, 0, 0, 0}},
+    {CompilerLimit::Leafs,
+     {0, 0.004793, 0.1788, 0.9144, 0.4702, 0, 0, 0, 0.003222, 0.1352, 0.06135, 0, 0, 0, 0}},
+    {CompilerLimit::Faces,
+     {0, 0.01727, 1.123, 0.9111, 1.29, 0, 0, 7.551, 0, 0.2163, 0.1489, 0, 0, 0, 0}},
     {CompilerLimit::Marksurfaces,
-     {0, 0.04074, 1.174, 1.958, 1.019, 0, 0.3111, 0, 0.84, 0, 0, 0, 0, 0}},
-    {CompilerLimit::Vertices, {0, 0.02848, 1.974, 0.0697, 1.657, 0, 0.01218, 0, 0, 0, 0, 0, 0, 0}},
+     {0, 0, 1.097, 1.798, 1.145, 2.493, 205.2, 0, 0, 0.2331, 0.1258, 0, 0, 0, 0}},
+    {CompilerLimit::Vertices, {0, 0.277, 1.759, 0, 1.635, 0, 0, 0, 0, 0.1308, 0.1387, 0, 0, 0, 0}},
 }};
 
-constexpr double kQuake1Margin = 1.10;
+constexpr double kQuake1Margin = 1.05;
 
 }  // namespace
 
@@ -267,21 +262,25 @@ std::int64_t FacePointsEstimate::most() const {
 }
 
 void estimateQuake1Tree(LimitsEstimate& estimate, const Quake1Terrain::Measures& m) {
+    const double cells = std::sqrt(m.tops / 2);
+    const double n = cells / 64;
     const double t = m.bend / std::max(1.0, 1.5 * m.tops);
+    const double t3 = t * t * t;
     const std::array<double, kTerms> terms = {m.tops,
                                               m.pieces,
                                               m.mergedPieces,
                                               m.planes,
                                               m.climb,
-                                              m.slope,
-                                              m.bend,
-                                              m.convexBend,
+                                              m.extremes,
                                               1,
-                                              m.convexBend * t * m.blocks,
-                                              m.bend * m.blocks,
-                                              m.slope * m.blocks,
-                                              m.tops * m.blocks,
-                                              m.extremes * m.blocks};
+                                              cells,
+                                              m.planes * n,
+                                              m.planes * n * n,
+                                              m.planes * n / (t + 0.1),
+                                              m.mergedPieces * t,
+                                              m.tops * t3 * cells,
+                                              m.extremes * cells,
+                                              m.tops * t3 * cells * cells / 64};
     for (const Quake1Estimator& e : kQuake1Estimators) {
         double value = 0;
         for (std::size_t k = 0; k < kTerms; ++k) value += e.weights[k] * terms[k];

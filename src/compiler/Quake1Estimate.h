@@ -31,11 +31,8 @@ class Quake1Terrain {
         double mergedPieces = 0;  // M: the same with coplanar neighbours merged first
         double planes = 0;        // G: the groups of coplanar neighbouring tops
         double climb = 0;         // Z: the tops' heights across, in 256 units
-        double slope = 0;         // S: the tops' rises per unit across, added up
-        double bend = 0;          // T: the angles in radians between neighbouring tops
-        double convexBend = 0;    // C: those where the ground folds down (a crest)
+        double bend = 0;          // the angles in radians between neighbouring tops
         double extremes = 0;      // K: corners above or below every neighbour
-        double blocks = 0;        // B: the terrain's width in the compiler's 1,024-unit nodes
     };
     Measures measures() const;
 
@@ -47,12 +44,7 @@ class Quake1Terrain {
         std::int32_t lowX, highX, lowY, highY;
         std::int64_t pieces;
     };
-    struct PendingEdge {
-        std::int32_t top;
-        MapVector opposite;  // the top's corner off the edge
-    };
     struct Corner {
-        std::int32_t z;
         bool highest = true;
         bool lowest = true;
     };
@@ -60,14 +52,12 @@ class Quake1Terrain {
         std::size_t operator()(const std::array<std::int32_t, 4>& k) const;
     };
     std::int32_t root(std::int32_t top);
-    void addEdge(std::int32_t top, const MapVector& p, const MapVector& q, const MapVector& o);
+    void addEdge(std::int32_t top, const MapVector& p, const MapVector& q);
 
     std::vector<Top> tops_;
-    std::unordered_map<std::array<std::int32_t, 4>, PendingEdge, EdgeHash> pending_;
+    std::unordered_map<std::array<std::int32_t, 4>, std::int32_t, EdgeHash> pending_;  // its top
     std::unordered_map<std::uint64_t, Corner> corners_;
     Measures sums_;
-    bool any_ = false;
-    std::int32_t lowX_ = 0, highX_ = 0, lowY_ = 0, highY_ = 0;
 };
 
 // The most corners Quake 1's t-junction fix gives one face it does not subdivide: sky faces,

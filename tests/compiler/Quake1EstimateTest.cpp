@@ -27,9 +27,9 @@ TEST(Quake1TopPieces, CountsTheStripsATopIsCutInto) {
     }
 }
 
-// Two tops of one plane merge into one group, cut into the pieces of their bounds; a crest
-// between two tops is a convex bend, a valley a bend alone; a corner above its neighbours
-// is an extreme.
+// Two tops of one plane merge into one group, cut into the pieces of their bounds; the bend
+// is the angle between neighbouring tops; a corner above or below all its neighbours is an
+// extreme.
 TEST(Quake1Terrain, MeasuresPlanesBendsAndExtremes) {
     Quake1Terrain plane;
     plane.addTop({0, 0, 0}, {640, 0, 0}, {0, 640, 0});
@@ -41,9 +41,8 @@ TEST(Quake1Terrain, MeasuresPlanesBendsAndExtremes) {
     EXPECT_GT(flat.pieces, flat.mergedPieces);
     EXPECT_EQ(flat.bend, 0);
     EXPECT_EQ(flat.extremes, 0);
-    EXPECT_EQ(flat.blocks, 640.0 / 1024);
 
-    // Along the diagonal, both halves rise 45 degrees toward it (a crest) or fall (a valley).
+    // Along the diagonal, both halves rise 45 degrees toward it.
     const double angle = std::acos(-1.0 / 3.0);  // between (-1, -1, 1) and (1, 1, 1)
     Quake1Terrain crest;
     crest.addTop({0, 0, 0}, {64, 0, 64}, {0, 64, 64});
@@ -51,15 +50,7 @@ TEST(Quake1Terrain, MeasuresPlanesBendsAndExtremes) {
     const Quake1Terrain::Measures up = crest.measures();
     EXPECT_EQ(up.planes, 2);
     EXPECT_NEAR(up.bend, angle, 1e-12);
-    EXPECT_NEAR(up.convexBend, angle, 1e-12);
     EXPECT_EQ(up.extremes, 2);  // the low corners, each below both of its neighbours
-
-    Quake1Terrain valley;
-    valley.addTop({0, 0, 64}, {64, 0, 0}, {0, 64, 0});
-    valley.addTop({64, 64, 64}, {0, 64, 0}, {64, 0, 0});
-    const Quake1Terrain::Measures down = valley.measures();
-    EXPECT_NEAR(down.bend, angle, 1e-12);
-    EXPECT_EQ(down.convexBend, 0);
 }
 
 }  // namespace
