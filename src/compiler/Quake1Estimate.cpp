@@ -88,10 +88,14 @@ void Quake1Terrain::addTop(const MapVector& a, const MapVector& b, const MapVect
             std::min({a.y, b.y, c.y}),
             std::max({a.y, b.y, c.y}),
             quake1TopPieces(a, b, c)};
+    const std::int32_t low = std::min({a.z, b.z, c.z});
+    const std::int32_t high = std::max({a.z, b.z, c.z});
+    lowest_ = tops_.empty() ? low : std::min(lowest_, low);
+    highest_ = tops_.empty() ? high : std::max(highest_, high);
     tops_.push_back(top);
     sums_.tops += 1;
     sums_.pieces += double(top.pieces);
-    sums_.climb += (double(std::max({a.z, b.z, c.z})) - std::min({a.z, b.z, c.z})) / 256;
+    sums_.climb += (double(high) - low) / 256;
     // The corners: one above (below) every neighbour is a peak (a pit). Each corner's
     // neighbours are the other corners of the tops around it.
     const MapVector* corners[3] = {&a, &b, &c};
@@ -140,6 +144,7 @@ void Quake1Terrain::addEdge(std::int32_t top, const MapVector& p, const MapVecto
 
 Quake1Terrain::Measures Quake1Terrain::measures() const {
     Measures m = sums_;
+    m.range = double(highest_) - lowest_;
     // The coplanar groups: a group of several tops merges before it is cut, into no more
     // pieces than its bounds hold.
     struct Group {
@@ -180,13 +185,16 @@ Quake1Terrain::Measures Quake1Terrain::measures() const {
 namespace {
 
 // The terms a lump is weighed over, with N = sqrt(P / 2) (the cells across a full square
-// grid), n = N / 64 and t the mean bend (over 1.5 P edges): P, D, M, G, Z, K, 1, N, G n,
-// G n^2, G n / (t + 0.1), M t, P t^3 N, K N, P t^3 N^2 / 64. Both trees' pieces grow faster
-// than the tops: the drawn tree's planes reach across more cells the wider the level (most
-// on smooth ground, where neighbouring tops lie nearly in one plane), and each plane of the
-// clipping hulls' grown brushes cuts more of its neighbours the more the ground breaks
-// (peaks, pits and sharp bends) and the wider the level.
-constexpr std::size_t kTerms = 15;
+// grid), n = N / 64, t the mean bend (over 1.5 P edges) and r the share of the level's
+// height range one top spans (Z 256 / P over the range): P, D, M, G, Z, K, 1, N, G n, G n^2,
+// G n / (t + 0.1), M t, K N, P r^2 N^2 / 64, P r t N^2 / 64, K r N, K r N^2 / 64.
+// Both trees' pieces grow faster than the tops. The drawn tree's planes reach across more
+// cells the wider the level, most on smooth ground, where neighbouring tops lie nearly in
+// one plane. A clipping hull's plane cuts the grown brushes whose heights it crosses along
+// its level line: few where the ground climbs steadily (a top spans a small share of the
+// height range), many on broken ground, more the more cells the line crosses; peaks and
+// pits stick out of their neighbours' grown brushes.
+constexpr std::size_t kTerms = 17;
 
 struct Quake1Estimator {
     CompilerLimit limit;
@@ -194,22 +202,25 @@ struct Quake1Estimator {
 };
 
 // Fitted (a linear program: the least largest ratio to the compiled count with none below
-// it, counts under 1,000 (clipnodes 2,000) taken as that many) on 101 sealed levels compiled
+// it, counts under 1,000 (clipnodes 2,000) taken as that many) on 113 sealed levels compiled
 // as BSP2: 16 to 256 cells of 32 to 128 units, full grids and simplified (--max-error 1 to
 // 120), of white noise, fractals, hills, a ridge, a pyramid, terraces, flat ground and the
 // elevation sample at 0..1024 and 0..3000; kQuake1Margin above them. The largest ratios
-// there: clipnodes 3.7, vertices 1.61, leafs 1.38, marksurfaces 1.37, nodes 1.36, faces 1.35.
+// there: clipnodes 2.61, vertices 1.61, nodes 1.37, leafs 1.36, marksurfaces 1.36, faces
+// 1.34.
 const std::array<Quake1Estimator, 6> kQuake1Estimators = {{
-    {CompilerLimit::Clipnodes, {3.103, 0, 0, 0, 0, 0, 187.7, 0, 0, 0, 0, 0, 0, 14.68, 7.267}},
+    {CompilerLimit::Clipnodes,
+     {0, 0, 0, 0, 0, 0, 1908, 0, 3.628, 0, 0, 0, 4.105, 15.89, 6.145, 8.49, 86.64}},
     {CompilerLimit::Nodes,
-     {0.1349, 0, 0.2211, 1.844, 0.3801, 0, 0, 4.193, 0, 0.2716, 0.1158, 0.2486, 0, 0, 0}},
+     {0.1643, 0, 0.146, 1.915, 0.2912, 0, 0, 0.5901, 0, 0.2586, 0.1182, 0.4184, 0, 0, 0, 0, 0}},
     {CompilerLimit::Leafs,
-     {0, 0.004793, 0.1788, 0.9144, 0.4702, 0, 0, 0, 0.003222, 0.1352, 0.06135, 0, 0, 0, 0}},
+     {0.007898, 0, 0.126, 0.9206, 0.3913, 0, 20.58, 0, 0, 0.129, 0.06709, 0.1252, 0, 0, 0, 0, 0}},
     {CompilerLimit::Faces,
-     {0, 0.01727, 1.123, 0.9111, 1.29, 0, 0, 7.551, 0, 0.2163, 0.1489, 0, 0, 0, 0}},
+     {0, 0.03, 1.232, 0.7951, 1.071, 0, 0, 7.349, 0, 0.2203, 0.1469, 0.1029, 0, 0, 0, 0, 0}},
     {CompilerLimit::Marksurfaces,
-     {0, 0, 1.097, 1.798, 1.145, 2.493, 205.2, 0, 0, 0.2331, 0.1258, 0, 0, 0, 0}},
-    {CompilerLimit::Vertices, {0, 0.277, 1.759, 0, 1.635, 0, 0, 0, 0, 0.1308, 0.1387, 0, 0, 0, 0}},
+     {0, 0, 1.085, 1.664, 0.9247, 0, 185.8, 2.373, 0, 0.2059, 0.1474, 0.6423, 0, 0, 0, 0, 0}},
+    {CompilerLimit::Vertices,
+     {0, 0.277, 1.759, 0, 1.635, 0, 0, 0, 0, 0.1308, 0.1387, 0, 0, 0, 0, 0, 0}},
 }};
 
 constexpr double kQuake1Margin = 1.05;
@@ -264,8 +275,9 @@ std::int64_t FacePointsEstimate::most() const {
 void estimateQuake1Tree(LimitsEstimate& estimate, const Quake1Terrain::Measures& m) {
     const double cells = std::sqrt(m.tops / 2);
     const double n = cells / 64;
+    const double wide = cells * cells / 64;
     const double t = m.bend / std::max(1.0, 1.5 * m.tops);
-    const double t3 = t * t * t;
+    const double r = m.tops == 0 ? 0 : m.climb * 256 / m.tops / std::max(1.0, m.range);
     const std::array<double, kTerms> terms = {m.tops,
                                               m.pieces,
                                               m.mergedPieces,
@@ -278,9 +290,11 @@ void estimateQuake1Tree(LimitsEstimate& estimate, const Quake1Terrain::Measures&
                                               m.planes * n * n,
                                               m.planes * n / (t + 0.1),
                                               m.mergedPieces * t,
-                                              m.tops * t3 * cells,
                                               m.extremes * cells,
-                                              m.tops * t3 * cells * cells / 64};
+                                              m.tops * r * r * wide,
+                                              m.tops * r * t * wide,
+                                              m.extremes * r * cells,
+                                              m.extremes * r * wide};
     for (const Quake1Estimator& e : kQuake1Estimators) {
         double value = 0;
         for (std::size_t k = 0; k < kTerms; ++k) value += e.weights[k] * terms[k];

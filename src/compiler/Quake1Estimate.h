@@ -33,6 +33,7 @@ class Quake1Terrain {
         double climb = 0;         // Z: the tops' heights across, in 256 units
         double bend = 0;          // the angles in radians between neighbouring tops
         double extremes = 0;      // K: corners above or below every neighbour
+        double range = 0;         // the tops' heights from the lowest to the highest
     };
     Measures measures() const;
 
@@ -58,6 +59,7 @@ class Quake1Terrain {
     std::unordered_map<std::array<std::int32_t, 4>, std::int32_t, EdgeHash> pending_;  // its top
     std::unordered_map<std::uint64_t, Corner> corners_;
     Measures sums_;
+    std::int32_t lowest_ = 0, highest_ = 0;
 };
 
 // The most corners Quake 1's t-junction fix gives one face it does not subdivide: sky faces,
