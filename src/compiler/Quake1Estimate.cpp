@@ -80,14 +80,14 @@ void Quake1Terrain::addTop(const MapVector& a, const MapVector& b, const MapVect
     const double scale = (n[2] < 0 ? -1 : 1) / length;
     for (double& value : n) value *= scale;
     const auto index = static_cast<std::int32_t>(tops_.size());
-    Top top{n,
-            n[0] * a.x + n[1] * a.y + n[2] * a.z,
-            index,
-            std::min({a.x, b.x, c.x}),
-            std::max({a.x, b.x, c.x}),
-            std::min({a.y, b.y, c.y}),
-            std::max({a.y, b.y, c.y}),
-            quake1TopPieces(a, b, c)};
+    const Top top{index,
+                  1,
+                  quake1TopPieces(a, b, c),
+                  std::min({a.x, b.x, c.x}),
+                  std::max({a.x, b.x, c.x}),
+                  std::min({a.y, b.y, c.y}),
+                  std::max({a.y, b.y, c.y})};
+    const PendingEdge plane{index, n, n[0] * a.x + n[1] * a.y + n[2] * a.z};
     const std::int32_t low = std::min({a.z, b.z, c.z});
     const std::int32_t high = std::max({a.z, b.z, c.z});
     lowest_ = tops_.empty() ? low : std::min(lowest_, low);
@@ -112,22 +112,20 @@ void Quake1Terrain::addTop(const MapVector& a, const MapVector& b, const MapVect
             if (p.z >= q.z) seen[k]->lowest = false;
         }
     }
-    addEdge(index, a, b);
-    addEdge(index, b, c);
-    addEdge(index, c, a);
+    addEdge(plane, a, b);
+    addEdge(plane, b, c);
+    addEdge(plane, c, a);
 }
 
-void Quake1Terrain::addEdge(std::int32_t top, const MapVector& p, const MapVector& q) {
+void Quake1Terrain::addEdge(const PendingEdge& mine, const MapVector& p, const MapVector& q) {
     const bool pFirst = std::make_pair(p.x, p.y) < std::make_pair(q.x, q.y);
     const std::array<std::int32_t, 4> key = pFirst
                                                 ? std::array<std::int32_t, 4>{p.x, p.y, q.x, q.y}
                                                 : std::array<std::int32_t, 4>{q.x, q.y, p.x, p.y};
-    const auto [at, added] = pending_.try_emplace(key, top);
+    const auto [at, added] = pending_.try_emplace(key, mine);
     if (added) return;
-    const std::int32_t other = at->second;
+    const PendingEdge theirs = at->second;
     pending_.erase(at);
-    const Top& mine = tops_[std::size_t(top)];
-    const Top& theirs = tops_[std::size_t(other)];
     const std::array<double, 3>& n = mine.normal;
     const std::array<double, 3>& m = theirs.normal;
     const double cosine = std::clamp(n[0] * m[0] + n[1] * m[1] + n[2] * m[2], -1.0, 1.0);
@@ -136,9 +134,19 @@ void Quake1Terrain::addEdge(std::int32_t top, const MapVector& p, const MapVecto
                           std::fabs(n[2] - m[2]) < 1e-6 &&
                           std::fabs(mine.dist - theirs.dist) < 0.01;
     if (coplanar) {
-        const std::int32_t r1 = root(top);
-        const std::int32_t r2 = root(other);
-        if (r1 != r2) tops_[std::size_t(r1)].parent = r2;
+        const std::int32_t r1 = root(mine.top);
+        const std::int32_t r2 = root(theirs.top);
+        if (r1 != r2) {
+            Top& from = tops_[std::size_t(r1)];
+            Top& into = tops_[std::size_t(r2)];
+            from.parent = r2;
+            into.count += from.count;
+            into.pieces += from.pieces;
+            into.lowX = std::min(into.lowX, from.lowX),
+            into.highX = std::max(into.highX, from.highX);
+            into.lowY = std::min(into.lowY, from.lowY),
+            into.highY = std::max(into.highY, from.highY);
+        }
     }
 }
 
@@ -147,27 +155,9 @@ Quake1Terrain::Measures Quake1Terrain::measures() const {
     m.range = double(highest_) - lowest_;
     // The coplanar groups: a group of several tops merges before it is cut, into no more
     // pieces than its bounds hold.
-    struct Group {
-        std::int32_t count = 0;
-        std::int64_t pieces = 0;
-        std::int32_t lowX = 0, highX = 0, lowY = 0, highY = 0;
-    };
-    std::vector<Group> groups(tops_.size());
     for (std::size_t i = 0; i < tops_.size(); ++i) {
-        std::size_t r = i;
-        while (tops_[r].parent != std::int32_t(r)) r = std::size_t(tops_[r].parent);
-        const Top& t = tops_[i];
-        Group& g = groups[r];
-        if (g.count == 0) {
-            g.lowX = t.lowX, g.highX = t.highX, g.lowY = t.lowY, g.highY = t.highY;
-        }
-        ++g.count;
-        g.pieces += t.pieces;
-        g.lowX = std::min(g.lowX, t.lowX), g.highX = std::max(g.highX, t.highX);
-        g.lowY = std::min(g.lowY, t.lowY), g.highY = std::max(g.highY, t.highY);
-    }
-    for (const Group& g : groups) {
-        if (g.count == 0) continue;
+        const Top& g = tops_[i];
+        if (g.parent != std::int32_t(i)) continue;
         m.planes += 1;
         std::int64_t pieces = g.pieces;
         if (g.count > 1) {

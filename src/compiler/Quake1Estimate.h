@@ -38,12 +38,18 @@ class Quake1Terrain {
     Measures measures() const;
 
   private:
+    // A top, or (at a group's root) its coplanar group, joined across shared edges.
     struct Top {
+        std::int32_t parent;
+        std::int32_t count;                     // the group's tops
+        std::int64_t pieces;                    // the group's tops' pieces
+        std::int32_t lowX, highX, lowY, highY;  // the group's bounds
+    };
+    // An edge whose other top has not come yet: the plane of the top that came.
+    struct PendingEdge {
+        std::int32_t top;
         std::array<double, 3> normal;  // upward, unit
         double dist;
-        std::int32_t parent;  // coplanar groups, joined across shared edges
-        std::int32_t lowX, highX, lowY, highY;
-        std::int64_t pieces;
     };
     struct Corner {
         bool highest = true;
@@ -53,10 +59,10 @@ class Quake1Terrain {
         std::size_t operator()(const std::array<std::int32_t, 4>& k) const;
     };
     std::int32_t root(std::int32_t top);
-    void addEdge(std::int32_t top, const MapVector& p, const MapVector& q);
+    void addEdge(const PendingEdge& top, const MapVector& p, const MapVector& q);
 
     std::vector<Top> tops_;
-    std::unordered_map<std::array<std::int32_t, 4>, std::int32_t, EdgeHash> pending_;  // its top
+    std::unordered_map<std::array<std::int32_t, 4>, PendingEdge, EdgeHash> pending_;
     std::unordered_map<std::uint64_t, Corner> corners_;
     Measures sums_;
     std::int32_t lowest_ = 0, highest_ = 0;
