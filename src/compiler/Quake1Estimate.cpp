@@ -188,32 +188,39 @@ constexpr std::size_t kTerms = 17;
 
 struct Quake1Estimator {
     CompilerLimit limit;
+    double margin;  // above the fit; the clipnodes' covers levels left out of it (below)
     std::array<double, kTerms> weights;
 };
 
 // Fitted (a linear program: the least largest ratio to the compiled count with none below
-// it, counts under 1,000 (clipnodes 2,000) taken as that many) on 113 sealed levels compiled
-// as BSP2: 16 to 256 cells of 32 to 128 units, full grids and simplified (--max-error 1 to
-// 120), of white noise, fractals, hills, a ridge, a pyramid, terraces, flat ground and the
-// elevation sample at 0..1024 and 0..3000; kQuake1Margin above them. The largest ratios
-// there: clipnodes 2.61, vertices 1.61, nodes 1.37, leafs 1.36, marksurfaces 1.36, faces
-// 1.34.
+// it, counts under 1,000 (clipnodes 2,000) taken as that many) on 139 sealed levels compiled
+// as BSP2: 16 to 256 cells of 24 to 128 units, full grids, simplified (--max-error 1 to 120)
+// and fitted, of white noise, fractals, hills, canyons, a ridge, a pyramid, terraces, flat
+// ground and the elevation sample at 0..1024, 0..2048 and 0..3000. The largest ratios there,
+// before the margin: clipnodes 2.75, vertices 1.61, nodes 1.37, leafs 1.36, marksurfaces 1.36,
+// faces 1.34. Fitted on four fifths and tried on the rest, the clipnodes of a level left out
+// came as low as 0.78 of the compiled count (a rough fractal and a ridge, simplified), the
+// other lumps 0.94 but on the one smooth full grid of 128 cells (0.68).
 const std::array<Quake1Estimator, 6> kQuake1Estimators = {{
     {CompilerLimit::Clipnodes,
-     {0, 0, 0, 0, 0, 0, 1908, 0, 3.628, 0, 0, 0, 4.105, 15.89, 6.145, 8.49, 86.64}},
+     1.20,
+     {0, 0, 0, 0, 0, 0, 1420, 0, 0.6561, 0, 0, 0, 9.331, 27.71, 2.764, 6.541, 38.59}},
     {CompilerLimit::Nodes,
-     {0.1643, 0, 0.146, 1.915, 0.2912, 0, 0, 0.5901, 0, 0.2586, 0.1182, 0.4184, 0, 0, 0, 0, 0}},
+     1.08,
+     {0.04392, 0, 0.145, 2.037, 0.2828, 0, 0, 0.5643, 0, 0.2549, 0.1212, 0.4243, 0, 0, 0, 0, 0}},
     {CompilerLimit::Leafs,
-     {0.007898, 0, 0.126, 0.9206, 0.3913, 0, 20.58, 0, 0, 0.129, 0.06709, 0.1252, 0, 0, 0, 0, 0}},
+     1.08,
+     {0, 0, 0.08919, 0.9713, 0.335, 0, 15.51, 0.9139, 0, 0.1332, 0.065, 0.1389, 0, 0, 0, 0, 0}},
     {CompilerLimit::Faces,
+     1.08,
      {0, 0.03, 1.232, 0.7951, 1.071, 0, 0, 7.349, 0, 0.2203, 0.1469, 0.1029, 0, 0, 0, 0, 0}},
     {CompilerLimit::Marksurfaces,
-     {0, 0, 1.085, 1.664, 0.9247, 0, 185.8, 2.373, 0, 0.2059, 0.1474, 0.6423, 0, 0, 0, 0, 0}},
+     1.08,
+     {0, 0, 1.084, 1.666, 0.9354, 0, 187.5, 2.251, 0, 0.2058, 0.1474, 0.6366, 0, 0, 0, 0, 0}},
     {CompilerLimit::Vertices,
-     {0, 0.277, 1.759, 0, 1.635, 0, 0, 0, 0, 0.1308, 0.1387, 0, 0, 0, 0, 0, 0}},
+     1.08,
+     {0, 0.2761, 1.759, 0, 1.664, 0, 0, 0, 0, 0.1208, 0.1421, 0, 0, 0, 0, 0, 0}},
 }};
-
-constexpr double kQuake1Margin = 1.05;
 
 }  // namespace
 
@@ -289,8 +296,7 @@ void estimateQuake1Tree(LimitsEstimate& estimate, const Quake1Terrain::Measures&
         double value = 0;
         for (std::size_t k = 0; k < kTerms; ++k) value += e.weights[k] * terms[k];
         estimate.tree[std::size_t(e.limit) - kFirstTreeLimit] = {
-            LimitCount::Known::Estimated,
-            static_cast<std::int64_t>(std::ceil(kQuake1Margin * value))};
+            LimitCount::Known::Estimated, static_cast<std::int64_t>(std::ceil(e.margin * value))};
     }
 }
 
