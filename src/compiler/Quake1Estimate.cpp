@@ -192,8 +192,9 @@ struct Quake1Estimator {
     std::array<double, kTerms> weights;
 };
 
-// Fitted (a linear program: the least largest ratio to the compiled count with none below
-// it, counts under 1,000 (clipnodes 2,000) taken as that many) on 139 sealed levels compiled
+// Fitted by tools/q1-tree-fit.py (a linear program: the least largest ratio to the compiled
+// count with none below it, counts under 1,000 (clipnodes 2,000) taken as that many) on the
+// 139 sealed levels of measure-q1-limits.py's set "tree", compiled
 // as BSP2: 16 to 256 cells of 24 to 128 units, full grids, simplified (--max-error 1 to 120)
 // and fitted, of white noise, fractals, hills, canyons, a ridge, a pyramid, terraces, flat
 // ground and the elevation sample at 0..1024, 0..2048 and 0..3000. The largest ratios there,
