@@ -194,14 +194,14 @@ struct Quake1Estimator {
 
 // Fitted by tools/q1-tree-fit.py (a linear program: the least largest ratio to the compiled
 // count with none below it, counts under 1,000 (clipnodes 2,000) taken as that many) on the
-// 139 sealed levels of measure-q1-limits.py's set "tree", compiled
-// as BSP2: 16 to 256 cells of 24 to 128 units, full grids, simplified (--max-error 1 to 120)
-// and fitted, of white noise, fractals, hills, canyons, a ridge, a pyramid, terraces, flat
-// ground and the elevation sample at 0..1024, 0..2048 and 0..3000. The largest ratios there,
-// before the margin: clipnodes 2.75, vertices 1.61, nodes 1.37, leafs 1.36, marksurfaces 1.36,
-// faces 1.34. Fitted on four fifths and tried on the rest, the clipnodes of a level left out
-// came as low as 0.78 of the compiled count (a rough fractal and a ridge, simplified), the
-// other lumps 0.94 but on the one smooth full grid of 128 cells (0.68).
+// 139 sealed levels of measure-q1-limits.py's set "tree", compiled as BSP2: 16 to 256 cells
+// of 24 to 128 units, full grids, simplified (--max-error 1 to 120) and fitted, of white
+// noise, fractals, hills, canyons, a ridge, a pyramid, terraces, flat ground and the
+// elevation sample at 0..1024, 0..2048 and 0..3000. The largest ratios there, before the
+// margin: clipnodes 2.75, vertices 1.61, nodes 1.37, leafs 1.36, marksurfaces 1.36, faces
+// 1.34. Fitted on four fifths and tried on the rest, the clipnodes of a level left out came
+// as low as 0.78 of the compiled count (a rough fractal and a ridge, simplified), the other
+// lumps 0.94 but on the one smooth full grid of 128 cells (0.68).
 const std::array<Quake1Estimator, 6> kQuake1Estimators = {{
     {CompilerLimit::Clipnodes,
      1.20,
