@@ -29,9 +29,9 @@ LUMPS = [("clipnodes", "Clipnodes", 2000), ("nodes", "Nodes", 1000), ("leafs", "
          ("vertexes", "Vertices", 1000)]
 # The terms in kQuake1Estimators' order, and which of them each lump is weighed over.
 TERMS = ["P", "D", "M", "G", "Z", "K", "1", "N", "Gn", "Gn2", "Gns", "Mt", "KN", "Pr2N2",
-         "PrtN2", "KrN", "KrN2"]
+         "PrtN2", "KrN", "KrN2", "U", "UrN", "UtN"]
 WORLD = ["P", "D", "M", "G", "Z", "K", "1", "N", "Gn", "Gn2", "Gns", "Mt", "Pr2N2", "PrtN2"]
-USED = {"clipnodes": ["KN", "1", "Gn", "Pr2N2", "PrtN2", "KrN", "KrN2", "P"]}
+USED = {"clipnodes": ["KN", "1", "Gn", "Pr2N2", "PrtN2", "KrN", "KrN2", "P", "U", "UrN", "UtN"]}
 
 
 def tops_of(path):
@@ -79,7 +79,7 @@ def pieces(top):
 
 def measures(path):
     tops = tops_of(path)
-    m = dict(P=len(tops), D=0, M=0, G=0, Z=0, K=0, bend=0.0)
+    m = dict(P=len(tops), D=0, M=0, G=0, Z=0, K=0, U=0.0, bend=0.0)
     parent = list(range(len(tops)))
 
     def root(i):
@@ -100,6 +100,8 @@ def measures(path):
         m["Z"] += (max(p[2] for p in t) - min(p[2] for p in t)) / 256
         for k in range(3):
             p = t[k]
+            dx, dy = abs(p[0] - t[(k + 1) % 3][0]), abs(p[1] - t[(k + 1) % 3][1])
+            m["U"] += 0 if dx == 0 or dy == 0 or dx == dy else 1 / 3
             c = corners.setdefault(p[:2], [True, True])
             for j in (1, 2):
                 q = t[(k + j) % 3]
@@ -140,7 +142,8 @@ def terms(m):
     return {"P": P, "D": m["D"], "M": m["M"], "G": m["G"], "Z": m["Z"], "K": m["K"], "1": 1,
             "N": N, "Gn": m["G"] * n, "Gn2": m["G"] * n * n, "Gns": m["G"] * n / (t + 0.1),
             "Mt": m["M"] * t, "KN": m["K"] * N, "Pr2N2": P * r * r * wide,
-            "PrtN2": P * r * t * wide, "KrN": m["K"] * r * N, "KrN2": m["K"] * r * wide}
+            "PrtN2": P * r * t * wide, "KrN": m["K"] * r * N, "KrN2": m["K"] * r * wide,
+            "U": m["U"], "UrN": m["U"] * r * N, "UtN": m["U"] * t * N}
 
 
 def fit(rows, lump, names, floor):

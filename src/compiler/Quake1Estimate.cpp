@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "compiler/FaceSubdivision.h"
 
@@ -99,6 +100,11 @@ void Quake1Terrain::addTop(const MapVector& a, const MapVector& b, const MapVect
     // The corners: one above (below) every neighbour is a peak (a pit). Each corner's
     // neighbours are the other corners of the tops around it.
     const MapVector* corners[3] = {&a, &b, &c};
+    for (int k = 0; k < 3; ++k) {
+        const std::int64_t dx = std::llabs(std::int64_t{corners[k]->x} - corners[(k + 1) % 3]->x);
+        const std::int64_t dy = std::llabs(std::int64_t{corners[k]->y} - corners[(k + 1) % 3]->y);
+        if (dx != 0 && dy != 0 && dx != dy) sums_.unaligned += 1.0 / 3;
+    }
     Corner* seen[3];
     for (int k = 0; k < 3; ++k) {
         const MapVector& v = *corners[k];
@@ -177,14 +183,16 @@ namespace {
 // The terms a lump is weighed over, with N = sqrt(P / 2) (the cells across a full square
 // grid), n = N / 64, t the mean bend (over 1.5 P edges) and r the share of the level's
 // height range one top spans (Z 256 / P over the range): P, D, M, G, Z, K, 1, N, G n, G n^2,
-// G n / (t + 0.1), M t, K N, P r^2 N^2 / 64, P r t N^2 / 64, K r N, K r N^2 / 64.
+// G n / (t + 0.1), M t, K N, P r^2 N^2 / 64, P r t N^2 / 64, K r N, K r N^2 / 64, U, U r N,
+// U t N.
 // Both trees' pieces grow faster than the tops. The drawn tree's planes reach across more
 // cells the wider the level, most on smooth ground, where neighbouring tops lie nearly in
 // one plane. A clipping hull's plane cuts the grown brushes whose heights it crosses along
 // its level line: few where the ground climbs steadily (a top spans a small share of the
 // height range), many on broken ground, more the more cells the line crosses; peaks and
-// pits stick out of their neighbours' grown brushes.
-constexpr std::size_t kTerms = 17;
+// pits stick out of their neighbours' grown brushes; and a simplified mesh's edges that run
+// along no axis nor diagonal give bevels and planes no neighbour shares.
+constexpr std::size_t kTerms = 20;
 
 struct Quake1Estimator {
     CompilerLimit limit;
@@ -198,29 +206,26 @@ struct Quake1Estimator {
 // of 24 to 128 units, full grids, simplified (--max-error 1 to 120) and fitted, of white
 // noise, fractals, hills, canyons, a ridge, a pyramid, terraces, flat ground and the
 // elevation sample at 0..1024, 0..2048 and 0..3000. The largest ratios there, before the
-// margin: clipnodes 2.75, vertices 1.61, nodes 1.37, leafs 1.36, marksurfaces 1.36, faces
+// margin: clipnodes 2.33, vertices 1.61, nodes 1.37, leafs 1.36, marksurfaces 1.36, faces
 // 1.34. Fitted on four fifths and tried on the rest, the clipnodes of a level left out came
 // as low as 0.78 of the compiled count (a rough fractal and a ridge, simplified), the other
 // lumps 0.94 but on the one smooth full grid of 128 cells (0.68).
 const std::array<Quake1Estimator, 6> kQuake1Estimators = {{
-    {CompilerLimit::Clipnodes,
-     1.20,
-     {0, 0, 0, 0, 0, 0, 1420, 0, 0.6561, 0, 0, 0, 9.331, 27.71, 2.764, 6.541, 38.59}},
-    {CompilerLimit::Nodes,
-     1.08,
-     {0.04392, 0, 0.145, 2.037, 0.2828, 0, 0, 0.5643, 0, 0.2549, 0.1212, 0.4243, 0, 0, 0, 0, 0}},
-    {CompilerLimit::Leafs,
-     1.08,
-     {0, 0, 0.08919, 0.9713, 0.335, 0, 15.51, 0.9139, 0, 0.1332, 0.065, 0.1389, 0, 0, 0, 0, 0}},
-    {CompilerLimit::Faces,
-     1.08,
-     {0, 0.03, 1.232, 0.7951, 1.071, 0, 0, 7.349, 0, 0.2203, 0.1469, 0.1029, 0, 0, 0, 0, 0}},
-    {CompilerLimit::Marksurfaces,
-     1.08,
-     {0, 0, 1.084, 1.666, 0.9354, 0, 187.5, 2.251, 0, 0.2058, 0.1474, 0.6366, 0, 0, 0, 0, 0}},
-    {CompilerLimit::Vertices,
-     1.08,
-     {0, 0.2761, 1.759, 0, 1.664, 0, 0, 0, 0, 0.1208, 0.1421, 0, 0, 0, 0, 0, 0}},
+    {CompilerLimit::Clipnodes, 1.20, {1.057, 0,     0,     0,     0,      0,     447.7,
+                                      0,     1.886, 0,     0,     0,      5.865, 10.51,
+                                      0,     16.48, 62.75, 3.489, 0.1349, 1.884}},
+    {CompilerLimit::Nodes, 1.08, {0.04392, 0,      0.145, 2.037, 0.2828, 0, 0, 0.5643, 0, 0.2549,
+                                  0.1212,  0.4243, 0,     0,     0,      0, 0, 0,      0, 0}},
+    {CompilerLimit::Leafs, 1.08, {0,      0, 0.08919, 0.9713, 0.335,  0, 15.51,
+                                  0.9139, 0, 0.1332,  0.065,  0.1389, 0, 0,
+                                  0,      0, 0,       0,      0,      0}},
+    {CompilerLimit::Faces, 1.08, {0,      0.03,   1.232, 0.7951, 1.071, 0, 0, 7.349, 0, 0.2203,
+                                  0.1469, 0.1029, 0,     0,      0,     0, 0, 0,     0, 0}},
+    {CompilerLimit::Marksurfaces, 1.08, {0,     0, 1.084,  1.666,  0.9354, 0, 187.5,
+                                         2.251, 0, 0.2058, 0.1474, 0.6366, 0, 0,
+                                         0,     0, 0,      0,      0,      0}},
+    {CompilerLimit::Vertices, 1.08, {0,      0.2761, 1.759, 0, 1.664, 0, 0, 0, 0, 0.1208,
+                                     0.1421, 0,      0,     0, 0,     0, 0, 0, 0, 0}},
 }};
 
 }  // namespace
@@ -292,7 +297,10 @@ void estimateQuake1Tree(LimitsEstimate& estimate, const Quake1Terrain::Measures&
                                               m.tops * r * r * wide,
                                               m.tops * r * t * wide,
                                               m.extremes * r * cells,
-                                              m.extremes * r * wide};
+                                              m.extremes * r * wide,
+                                              m.unaligned,
+                                              m.unaligned * r * cells,
+                                              m.unaligned * t * cells};
     for (const Quake1Estimator& e : kQuake1Estimators) {
         double value = 0;
         for (std::size_t k = 0; k < kTerms; ++k) value += e.weights[k] * terms[k];

@@ -34,6 +34,7 @@ class Quake1Terrain {
         double bend = 0;          // the angles in radians between neighbouring tops
         double extremes = 0;      // K: corners above or below every neighbour
         double range = 0;         // the tops' heights from the lowest to the highest
+        double unaligned = 0;     // U: the tops' edges along neither X, Y nor a diagonal, over 3
     };
     Measures measures() const;
 

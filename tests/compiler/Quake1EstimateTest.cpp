@@ -29,7 +29,7 @@ TEST(Quake1TopPieces, CountsTheStripsATopIsCutInto) {
 
 // Two tops of one plane merge into one group, cut into the pieces of their bounds; the bend
 // is the angle between neighbouring tops; a corner above or below all its neighbours is an
-// extreme.
+// extreme; an edge along neither axis nor a diagonal is counted a third of a top.
 TEST(Quake1Terrain, MeasuresPlanesBendsAndExtremes) {
     Quake1Terrain plane;
     plane.addTop({0, 0, 0}, {640, 0, 0}, {0, 640, 0});
@@ -41,6 +41,7 @@ TEST(Quake1Terrain, MeasuresPlanesBendsAndExtremes) {
     EXPECT_GT(flat.pieces, flat.mergedPieces);
     EXPECT_EQ(flat.bend, 0);
     EXPECT_EQ(flat.extremes, 0);
+    EXPECT_EQ(flat.unaligned, 0);  // edges along X, Y and the diagonal
 
     // Along the diagonal, both halves rise 45 degrees toward it.
     const double angle = std::acos(-1.0 / 3.0);  // between (-1, -1, 1) and (1, 1, 1)
@@ -51,6 +52,11 @@ TEST(Quake1Terrain, MeasuresPlanesBendsAndExtremes) {
     EXPECT_EQ(up.planes, 2);
     EXPECT_NEAR(up.bend, angle, 1e-12);
     EXPECT_EQ(up.extremes, 2);  // the low corners, each below both of its neighbours
+
+    // A simplified mesh's long edge, 128 across and 64 up the grid, follows no axis.
+    Quake1Terrain skew;
+    skew.addTop({0, 0, 0}, {128, 64, 8}, {0, 64, 0});
+    EXPECT_NEAR(skew.measures().unaligned, 1.0 / 3, 1e-12);
 }
 
 }  // namespace
