@@ -208,8 +208,8 @@ struct Quake1Estimator {
 // elevation sample at 0..1024, 0..2048 and 0..3000. The largest ratios there, before the
 // margin: clipnodes 2.33, vertices 1.61, nodes 1.37, leafs 1.36, marksurfaces 1.36, faces
 // 1.34. Fitted on four fifths and tried on the rest, the clipnodes of a level left out came
-// as low as 0.78 of the compiled count (a rough fractal and a ridge, simplified), the other
-// lumps 0.94 but on the one smooth full grid of 128 cells (0.68).
+// as low as 0.80 of the compiled count (a rough fractal, simplified; 1.01 at the 5th
+// percentile), the other lumps 0.94 but on the one smooth full grid of 128 cells (0.68).
 const std::array<Quake1Estimator, 6> kQuake1Estimators = {{
     {CompilerLimit::Clipnodes, 1.20, {1.057, 0,     0,     0,     0,      0,     447.7,
                                       0,     1.886, 0,     0,     0,      5.865, 10.51,
