@@ -264,12 +264,10 @@ TEST_F(WrittenLevelTest, StartsHaveRoomAndLookIntoTheLevel) {
          nullptr},
         {noise64, "--fields-x 64 --fields-y 64 --units-x 48 --units-y 48 --max-error 8", nullptr},
         {noise64, "--game quake1 --wad q.wad --fields-x 64 --fields-y 64 --max-error 16", nullptr},
-        // Too small: 384 units across; too rough: white noise a kilometre high, simplified
-        // as far as Quake 1's clipnodes once made --fit go.
+        // Too small: 384 units across; too rough: white noise a kilometre high.
         {MORVANE_SAMPLE_IMAGE, "--fields-x 6 --fields-y 6", kSmall},
         {noise32,
-         "--game quake1 --wad q.wad --fields-x 32 --fields-y 32 --z-low 0 --z-high 1024 "
-         "--max-error 225.5",
+         "--game quake1 --wad q.wad --fields-x 32 --fields-y 32 --z-low 0 --z-high 1024 --fit",
          kRough},
     };
     for (const auto& c : cases) {
