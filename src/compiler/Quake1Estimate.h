@@ -19,8 +19,9 @@ namespace morvane {
 // the top it holds.
 std::int64_t quake1TopPieces(const MapVector& a, const MapVector& b, const MapVector& c);
 
-// The measures of a level's tops that its tree follows. A pending edge or corner is kept
-// until its last top comes, so memory follows the tops' front (and the corners).
+// The measures of a level's tops that its tree follows, in one pass over them. An edge's
+// plane is kept until its second top comes (the tops' front); every corner is kept for the
+// peaks and pits, and every top (32 bytes) for the coplanar groups.
 class Quake1Terrain {
   public:
     void addTop(const MapVector& a, const MapVector& b, const MapVector& c);
@@ -60,7 +61,7 @@ class Quake1Terrain {
         std::size_t operator()(const std::array<std::int32_t, 4>& k) const;
     };
     std::int32_t root(std::int32_t top);
-    void addEdge(const PendingEdge& top, const MapVector& p, const MapVector& q);
+    void addEdge(const PendingEdge& mine, const MapVector& p, const MapVector& q);
 
     std::vector<Top> tops_;
     std::unordered_map<std::array<std::int32_t, 4>, PendingEdge, EdgeHash> pending_;
