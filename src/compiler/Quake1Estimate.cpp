@@ -202,7 +202,7 @@ struct Quake1Estimator {
 
 // Fitted by tools/q1-tree-fit.py (a linear program: the least largest ratio to the compiled
 // count with none below it, counts under 1,000 (clipnodes 2,000) taken as that many) on the
-// 139 sealed levels of measure-q1-limits.py's set "tree", compiled as BSP2: 16 to 256 cells
+// 151 sealed levels of measure-q1-limits.py's set "tree", compiled as BSP2: 2 to 256 cells
 // of 24 to 128 units, full grids, simplified (--max-error 1 to 120) and fitted, of white
 // noise, fractals, hills, canyons, a ridge, a pyramid, terraces, flat ground and the
 // elevation sample at 0..1024, 0..2048 and 0..3000. The largest ratios there, before the
@@ -214,8 +214,8 @@ const std::array<Quake1Estimator, 6> kQuake1Estimators = {{
     {CompilerLimit::Clipnodes, 1.20, {1.057, 0,     0,     0,     0,      0,     447.7,
                                       0,     1.886, 0,     0,     0,      5.865, 10.51,
                                       0,     16.48, 62.75, 3.489, 0.1349, 1.884}},
-    {CompilerLimit::Nodes, 1.08, {0.04392, 0,      0.145, 2.037, 0.2828, 0, 0, 0.5643, 0, 0.2549,
-                                  0.1212,  0.4243, 0,     0,     0,      0, 0, 0,      0, 0}},
+    {CompilerLimit::Nodes, 1.08, {0.04969, 0,      0.1451, 2.041, 0.2802, 0, 8.714, 0, 0, 0.2553,
+                                  0.1205,  0.4171, 0,      0,     0,      0, 0,     0, 0, 0}},
     {CompilerLimit::Leafs, 1.08, {0,      0, 0.08919, 0.9713, 0.335,  0, 15.51,
                                   0.9139, 0, 0.1332,  0.065,  0.1389, 0, 0,
                                   0,      0, 0,       0,      0,      0}},
@@ -224,8 +224,8 @@ const std::array<Quake1Estimator, 6> kQuake1Estimators = {{
     {CompilerLimit::Marksurfaces, 1.08, {0,     0, 1.084,  1.666,  0.9354, 0, 187.5,
                                          2.251, 0, 0.2058, 0.1474, 0.6366, 0, 0,
                                          0,     0, 0,      0,      0,      0}},
-    {CompilerLimit::Vertices, 1.08, {0,      0.2761, 1.759, 0, 1.664, 0, 0, 0, 0, 0.1208,
-                                     0.1421, 0,      0,     0, 0,     0, 0, 0, 0, 0}},
+    {CompilerLimit::Vertices, 1.08, {0,      0.2724, 1.759, 0, 1.664, 0, 6.683, 0, 0, 0.1199,
+                                     0.1428, 0,      0,     0, 0,     0, 0,     0, 0, 0}},
 }};
 
 }  // namespace
