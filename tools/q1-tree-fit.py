@@ -29,8 +29,9 @@ LUMPS = [("clipnodes", "Clipnodes", 2000), ("nodes", "Nodes", 1000), ("leafs", "
          ("vertexes", "Vertices", 1000)]
 # The terms in kQuake1Estimators' order, and which of them each lump is weighed over.
 TERMS = ["P", "D", "M", "G", "Z", "K", "1", "N", "Gn", "Gn2", "Gns", "Mt", "KN", "Pr2N2",
-         "PrtN2", "KrN", "KrN2", "U", "UrN", "UtN"]
-WORLD = ["P", "D", "M", "G", "Z", "K", "1", "N", "Gn", "Gn2", "Gns", "Mt", "Pr2N2", "PrtN2"]
+         "PrtN2", "KrN", "KrN2", "U", "UrN", "UtN", "BZ", "BXY"]
+WORLD = ["P", "D", "M", "G", "Z", "K", "1", "N", "Gn", "Gn2", "Gns", "Mt", "Pr2N2", "PrtN2", "BZ",
+         "BXY"]
 USED = {"clipnodes": ["KN", "1", "Gn", "Pr2N2", "PrtN2", "KrN", "KrN2", "P", "U", "UrN", "UtN"]}
 
 
@@ -79,7 +80,7 @@ def pieces(top):
 
 def measures(path):
     tops = tops_of(path)
-    m = dict(P=len(tops), D=0, M=0, G=0, Z=0, K=0, U=0.0, bend=0.0)
+    m = dict(P=len(tops), D=0, M=0, G=0, Z=0, K=0, U=0.0, BZ=0, BXY=0, bend=0.0)
     parent = list(range(len(tops)))
 
     def root(i):
@@ -98,6 +99,10 @@ def measures(path):
         planes.append((n, sum(n[k] * t[0][k] for k in range(3))))
         m["D"] += pieces(t)
         m["Z"] += (max(p[2] for p in t) - min(p[2] for p in t)) / 256
+        # the 1,024-unit block borders the top crosses, in height and across
+        for axis, key in ((2, "BZ"), (0, "BXY"), (1, "BXY")):
+            values = [p[axis] for p in t]
+            m[key] += math.floor(max(values) / 1024) - math.floor(min(values) / 1024)
         for k in range(3):
             p = t[k]
             dx, dy = abs(p[0] - t[(k + 1) % 3][0]), abs(p[1] - t[(k + 1) % 3][1])
@@ -143,7 +148,8 @@ def terms(m):
             "N": N, "Gn": m["G"] * n, "Gn2": m["G"] * n * n, "Gns": m["G"] * n / (t + 0.1),
             "Mt": m["M"] * t, "KN": m["K"] * N, "Pr2N2": P * r * r * wide,
             "PrtN2": P * r * t * wide, "KrN": m["K"] * r * N, "KrN2": m["K"] * r * wide,
-            "U": m["U"], "UrN": m["U"] * r * N, "UtN": m["U"] * t * N}
+            "U": m["U"], "UrN": m["U"] * r * N, "UtN": m["U"] * t * N, "BZ": m["BZ"],
+            "BXY": m["BXY"]}
 
 
 def fit(rows, lump, names, floor):

@@ -97,6 +97,12 @@ void Quake1Terrain::addTop(const MapVector& a, const MapVector& b, const MapVect
     sums_.tops += 1;
     sums_.pieces += double(top.pieces);
     sums_.climb += (double(high) - low) / 256;
+    // The borders of the 1,024-unit nodes the tree mid-splits large nodes into.
+    auto borders = [](std::int32_t from, std::int32_t to) {
+        return std::floor(double(to) / 1024) - std::floor(double(from) / 1024);
+    };
+    sums_.heightBorders += borders(low, high);
+    sums_.borders += borders(top.lowX, top.highX) + borders(top.lowY, top.highY);
     // The corners: one above (below) every neighbour is a peak (a pit). Each corner's
     // neighbours are the other corners of the tops around it.
     const MapVector* corners[3] = {&a, &b, &c};
@@ -184,15 +190,16 @@ namespace {
 // grid), n = N / 64, t the mean bend (over 1.5 P edges) and r the share of the level's
 // height range one top spans (Z 256 / P over the range): P, D, M, G, Z, K, 1, N, G n, G n^2,
 // G n / (t + 0.1), M t, K N, P r^2 N^2 / 64, P r t N^2 / 64, K r N, K r N^2 / 64, U, U r N,
-// U t N.
-// Both trees' pieces grow faster than the tops. The drawn tree's planes reach across more
-// cells the wider the level, most on smooth ground, where neighbouring tops lie nearly in
-// one plane. A clipping hull's plane cuts the grown brushes whose heights it crosses along
-// its level line: few where the ground climbs steadily (a top spans a small share of the
-// height range), many on broken ground, more the more cells the line crosses; peaks and
-// pits stick out of their neighbours' grown brushes; and a simplified mesh's edges that run
-// along no axis nor diagonal give bevels and planes no neighbour shares.
-constexpr std::size_t kTerms = 20;
+// U t N, and the multiples of 1,024 the tops cross in height and across.
+// Both trees' pieces grow faster than the tops. A node wider than 1,024 units is split on an
+// axial plane near its middle, which cuts the tops across it. The drawn tree's planes reach
+// across more cells the wider the level, most on smooth ground, where neighbouring tops lie
+// nearly in one plane. A clipping hull's plane cuts the grown brushes whose heights it
+// crosses along its level line: few where the ground climbs steadily (a top spans a small
+// share of the height range), many on broken ground, more the more cells the line crosses;
+// peaks and pits stick out of their neighbours' grown brushes; and a simplified mesh's edges
+// that run along no axis nor diagonal give bevels and planes no neighbour shares.
+constexpr std::size_t kTerms = 22;
 
 struct Quake1Estimator {
     CompilerLimit limit;
@@ -206,26 +213,28 @@ struct Quake1Estimator {
 // of 24 to 128 units, full grids, simplified (--max-error 1 to 120) and fitted, of white
 // noise, fractals, hills, canyons, a ridge, a pyramid, terraces, flat ground and the
 // elevation sample at 0..1024, 0..2048 and 0..3000. The largest ratios there, before the
-// margin: clipnodes 2.33, vertices 1.61, nodes 1.37, leafs 1.36, marksurfaces 1.36, faces
-// 1.34. Fitted on four fifths and tried on the rest, the clipnodes of a level left out came
+// margin: clipnodes 2.33, vertices 1.52, leafs 1.36, nodes 1.36, faces 1.34, marksurfaces
+// 1.33. Fitted on four fifths and tried on the rest, the clipnodes of a level left out came
 // as low as 0.80 of the compiled count (a rough fractal, simplified; 1.01 at the 5th
 // percentile), the other lumps 0.94 but on the one smooth full grid of 128 cells (0.68).
 const std::array<Quake1Estimator, 6> kQuake1Estimators = {{
-    {CompilerLimit::Clipnodes, 1.20, {1.057, 0,     0,     0,     0,      0,     447.7,
-                                      0,     1.886, 0,     0,     0,      5.865, 10.51,
-                                      0,     16.48, 62.75, 3.489, 0.1349, 1.884}},
-    {CompilerLimit::Nodes, 1.08, {0.04969, 0,      0.1451, 2.041, 0.2802, 0, 8.714, 0, 0, 0.2553,
-                                  0.1205,  0.4171, 0,      0,     0,      0, 0,     0, 0, 0}},
-    {CompilerLimit::Leafs, 1.08, {0,      0, 0.08919, 0.9713, 0.335,  0, 15.51,
-                                  0.9139, 0, 0.1332,  0.065,  0.1389, 0, 0,
-                                  0,      0, 0,       0,      0,      0}},
-    {CompilerLimit::Faces, 1.08, {0,      0.03,   1.232, 0.7951, 1.071, 0, 0, 7.349, 0, 0.2203,
-                                  0.1469, 0.1029, 0,     0,      0,     0, 0, 0,     0, 0}},
-    {CompilerLimit::Marksurfaces, 1.08, {0,     0, 1.084,  1.666,  0.9354, 0, 187.5,
-                                         2.251, 0, 0.2058, 0.1474, 0.6366, 0, 0,
-                                         0,     0, 0,      0,      0,      0}},
-    {CompilerLimit::Vertices, 1.08, {0,      0.2724, 1.759, 0, 1.664, 0, 6.683, 0, 0, 0.1199,
-                                     0.1428, 0,      0,     0, 0,     0, 0,     0, 0, 0}},
+    {CompilerLimit::Clipnodes, 1.20, {1.057, 0,     0,      0,     0,     0,     447.7, 0,
+                                      1.886, 0,     0,      0,     5.865, 10.51, 0,     16.48,
+                                      62.75, 3.489, 0.1349, 1.884, 0,     0}},
+    {CompilerLimit::Nodes, 1.08, {0.02869, 0, 0, 2.073, 0.1623, 0, 0, 2.777, 0, 0.2706, 0.1214,
+                                  0.4534,  0, 0, 0,     0,      0, 0, 0,     0, 0.1033, 0.4912}},
+    {CompilerLimit::Leafs, 1.08, {0, 0,      0.08853, 0.9666, 0.3336, 0,       0.3765, 1.526,
+                                  0, 0.1336, 0.065,   0.1418, 0,      0,       0,      0,
+                                  0, 0,      0,       0,      0,      0.009889}},
+    {CompilerLimit::Faces, 1.08, {0, 0.1577, 0.8642, 0.9391, 0.3371, 0,       2.332, 3.338,
+                                  0, 0.2319, 0.1431, 0.6545, 0,      0.01078, 0,     0,
+                                  0, 0,      0,      0,      2.647,  0.6776}},
+    {CompilerLimit::Marksurfaces, 1.08, {0, 0,      0.8858, 1.746,  0.1085, 0,     234.5, 0.4838,
+                                         0, 0.2264, 0.142,  0.9658, 0,      0,     0,     0,
+                                         0, 0,      0,      0,      2.228,  0.9863}},
+    {CompilerLimit::Vertices, 1.08, {0, 0.2616, 1.793,   0, 0.9864, 0.05536, 6.803,  0,
+                                     0, 0.2542, 0.09641, 0, 0,      0,       0.0252, 0,
+                                     0, 0,      0,       0, 2.676,  0}},
 }};
 
 }  // namespace
@@ -300,7 +309,9 @@ void estimateQuake1Tree(LimitsEstimate& estimate, const Quake1Terrain::Measures&
                                               m.extremes * r * wide,
                                               m.unaligned,
                                               m.unaligned * r * cells,
-                                              m.unaligned * t * cells};
+                                              m.unaligned * t * cells,
+                                              m.heightBorders,
+                                              m.borders};
     for (const Quake1Estimator& e : kQuake1Estimators) {
         double value = 0;
         for (std::size_t k = 0; k < kTerms; ++k) value += e.weights[k] * terms[k];

@@ -27,15 +27,17 @@ class Quake1Terrain {
     void addTop(const MapVector& a, const MapVector& b, const MapVector& c);
 
     struct Measures {
-        double tops = 0;          // P
-        double pieces = 0;        // D: the tops' subdivision pieces (quake1TopPieces)
-        double mergedPieces = 0;  // M: the same with coplanar neighbours merged first
-        double planes = 0;        // G: the groups of coplanar neighbouring tops
-        double climb = 0;         // Z: the tops' heights across, in 256 units
-        double bend = 0;          // the angles in radians between neighbouring tops
-        double extremes = 0;      // K: corners above or below every neighbour
-        double range = 0;         // the tops' heights from the lowest to the highest
-        double unaligned = 0;     // U: the tops' edges along neither X, Y nor a diagonal, over 3
+        double tops = 0;           // P
+        double pieces = 0;         // D: the tops' subdivision pieces (quake1TopPieces)
+        double mergedPieces = 0;   // M: the same with coplanar neighbours merged first
+        double planes = 0;         // G: the groups of coplanar neighbouring tops
+        double climb = 0;          // Z: the tops' heights across, in 256 units
+        double bend = 0;           // the angles in radians between neighbouring tops
+        double extremes = 0;       // K: corners above or below every neighbour
+        double range = 0;          // the tops' heights from the lowest to the highest
+        double unaligned = 0;      // U: the tops' edges along neither X, Y nor a diagonal, over 3
+        double heightBorders = 0;  // the multiples of 1,024 in height the tops cross
+        double borders = 0;        // those along X and Y
     };
     Measures measures() const;
 

@@ -57,6 +57,13 @@ TEST(Quake1Terrain, MeasuresPlanesBendsAndExtremes) {
     Quake1Terrain skew;
     skew.addTop({0, 0, 0}, {128, 64, 8}, {0, 64, 0});
     EXPECT_NEAR(skew.measures().unaligned, 1.0 / 3, 1e-12);
+
+    // The multiples of 1,024 a top crosses, where the tree mid-splits large nodes: across
+    // x = 1024, and z = 0 and 1024 (below zero too).
+    Quake1Terrain tall;
+    tall.addTop({1000, 0, -10}, {1100, 0, 1030}, {1000, 100, 0});
+    EXPECT_EQ(tall.measures().borders, 1);
+    EXPECT_EQ(tall.measures().heightBorders, 2);
 }
 
 }  // namespace
