@@ -103,14 +103,15 @@ void Quake1Terrain::addTop(const MapVector& a, const MapVector& b, const MapVect
     };
     sums_.heightBorders += borders(low, high);
     sums_.borders += borders(top.lowX, top.highX) + borders(top.lowY, top.highY);
-    // The corners: one above (below) every neighbour is a peak (a pit). Each corner's
-    // neighbours are the other corners of the tops around it.
+    // Edges along neither axis nor a diagonal, as a simplified mesh has.
     const MapVector* corners[3] = {&a, &b, &c};
     for (int k = 0; k < 3; ++k) {
         const std::int64_t dx = std::llabs(std::int64_t{corners[k]->x} - corners[(k + 1) % 3]->x);
         const std::int64_t dy = std::llabs(std::int64_t{corners[k]->y} - corners[(k + 1) % 3]->y);
         if (dx != 0 && dy != 0 && dx != dy) sums_.unaligned += 1.0 / 3;
     }
+    // The corners: one above (below) every neighbour is a peak (a pit). Each corner's
+    // neighbours are the other corners of the tops around it.
     Corner* seen[3];
     for (int k = 0; k < 3; ++k) {
         const MapVector& v = *corners[k];
