@@ -155,9 +155,9 @@ void Quake1Terrain::addEdge(const PendingEdge& mine, const MapVector& p, const M
             from.parent = r2;
             into.count += from.count;
             into.pieces += from.pieces;
-            into.lowX = std::min(into.lowX, from.lowX),
+            into.lowX = std::min(into.lowX, from.lowX);
             into.highX = std::max(into.highX, from.highX);
-            into.lowY = std::min(into.lowY, from.lowY),
+            into.lowY = std::min(into.lowY, from.lowY);
             into.highY = std::max(into.highY, from.highY);
         }
     }
