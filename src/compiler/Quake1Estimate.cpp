@@ -210,32 +210,33 @@ struct Quake1Estimator {
 
 // Fitted by tools/q1-tree-fit.py (a linear program: the least largest ratio to the compiled
 // count with none below it, counts under 1,000 (clipnodes 2,000) taken as that many) on the
-// 151 sealed levels of measure-q1-limits.py's set "tree", compiled as BSP2: 2 to 256 cells
+// 167 sealed levels of measure-q1-limits.py's set "tree", compiled as BSP2: 2 to 256 cells
 // of 24 to 128 units, full grids, simplified (--max-error 1 to 120) and fitted, of white
 // noise, fractals, hills, canyons, a ridge, a pyramid, terraces, flat ground and the
 // elevation sample at 0..1024, 0..2048 and 0..3000. The largest ratios there, before the
-// margin: clipnodes 2.33, vertices 1.52, leafs 1.36, nodes 1.36, faces 1.34, marksurfaces
-// 1.33. Fitted on four fifths and tried on the rest, the clipnodes of a level left out came
-// as low as 0.80 of the compiled count (a rough fractal, simplified; 1.01 at the 5th
-// percentile), the other lumps 0.94 but on the one smooth full grid of 128 cells (0.68).
+// margin: clipnodes 2.34, vertices 1.60, leafs 1.49, nodes 1.46, faces 1.43, marksurfaces
+// 1.39. Fitted on four fifths of 139 of them and tried on the rest, the clipnodes of a level
+// left out came as low as 0.80 of the compiled count (a rough fractal, simplified; 1.01 at
+// the 5th percentile), the other lumps 0.94 but on the one smooth full grid of 128 cells
+// (0.68); the last 16 levels, tried before they were added, came to at least 1.04 (the
+// clipnodes) and 1.00 (the vertices of the sample at 0..3000, fitted).
 const std::array<Quake1Estimator, 6> kQuake1Estimators = {{
-    {CompilerLimit::Clipnodes, 1.20, {1.057, 0,     0,      0,     0,     0,     447.7, 0,
-                                      1.886, 0,     0,      0,     5.865, 10.51, 0,     16.48,
-                                      62.75, 3.489, 0.1349, 1.884, 0,     0}},
-    {CompilerLimit::Nodes, 1.08, {0.02869, 0, 0, 2.073, 0.1623, 0, 0, 2.777, 0, 0.2706, 0.1214,
-                                  0.4534,  0, 0, 0,     0,      0, 0, 0,     0, 0.1033, 0.4912}},
-    {CompilerLimit::Leafs, 1.08, {0, 0,      0.08853, 0.9666, 0.3336, 0,       0.3765, 1.526,
-                                  0, 0.1336, 0.065,   0.1418, 0,      0,       0,      0,
-                                  0, 0,      0,       0,      0,      0.009889}},
-    {CompilerLimit::Faces, 1.08, {0, 0.1577, 0.8642, 0.9391, 0.3371, 0,       2.332, 3.338,
-                                  0, 0.2319, 0.1431, 0.6545, 0,      0.01078, 0,     0,
-                                  0, 0,      0,      0,      2.647,  0.6776}},
-    {CompilerLimit::Marksurfaces, 1.08, {0, 0,      0.8858, 1.746,  0.1085, 0,     234.5, 0.4838,
-                                         0, 0.2264, 0.142,  0.9658, 0,      0,     0,     0,
-                                         0, 0,      0,      0,      2.228,  0.9863}},
-    {CompilerLimit::Vertices, 1.08, {0, 0.2616, 1.793,   0, 0.9864, 0.05536, 6.803,  0,
-                                     0, 0.2542, 0.09641, 0, 0,      0,       0.0252, 0,
-                                     0, 0,      0,       0, 2.676,  0}},
+    {CompilerLimit::Clipnodes, 1.20, {1.352, 0,     0,      0,     0,     0,     457.6,  0,
+                                      2.022, 0,     0,      0,     4.659, 5.274, 0.2394, 17.51,
+                                      82.39, 6.889, 0.1501, 1.786, 0,     0}},
+    {CompilerLimit::Nodes, 1.08, {0, 0,      0.1796,  1.976,  0.3281, 0.8713,  27.81, 0,
+                                  0, 0.3763, 0.08462, 0.4673, 0,      0.07051, 0,     0,
+                                  0, 0,      0,       0,      0,      0}},
+    {CompilerLimit::Leafs, 1.08, {0, 0,      0.1497,  0.8824, 0.422, 0.9767,  99.88, 0,
+                                  0, 0.2322, 0.03268, 0,      0,     0.04064, 0,     0,
+                                  0, 0,      0,       0,      0,     0}},
+    {CompilerLimit::Faces, 1.08, {0, 0, 1.06,    1.1, 0.7485, 0, 259.9, 0, 0, 0.3609, 0.09414,
+                                  0, 0, 0.06306, 0,   0,      0, 0,     0, 0, 2.283,  0}},
+    {CompilerLimit::Marksurfaces, 1.08, {0, 0,      1.047,   1.822,  0.4449, 1.994, 315.8, 0,
+                                         0, 0.3244, 0.09746, 0.3202, 0,      0,     0,     0,
+                                         0, 0,      0,       0,      2.714,  0}},
+    {CompilerLimit::Vertices, 1.08, {0, 0, 1.98,   0, 0.7404, 1.994, 180.4, 0, 0, 0.3439, 0.07373,
+                                     0, 0, 0.0784, 0, 0,      0,     0,     0, 0, 4.506,  0}},
 }};
 
 }  // namespace

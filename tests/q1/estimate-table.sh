@@ -28,7 +28,7 @@ fi
 
 # The most an estimate may stand above the compiled count, by lump (bspinfo's names); a
 # count below FLOOR is held to FLOOR (so small a lump is far from any limit).
-declare -A BAND=([faces]=1.55 [vertexes]=1.7 [nodes]=1.6 [leafs]=1.6 [marksurfaces]=1.55
+declare -A BAND=([faces]=1.6 [vertexes]=1.8 [nodes]=1.7 [leafs]=1.7 [marksurfaces]=1.6
                  [clipnodes]=2.9)
 declare -A FLOOR=([faces]=1000 [vertexes]=1000 [nodes]=1000 [leafs]=1000 [marksurfaces]=1000
                   [clipnodes]=2000)
