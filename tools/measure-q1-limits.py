@@ -13,7 +13,8 @@ and records that verdict. One JSON object per case goes to OUT/results.jsonl (re
 Usage: measure-q1-limits.py BUILD ERICW OUT [--jobs N] [--list] [--refresh] [SET|CASE...]
   BUILD  a morvane build folder (src/cli/morvane-cli, tools/make-heightfield, tools/make-wad)
   ERICW  a folder holding the built compiler's qbsp/ and bspinfo/ (BUILD/ericw-tools-build/bin, where q1.build-compiler builds it)
-  SET    table (the default), full
+  SET    table (the default), full, tree (q1-tree-fit.py's levels; demZ-... is the elevation
+         sample, tests/data/dem-jacksboro-256.tga)
   --refresh  recompute the map's measures (tops' pieces and bend) of the recorded cases from
              their kept maps (OUT/cases/NAME.map) and rewrite the results
 """
@@ -69,7 +70,87 @@ def full_cases():
             for c in [44, 48]] + ["sample-64-64-1024-full", "fractal1-56-48-1024-full"]
 
 
-CASE_SETS = {"table": table_cases, "full": full_cases}
+def tree_cases():
+    # The levels q1-tree-fit.py fits the tree estimate's weights on.
+    return [
+        "canyon1-48-64-512-full", "canyon1-96-40-1024-e8", "canyon2-64-64-768-e4",
+        "dem1024-100-40-1024-e24", "dem1024-128-48-1024-e16", "dem1024-128-48-1024-e2",
+        "dem1024-128-48-1024-e32", "dem1024-128-48-1024-e64", "dem1024-128-48-1024-e8",
+        "dem1024-128-48-1024-full", "dem1024-16-64-1024-full", "dem1024-160-32-1024-e40",
+        "dem1024-200-24-1024-e100", "dem1024-24-64-1024-full", "dem1024-256-32-1024-e32",
+        "dem1024-256-32-1024-e64", "dem1024-256-32-1024-e8", "dem1024-32-128-1024-full",
+        "dem1024-32-64-1024-full", "dem1024-4-64-1024-full", "dem1024-40-96-1024-full",
+        "dem1024-48-48-1024-e6", "dem1024-64-32-1024-e4", "dem1024-64-64-1024-e1",
+        "dem1024-64-64-1024-e16", "dem1024-64-64-1024-e2", "dem1024-64-64-1024-e32",
+        "dem1024-64-64-1024-e4", "dem1024-64-64-1024-e64", "dem1024-64-64-1024-e8",
+        "dem1024-64-64-1024-fit", "dem1024-64-64-1024-full", "dem1024-8-64-1024-full",
+        "dem1024-96-40-1024-e12", "dem2048-48-64-2048-full", "dem2048-64-56-2048-e20",
+        "dem2048-80-48-2048-e12", "dem3000-100-40-3000-e48", "dem3000-128-40-3000-fit",
+        "dem3000-128-48-3000-e16", "dem3000-16-64-3000-full", "dem3000-256-32-3000-e64",
+        "dem3000-32-64-3000-full", "dem3000-48-64-3000-full", "dem3000-64-64-3000-e120",
+        "dem3000-64-64-3000-e2", "dem3000-64-64-3000-e32", "dem3000-64-64-3000-e8",
+        "dem3000-64-64-3000-fit", "dem3000-64-64-3000-full", "dem3000-8-64-3000-full",
+        "flat-16-64-512-full", "flat-32-64-512-full", "flat-4-64-512-full",
+        "fractal1-128-48-512-e2", "fractal1-128-48-512-e32", "fractal1-128-48-512-e8",
+        "fractal1-128-48-512-fit", "fractal1-128-48-512-full", "fractal1-16-64-512-full",
+        "fractal1-256-32-512-e16", "fractal1-32-64-512-full", "fractal1-64-64-512-e1",
+        "fractal1-64-64-512-e16", "fractal1-64-64-512-e2", "fractal1-64-64-512-e32",
+        "fractal1-64-64-512-e4", "fractal1-64-64-512-e64", "fractal1-64-64-512-e8",
+        "fractal1-64-64-512-full", "fractal2-100-48-1024-fit", "fractal2-128-32-768-e12",
+        "fractal2-48-64-512-full", "fractal3-80-48-1024-e3", "fractal4-100-40-512-e6",
+        "fractal4-128-48-1024-fit", "fractal4-64-64-768-e2", "hills-100-40-768-e3",
+        "hills-128-48-512-e4", "hills-16-64-512-full", "hills-24-64-512-full",
+        "hills-32-64-512-full", "hills-48-64-768-full", "hills-64-64-512-e1",
+        "hills-64-64-512-e16", "hills-64-64-512-e2", "hills-64-64-512-e32",
+        "hills-64-64-512-e4", "hills-64-64-512-e64", "hills-64-64-512-e8",
+        "hills-64-64-512-full", "hills-8-64-512-full", "noise11-40-64-512-full",
+        "noise11-64-48-640-e24", "noise15-40-48-768-full", "noise15-64-48-256-e48",
+        "noise4-24-64-512-full", "noise4-48-56-384-e6", "noise7-16-64-512-full",
+        "noise7-2-64-512-full", "noise7-32-128-512-full", "noise7-32-64-512-full",
+        "noise7-4-64-256-full", "noise7-64-64-1024-e120", "noise7-64-64-1024-e2",
+        "noise7-64-64-1024-e32", "noise7-64-64-1024-e8", "noise7-64-64-512-e1",
+        "noise7-64-64-512-e16", "noise7-64-64-512-e2", "noise7-64-64-512-e32",
+        "noise7-64-64-512-e4", "noise7-64-64-512-e64", "noise7-64-64-512-e8",
+        "noise7-64-64-512-full", "noise7-8-64-512-full", "pyramid-16-64-512-full",
+        "pyramid-32-64-512-full", "pyramid-48-48-768-e1", "pyramid-64-64-512-e2",
+        "pyramid-8-64-512-full", "ridge-128-48-512-e2", "ridge-128-48-512-e32",
+        "ridge-128-48-512-e8", "ridge-16-64-512-full", "ridge-256-32-512-e8",
+        "ridge-32-64-512-full", "ridge-64-64-512-e1", "ridge-64-64-512-e16",
+        "ridge-64-64-512-e2", "ridge-64-64-512-e32", "ridge-64-64-512-e4",
+        "ridge-64-64-512-e64", "ridge-64-64-512-e8", "rough1-100-48-512-e24",
+        "rough1-64-56-768-e6", "rough2-128-48-512-e2", "rough2-128-48-512-e32",
+        "rough2-128-48-512-e8", "rough2-16-64-512-full", "rough2-256-32-512-e32",
+        "rough2-32-64-512-full", "rough2-64-64-512-e1", "rough2-64-64-512-e16",
+        "rough2-64-64-512-e2", "rough2-64-64-512-e32", "rough2-64-64-512-e4",
+        "rough2-64-64-512-e64", "rough2-64-64-512-e8", "rough3-40-96-1024-full",
+        "rough4-48-64-512-full", "rough4-80-48-768-e10", "sample-2-64-64-full",
+        "sample-4-64-128-full", "sample-8-64-512-e8", "terrace1-16-64-512-full",
+        "terrace1-32-64-512-full", "terrace1-64-64-512-e1", "terrace1-64-64-512-e16",
+        "terrace1-64-64-512-e2", "terrace1-64-64-512-e32", "terrace1-64-64-512-e4",
+        "terrace1-64-64-512-e64", "terrace1-64-64-512-e8", "terrace1-64-64-512-full",
+        "terrace2-64-48-768-e2", "terrace3-48-64-512-full",
+    ]
+
+
+CASE_SETS = {"table": table_cases, "full": full_cases, "tree": tree_cases}
+# The elevation sample at a height range of its own: demZ-CELLS-UNITS-ZHIGH-MODE.
+DEM = os.path.join(ROOT, "tests", "data", "dem-jacksboro-256.tga")
+DEM_RE = re.compile(r"^dem\d+-(\d+)-(\d+)-(\d+)-(full|e[\d.]+|fit)$")
+
+
+def parse_case(name):
+    m = DEM_RE.match(name)
+    if not m:
+        return TREE.parse_case(name)
+    cells, units, zhigh, mode = m.groups()
+    return {"terrain": "dem", "cells": int(cells), "units": int(units), "zhigh": int(zhigh),
+            "mode": mode}
+
+
+def make_heightfield(case, folder, build):
+    if case["terrain"] == "dem":
+        return DEM, []
+    return TREE.make_heightfield(case, folder, build)
 
 
 def top_pieces(text):
@@ -187,13 +268,13 @@ def qbsp(ericw, folder, map_path, bsp2):
 
 
 def run_case(name, args):
-    case = TREE.parse_case(name)
+    case = parse_case(name)
     images = os.path.join(args["out"], "images")
     folder = os.path.join(args["out"], "cases")
     os.makedirs(images, exist_ok=True)
     os.makedirs(folder, exist_ok=True)
     with LOCK:
-        image, extra = TREE.make_heightfield(case, images, args["build"])
+        image, extra = make_heightfield(case, images, args["build"])
     q1_map = os.path.join(folder, name + ".map")
     cli = os.path.join(args["build"], "src", "cli", "morvane-cli")
     made = subprocess.run([cli, image, "-o", q1_map, "--wad", args["wad"]] + extra +

@@ -1,5 +1,7 @@
 #!/usr/bin/env python3
-"""Tabulates measure-q1-limits.py's results and checks estimators of Quake 1's lumps.
+"""Tabulates measure-q1-limits.py's results and checks estimators of Quake 1's lumps (the
+earlier ones, in the map's sides; the estimate the command line makes now is fitted by
+q1-tree-fit.py).
 
 Usage: q1-limits-table.py RESULTS table|check
 

@@ -1,57 +1,75 @@
-// What Quake 1's compiler will count in a level, estimated from the map's own brushes:
-// it adds no bevels that a limit counts, so the sides are the map's; its tree's lumps
-// follow from the sides, the pieces its face subdivision cuts the sloped tops into, and
-// (for the clipping hulls) how sharply the ground turns from one top to the next.
+// What Quake 1's compiler will count in a level, estimated from the terrain's tops: it adds
+// no bevels that a limit counts, so the sides are the map's; its tree's lumps follow from
+// measures of the tops (Quake1Terrain) weighed by coefficients fitted to compiled levels.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <map>
-#include <utility>
+#include <unordered_map>
+#include <vector>
 
 #include "compiler/CompilerLimit.h"
 #include "model/MapGeometry.h"
 
 namespace morvane {
 
-// A lump estimated as perSide S + perPiece D + perBentSide S (L / 64) N + constant, with S
-// the brush sides, D the tops' pieces, L the tops' bend (TopBend) and N the square root of
-// half the brushes (the grid's width in cells). Calibrated on 127 levels compiled as BSP2
-// (white noise of heights 64 to 512 high, fractals, ridge, flat and the sample, 16 to 128
-// cells of 32 to 128 units, full grids and simplified, sealed, the terrain detail): every
-// estimate is at least 1.10 times the compiled count. The clipnodes' margin is wide on
-// smooth terrain (4 to 8 times on the sample), which white noise of small heights on
-// large cells needs.
-struct Quake1Estimator {
-    CompilerLimit limit;
-    double perSide;
-    double perPiece;
-    double perBentSide;
-    std::int64_t constant;
-};
-
-extern const std::array<Quake1Estimator, 6> kQuake1Estimators;
-
-// The pieces Quake 1's subdivision cuts a sloped top into: one that spans more than 240
-// units along X or Y is cut every 224 along it. Flat tops merge before they are cut and
-// are not counted; nor is a face that is not a top.
+// The pieces Quake 1's subdivision cuts one top into: strips 224 units wide along X from its
+// low end while more than 240 remain, each strip cut the same way along Y over the part of
+// the top it holds.
 std::int64_t quake1TopPieces(const MapVector& a, const MapVector& b, const MapVector& c);
 
-// The tops' bend: over the edges two tops share seen from above, the mean of the angle in
-// radians between their normals times the edge's length; 0 on a plane, 10 to 35 on smooth
-// terrain, 15 to 65 on white noise. Where the ground turns the clipping hulls' grown brushes
-// stick out of each other, the more so the longer the edge. A pending edge is kept until
-// its other top comes, so memory follows the tops' front.
-class TopBend {
+// The measures of a level's tops that its tree follows, in one pass over them. An edge's
+// plane is kept until its second top comes (the tops' front); every corner is kept for the
+// peaks and pits, and every top (32 bytes) for the coplanar groups.
+class Quake1Terrain {
   public:
     void addTop(const MapVector& a, const MapVector& b, const MapVector& c);
-    double mean() const { return pairs_ == 0 ? 0 : bends_ / double(pairs_); }
+
+    struct Measures {
+        double tops = 0;           // P
+        double pieces = 0;         // D: the tops' subdivision pieces (quake1TopPieces)
+        double mergedPieces = 0;   // M: the same with coplanar neighbours merged first
+        double planes = 0;         // G: the groups of coplanar neighbouring tops
+        double climb = 0;          // Z: the tops' heights across, in 256 units
+        double bend = 0;           // the angles in radians between neighbouring tops
+        double extremes = 0;       // K: corners above or below every neighbour
+        double range = 0;          // the tops' heights from the lowest to the highest
+        double unaligned = 0;      // U: the tops' edges along neither X, Y nor a diagonal, over 3
+        double heightBorders = 0;  // the multiples of 1,024 in height the tops cross
+        double borders = 0;        // those along X and Y
+    };
+    Measures measures() const;
 
   private:
-    using EdgeKey = std::array<std::int32_t, 4>;  // the two ends' X and Y, lower end first
-    std::map<EdgeKey, std::array<double, 3>> pending_;
-    double bends_ = 0;
-    std::int64_t pairs_ = 0;
+    // A top, or (at a group's root) its coplanar group, joined across shared edges.
+    struct Top {
+        std::int32_t parent;
+        std::int32_t count;                     // the group's tops
+        std::int64_t pieces;                    // the group's tops' pieces
+        std::int32_t lowX, highX, lowY, highY;  // the group's bounds
+    };
+    // An edge whose other top has not come yet: the plane of the top that came.
+    struct PendingEdge {
+        std::int32_t top;
+        std::array<double, 3> normal;  // upward, unit
+        double dist;
+    };
+    struct Corner {
+        bool highest = true;
+        bool lowest = true;
+    };
+    struct EdgeHash {
+        std::size_t operator()(const std::array<std::int32_t, 4>& k) const;
+    };
+    std::int32_t root(std::int32_t top);
+    void addEdge(const PendingEdge& mine, const MapVector& p, const MapVector& q);
+
+    std::vector<Top> tops_;
+    std::unordered_map<std::array<std::int32_t, 4>, PendingEdge, EdgeHash> pending_;
+    std::unordered_map<std::uint64_t, Corner> corners_;
+    Measures sums_;
+    std::int32_t lowest_ = 0, highest_ = 0;
 };
 
 // The most corners Quake 1's t-junction fix gives one face it does not subdivide: sky faces,
@@ -89,7 +107,7 @@ class FacePointsEstimate {
     bool widestOnTops_ = false;
 };
 
-// Fills in the tree's lumps of a Quake 1 level from its counted brushes and sides.
-void estimateQuake1Tree(LimitsEstimate& estimate, std::int64_t pieces, double bend);
+// Fills in the tree's lumps of a Quake 1 level from its tops' measures.
+void estimateQuake1Tree(LimitsEstimate& estimate, const Quake1Terrain::Measures& m);
 
 }  // namespace morvane

@@ -99,11 +99,10 @@ void addQuake1Walls(FacePointsEstimate& points, const LevelComposition& level, b
 }
 
 // Quake 1's compiler counts no brushes or sides against a limit; its tree's lumps follow
-// from the map's sides, the sloped tops' pieces and the tops' bend.
+// from measures of the terrain's tops.
 LimitsEstimate countQuake1Level(const TargetProfile& target, const TerrainBrushes* brushes,
                                 const LevelComposition& level, const LevelTextures& textures) {
-    std::int64_t pieces = 0;
-    TopBend bend;
+    Quake1Terrain terrain;
     const bool detail = !level.terrainEntity.empty();
     FacePointsEstimate points(detail ||
                               namedContents(level.terrainFaces.top) != NamedContents::Solid);
@@ -113,8 +112,7 @@ LimitsEstimate countQuake1Level(const TargetProfile& target, const TerrainBrushe
                 const MapVector& a = batch.points[prism.top[0]];
                 const MapVector& b = batch.points[prism.top[1]];
                 const MapVector& c = batch.points[prism.top[2]];
-                pieces += quake1TopPieces(a, b, c);
-                bend.addTop(a, b, c);
+                terrain.addTop(a, b, c);
                 points.addTop(a, b, c);
             }
             return true;
@@ -131,7 +129,7 @@ LimitsEstimate countQuake1Level(const TargetProfile& target, const TerrainBrushe
                            kPrismSides * terrainBrushes + kBoxSides * hullBrushes};
     estimate.planes = {LimitCount::Known::NotCounted, 0};
     estimate.entities = 1 + static_cast<std::int64_t>(level.entities.size());
-    estimateQuake1Tree(estimate, pieces, bend.mean());
+    estimateQuake1Tree(estimate, terrain.measures());
     addQuake1Walls(points, level, detail);
     estimate.facePoints = {LimitCount::Known::Estimated, points.most()};
     estimate.facePointsOnTops = points.mostOnTops();
