@@ -1,8 +1,11 @@
 #include "ui/DialogPlans.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <new>
 #include <thread>
+
+#include "process/ProgramRunner.h"
 
 namespace morvane {
 namespace {
@@ -14,40 +17,84 @@ bool planInPlace(const GenerationSettings& settings) {
     return std::int64_t{settings.fieldsX} * settings.fieldsY <= kCellsPlannedInPlace;
 }
 
+// The dialog's texts are of the system's code page; the core reads paths as UTF-8.
+std::string utf8Of(const std::string& text) {
+    if (text.empty()) return text;
+    const int wideSize = MultiByteToWideChar(CP_ACP, 0, text.data(), int(text.size()), nullptr, 0);
+    std::wstring wide(std::size_t(wideSize), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, text.data(), int(text.size()), wide.data(), wideSize);
+    const int size =
+        WideCharToMultiByte(CP_UTF8, 0, wide.data(), wideSize, nullptr, 0, nullptr, nullptr);
+    std::string result(std::size_t(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), wideSize, result.data(), size, nullptr, nullptr);
+    return result;
+}
+
+// With a compiler, the compiles work in the temporary folder, as the command line's do.
 LevelRequest requestOf(const GenerationSettings& settings, const std::string& texture,
                        const LevelChoices& choices) {
     // The simplifier's passes give the same mesh on any number of threads.
     const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
-    return levelRequestFor(settings, texture, choices, threads);
+    LevelRequest request = levelRequestFor(settings, texture, choices, threads);
+    if (!choices.compiler.empty()) {
+        std::error_code error;
+        const std::filesystem::path scratch = std::filesystem::temp_directory_path(error);
+        request.compiler =
+            CompilerAccess{utf8Of(choices.compiler), error ? "." : scratch.u8string(), runProgram};
+    }
+    return request;
 }
 
 }  // namespace
+
+LPARAM fitStepPosted(const FitStep& step) {
+    const int position = std::min(100, step.tried * 100 / std::max(1, step.atMost));
+    return LPARAM(position | std::min(step.compile, 255) << 8 |
+                  std::min(step.compilesAtMost, 255) << 16);
+}
+
+PostedStep postedStep(LPARAM posted) {
+    return {int(posted & 0xFF), int(posted >> 8 & 0xFF), int(posted >> 16 & 0xFF)};
+}
 
 bool DialogPlans::Inputs::operator==(const Inputs& other) const {
     return settings == other.settings && texture == other.texture && choices == other.choices;
 }
 
+bool DialogPlans::Inputs::serves(const Inputs& asked) const {
+    if (*this == asked) return true;
+    if (!asked.choices.compiler.empty()) return false;
+    Inputs uncompiled = *this;
+    uncompiled.choices.compiler.clear();
+    return uncompiled == asked;
+}
+
 const PlanResult* DialogPlans::planFor(const HeightfieldImage& image,
                                        const GenerationSettings& settings,
-                                       const std::string& texture, const LevelChoices& choices) {
+                                       const std::string& texture, const LevelChoices& choices,
+                                       bool forGenerate) {
     Inputs asked{settings, texture, choices};
     asked.settings.previewMode = PreviewMode::Wireframe;  // the pane's concern, not the level's
-    if (inputs_ && *inputs_ == asked) {
+    const bool compiles = plansCompile(choices, forGenerate);
+    if (!compiles) asked.choices.compiler.clear();
+    if (inputs_ && inputs_->serves(asked)) {
         // Every paint asks: a plan that ran out of memory is not tried again.
         if (outOfMemory_) throw std::bad_alloc();
         return &result_;
     }
+    // A stopped compile leaves the estimate's plan of the same inputs to be made.
     if (stopped_ && *stopped_ == asked) return &stoppedResult_;
-    if (plan_ && (planInputs_ == asked || held_)) return nullptr;
+    if (plan_ && (planInputs_.serves(asked) || held_)) return nullptr;
     stopAndWait();
     stopped_.reset();
-    if (!planInPlace(asked.settings)) {
+    // A compile takes seconds, and only a plan on its own thread can be stopped meanwhile.
+    if (compiles || !planInPlace(asked.settings)) {
         start(image, asked);
         return nullptr;
     }
     const HCURSOR previous = SetCursor(LoadCursorA(nullptr, IDC_WAIT));
     try {
-        keep(asked, planLevel(image, requestOf(asked.settings, texture, choices)));
+        keep(asked, planLevel(image, requestOf(asked.settings, texture, asked.choices)));
     } catch (const std::bad_alloc&) {
         SetCursor(previous);
         keep(asked, {});
@@ -62,8 +109,7 @@ void DialogPlans::start(const HeightfieldImage& image, const Inputs& inputs) {
     const HWND dialog = dialog_;
     const WPARAM number = ++number_;
     const auto stepped = [dialog, number](const FitStep& step) {
-        const int position = std::min(100, step.tried * 100 / std::max(1, step.atMost));
-        PostMessageA(dialog, kFitStepped, number, position);
+        PostMessageA(dialog, kFitStepped, number, fitStepPosted(step));
     };
     const auto ended = [dialog, number] { PostMessageA(dialog, kPlanEnded, number, 0); };
     planInputs_ = inputs;
