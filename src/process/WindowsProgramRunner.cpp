@@ -51,9 +51,17 @@ std::string systemMessage(DWORD error) {
     return message.empty() ? "error " + std::to_string(error) : message;
 }
 
-ProgramEnd notStarted(DWORD error) {
+// The system's words name the program where they leave room for it ("Bad EXE format for
+// %1"), read without inserts.
+ProgramEnd notStarted(DWORD error, const std::string& program) {
     ProgramEnd end;
     end.problem = systemMessage(error);
+    const std::size_t slash = program.find_last_of("\\/");
+    const std::string name = slash == std::string::npos ? program : program.substr(slash + 1);
+    for (std::size_t at = end.problem.find("%1"); at != std::string::npos;
+         at = end.problem.find("%1", at + name.size())) {
+        end.problem.replace(at, 2, name);
+    }
     return end;
 }
 
@@ -87,7 +95,7 @@ ProgramEnd runProgram(const ProgramCall& call) {
     SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     HANDLE log = CreateFileW(wide(call.logFile).c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherited,
                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (log == INVALID_HANDLE_VALUE) return notStarted(GetLastError());
+    if (log == INVALID_HANDLE_VALUE) return notStarted(GetLastError(), call.logFile);
     HANDLE input = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited,
                                OPEN_EXISTING, 0, nullptr);
     STARTUPINFOW startup{};
@@ -104,7 +112,14 @@ ProgramEnd runProgram(const ProgramCall& call) {
     const DWORD error = GetLastError();
     CloseHandle(log);
     if (input != INVALID_HANDLE_VALUE) CloseHandle(input);
-    if (!started) return notStarted(error);
+    if (!started) return notStarted(error, call.program);
+    // Wine starts a program of its host system, but hands back no process to wait for: it
+    // runs on, unseen, and its end and its status cannot be known.
+    if (process.hProcess == nullptr) {
+        ProgramEnd end;
+        end.problem = "it started as no Windows process whose end can be waited for";
+        return end;
+    }
     CloseHandle(process.hThread);
     ProgramEnd end = waitFor(process.hProcess, call);
     CloseHandle(process.hProcess);
