@@ -76,6 +76,25 @@ class Compiler : public DialogTest {
         return image;
     }
 
+    // Generate in the dialog of the 64 x 64 game-ready level, and the command line's map of
+    // the same with `options` and the compiler: byte for byte the same.
+    void expectTheCommandLinesMap(const std::string& slug, const std::string& image,
+                                  const std::string& compiler, const std::string& options) const {
+        SCOPED_TRACE(slug);
+        const std::string written = scratch().file(slug + ".map");
+        generateTo(written);
+        expectNoMessageBox();
+        const std::string expected = scratch().file(slug + "-cli.map");
+        const std::string line = quoted(commandLinePath()) + " " + quoted(image) + " -o " +
+                                 quoted(expected) + " --game-ready --fields-x 64 --fields-y 64 " +
+                                 options + " --compiler " + quoted(compiler);
+        ASSERT_EQ(runToEnd(line, scratch().path()), 0) << line;
+        const std::vector<std::uint8_t> dialogMap = readBytes(written);
+        const std::vector<std::uint8_t> cliMap = readBytes(expected);
+        ASSERT_GT(cliMap.size(), 1000u);
+        EXPECT_TRUE(dialogMap == cliMap) << "the maps differ from those of " << line;
+    }
+
     bool anyMapIn(const std::string& folder) const {
         for (const std::string& name : filesIn(folder)) {
             if (name.size() > 4 && name.compare(name.size() - 4, 4, ".map") == 0) return true;
@@ -184,7 +203,7 @@ TEST_F(Compiler, OneThatCannotBeRunStopsGenerateWithItsMessageAndWritesNothing) 
 
 // Quake 2's compiler of the host judges the fit: the budget line counts each compile as it
 // starts and then says what the compiled level uses; Generate writes the command line's map
-// of the same settings and --compiler, byte for byte.
+// of the same settings and --compiler, byte for byte, with the fit and with a Max error.
 TEST_F(Compiler, TheRealCompilerJudgesTheFitAndGenerateWritesTheCommandLinesMap) {
     const std::string q2tool = environment("MORVANE_HOST_Q2TOOL");
     if (q2tool.empty() || !fileExists(toWindowsPath(q2tool))) {
@@ -209,18 +228,17 @@ TEST_F(Compiler, TheRealCompilerJudgesTheFitAndGenerateWritesTheCommandLinesMap)
     EXPECT_TRUE(startsWith(controlText(dialog(), IDC_FIT_FOUND), "found ")) << budget();
     EXPECT_TRUE(savePng(captureWindow(dialog()), screenshotPath("compiler-fit-compiled.png")));
 
-    const std::string written = scratch().file("dialog.map");
-    generateTo(written);
-    expectNoMessageBox();
-    const std::string expected = scratch().file("cli.map");
-    const std::string line =
-        quoted(commandLinePath()) + " " + quoted(image) + " -o " + quoted(expected) +
-        " --game-ready --fields-x 64 --fields-y 64 --fit --compiler " + quoted(compiler);
-    ASSERT_EQ(runToEnd(line, scratch().path()), 0) << line;
-    const std::vector<std::uint8_t> dialogMap = readBytes(written);
-    const std::vector<std::uint8_t> cliMap = readBytes(expected);
-    ASSERT_GT(cliMap.size(), 1000u);
-    EXPECT_TRUE(dialogMap == cliMap) << "the maps differ from those of " << line;
+    expectTheCommandLinesMap("fit", image, compiler, "--fit");
+
+    // Without the fit the preview shows the estimate; Generate compiles the level it writes.
+    click(dialog(), IDC_FIT);
+    setControlText(dialog(), IDC_MAX_ERROR, "8");
+    click(dialog(), IDC_PREVIEW_BUTTON);
+    settle();
+    EXPECT_TRUE(waitUntil([&] { return startsWith(budget(), "Budget: "); })) << budget();
+    EXPECT_FALSE(startsWith(budget(), "Budget: compiled")) << budget();
+    expectTheCommandLinesMap("max-error-8", image, compiler, "--max-error 8");
+    EXPECT_TRUE(startsWith(budget(), "Budget: compiled, ")) << budget();
 }
 
 // A compile that does not end (a host program that waits) is stopped by Escape: the plan
