@@ -61,9 +61,12 @@ bool DialogPlans::Inputs::operator==(const Inputs& other) const {
     return settings == other.settings && texture == other.texture && choices == other.choices;
 }
 
-bool DialogPlans::Inputs::serves(const Inputs& asked) const {
+bool DialogPlans::Inputs::serves(const Inputs& asked, const PlanResult& result) const {
     if (*this == asked) return true;
-    if (!asked.choices.compiler.empty()) return false;
+    // A compiler that could not judge the level leaves the estimate's plan to be made.
+    const bool compilerFailed =
+        result.problem && result.problem->failure == PlanFailure::CompilerFailed;
+    if (!asked.choices.compiler.empty() || compilerFailed) return false;
     Inputs uncompiled = *this;
     uncompiled.choices.compiler.clear();
     return uncompiled == asked;
@@ -77,14 +80,14 @@ const PlanResult* DialogPlans::planFor(const HeightfieldImage& image,
     asked.settings.previewMode = PreviewMode::Wireframe;  // the pane's concern, not the level's
     const bool compiles = plansCompile(choices, forGenerate);
     if (!compiles) asked.choices.compiler.clear();
-    if (inputs_ && inputs_->serves(asked)) {
+    if (inputs_ && inputs_->serves(asked, result_)) {
         // Every paint asks: a plan that ran out of memory is not tried again.
         if (outOfMemory_) throw std::bad_alloc();
         return &result_;
     }
     // A stopped compile leaves the estimate's plan of the same inputs to be made.
     if (stopped_ && *stopped_ == asked) return &stoppedResult_;
-    if (plan_ && (planInputs_.serves(asked) || held_)) return nullptr;
+    if (plan_ && (planInputs_.serves(asked, {}) || held_)) return nullptr;
     stopAndWait();
     stopped_.reset();
     // A compile takes seconds, and only a plan on its own thread can be stopped meanwhile.

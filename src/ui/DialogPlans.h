@@ -83,9 +83,9 @@ class DialogPlans {
         std::string texture;
         LevelChoices choices;  // their compiler left empty where none is run
         bool operator==(const Inputs& other) const;
-        // What a plan of these inputs gives is what `asked` wants: the same, or the same
-        // compiled where `asked` would not compile.
-        bool serves(const Inputs& asked) const;
+        // What the plan of these inputs gave (`result`) is what `asked` wants: the same,
+        // or the same compiled where `asked` would not compile.
+        bool serves(const Inputs& asked, const PlanResult& result) const;
     };
 
     void start(const HeightfieldImage& image, const Inputs& inputs);
