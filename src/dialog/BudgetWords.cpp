@@ -111,6 +111,15 @@ std::string largerEngineRemedy(const Level& level) {
     return std::string("or choose ") + targetProfile(*larger).format + " as the engine";
 }
 
+// Whether the compiler's line says the level leaks, as the games' compilers word it ("LEAKED",
+// "leak", "no filling performed").
+bool leaks(const std::string& refusal) {
+    std::string lower = refusal;
+    for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return lower.find("leak") != std::string::npos ||
+           lower.find("no filling performed") != std::string::npos;
+}
+
 // For a level too large: a simpler terrain, or fewer cells.
 std::string simplifyRemedy(const LevelChoices& choices) {
     if (choices.fit) return "use fewer cells";
@@ -149,8 +158,13 @@ std::string remedies(const Level& level, const LevelChoices& choices) {
     };
     for (const BrushFault fault : level.brushFaults) add(faultRemedy(fault));
     for (const LimitBreach& breach : level.breaches) add(breachRemedy(breach, level, choices));
-    // What the compiler says it refuses is most often a level too large for it.
-    if (!compilerRefusal(level).empty()) add(simplifyRemedy(choices));
+    // What the compiler refuses is a level open to the void, which the game-ready level's
+    // hull seals, or most often one too large for it.
+    if (const std::string refusal = compilerRefusal(level); !refusal.empty()) {
+        add(leaks(refusal) && !choices.gameReady
+                ? "turn on Game-ready level, which seals the level in a hull"
+                : simplifyRemedy(choices));
+    }
     if (const std::string larger = largerEngineRemedy(level); !larger.empty()) add(larger);
     // "use fewer cells" is said by "use fewer cells or smaller units" too.
     std::vector<std::string> kept;

@@ -250,6 +250,13 @@ TEST(BudgetWords, TheLineSaysWhatTheCompilerFound) {
               "The compiler refused this level: MAX_MAP_BRUSHES\n\nTurn on Fit to the limits or "
               "give a Max error to simplify the terrain, or use fewer cells.\n\nWrite it anyway?");
 
+    // A level open to the void leaks: the game-ready level's hull seals it.
+    verdict.refusal = "WARNING: MAP LEAKED";
+    plan.level->compiled = verdict;
+    EXPECT_EQ(refusalQuestion(*plan.level, {}),
+              "The compiler refused this level: WARNING: MAP LEAKED\n\nTurn on Game-ready level, "
+              "which seals the level in a hull.\n\nWrite it anyway?");
+
     PlanProblem fault{PlanFailure::CompilerFailed};
     fault.compilerFile = "C:\\tools\\q2tool.exe";
     fault.compilerFault = "the compiler cannot be run: Bad EXE format.";

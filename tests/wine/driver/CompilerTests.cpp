@@ -203,7 +203,8 @@ TEST_F(Compiler, OneThatCannotBeRunStopsGenerateWithItsMessageAndWritesNothing) 
 
 // Quake 2's compiler of the host judges the fit: the budget line counts each compile as it
 // starts and then says what the compiled level uses; Generate writes the command line's map
-// of the same settings and --compiler, byte for byte, with the fit and with a Max error.
+// of the same settings and --compiler, byte for byte, with the fit and with a Max error; a
+// level it refuses is written only when the user agrees.
 TEST_F(Compiler, TheRealCompilerJudgesTheFitAndGenerateWritesTheCommandLinesMap) {
     const std::string q2tool = environment("MORVANE_HOST_Q2TOOL");
     if (q2tool.empty() || !fileExists(toWindowsPath(q2tool))) {
@@ -239,6 +240,23 @@ TEST_F(Compiler, TheRealCompilerJudgesTheFitAndGenerateWritesTheCommandLinesMap)
     EXPECT_FALSE(startsWith(budget(), "Budget: compiled")) << budget();
     expectTheCommandLinesMap("max-error-8", image, compiler, "--max-error 8");
     EXPECT_TRUE(startsWith(budget(), "Budget: compiled, ")) << budget();
+
+    // Without the game-ready level's hull a level within the bounds leaks: Generate asks
+    // before it writes what the compiler refused, naming the remedy; "No" writes nothing.
+    for (const int id : {IDC_FIELDS_X, IDC_FIELDS_Y}) setControlText(dialog(), id, "32");
+    click(dialog(), IDC_GAME_READY);
+    settle();
+    click(dialog(), IDC_GENERATE);
+    const std::string question =
+        program().answerMessageBoxWith(IDNO, 60000).value_or("(no message box)");
+    EXPECT_TRUE(startsWith(question, "The compiler refused this level: ")) << question;
+    EXPECT_NE(question.find("\n\nTurn on Game-ready level, which seals the level in a hull."),
+              std::string::npos)
+        << question;
+    expectNoMessageBox();
+    EXPECT_EQ(findTopLevel(program().processId(), "Save"), nullptr);
+    EXPECT_TRUE(startsWith(budget(), "Budget: the compiler refuses it: ")) << budget();
+    EXPECT_TRUE(savePng(captureWindow(dialog()), screenshotPath("compiler-refuses.png")));
 }
 
 // A compile that does not end (a host program that waits) is stopped by Escape: the plan
