@@ -64,6 +64,7 @@ class Compiler : public DialogTest {
     }
 
     // A 64 x 64 game-ready fit of the 129 x 129 PNG: over the brush limit at the full grid.
+    const std::string kFitOptions = "--game-ready --fields-x 64 --fields-y 64";
     std::string enterFit() const {
         const std::string image = writeFile("hills.png", hillsPng16(129, 129));
         browseTo(image);
@@ -76,8 +77,8 @@ class Compiler : public DialogTest {
         return image;
     }
 
-    // Generate in the dialog of the 64 x 64 game-ready level, and the command line's map of
-    // the same with `options` and the compiler: byte for byte the same.
+    // Generate in the dialog, and the command line's map with `options` and the compiler:
+    // byte for byte the same.
     void expectTheCommandLinesMap(const std::string& slug, const std::string& image,
                                   const std::string& compiler, const std::string& options) const {
         SCOPED_TRACE(slug);
@@ -86,8 +87,8 @@ class Compiler : public DialogTest {
         expectNoMessageBox();
         const std::string expected = scratch().file(slug + "-cli.map");
         const std::string line = quoted(commandLinePath()) + " " + quoted(image) + " -o " +
-                                 quoted(expected) + " --game-ready --fields-x 64 --fields-y 64 " +
-                                 options + " --compiler " + quoted(compiler);
+                                 quoted(expected) + " " + options + " --compiler " +
+                                 quoted(compiler);
         ASSERT_EQ(runToEnd(line, scratch().path()), 0) << line;
         const std::vector<std::uint8_t> dialogMap = readBytes(written);
         const std::vector<std::uint8_t> cliMap = readBytes(expected);
@@ -229,7 +230,7 @@ TEST_F(Compiler, TheRealCompilerJudgesTheFitAndGenerateWritesTheCommandLinesMap)
     EXPECT_TRUE(startsWith(controlText(dialog(), IDC_FIT_FOUND), "found ")) << budget();
     EXPECT_TRUE(savePng(captureWindow(dialog()), screenshotPath("compiler-fit-compiled.png")));
 
-    expectTheCommandLinesMap("fit", image, compiler, "--fit");
+    expectTheCommandLinesMap("fit", image, compiler, kFitOptions + " --fit");
 
     // Without the fit the preview shows the estimate; Generate compiles the level it writes.
     click(dialog(), IDC_FIT);
@@ -238,7 +239,7 @@ TEST_F(Compiler, TheRealCompilerJudgesTheFitAndGenerateWritesTheCommandLinesMap)
     settle();
     EXPECT_TRUE(waitUntil([&] { return startsWith(budget(), "Budget: "); })) << budget();
     EXPECT_FALSE(startsWith(budget(), "Budget: compiled")) << budget();
-    expectTheCommandLinesMap("max-error-8", image, compiler, "--max-error 8");
+    expectTheCommandLinesMap("max-error-8", image, compiler, kFitOptions + " --max-error 8");
     EXPECT_TRUE(startsWith(budget(), "Budget: compiled, ")) << budget();
 
     // Without the game-ready level's hull a level within the bounds leaks: Generate asks
@@ -257,6 +258,32 @@ TEST_F(Compiler, TheRealCompilerJudgesTheFitAndGenerateWritesTheCommandLinesMap)
     EXPECT_EQ(findTopLevel(program().processId(), "Save"), nullptr);
     EXPECT_TRUE(startsWith(budget(), "Budget: the compiler refuses it: ")) << budget();
     EXPECT_TRUE(savePng(captureWindow(dialog()), screenshotPath("compiler-refuses.png")));
+}
+
+// Quake 1's compiler is a folder of programs: any of them chosen names it, and its qbsp
+// judges the fit.
+TEST_F(Compiler, Quake1sRealCompilerIsNamedByAnyOfItsPrograms) {
+    const std::string qbsp = environment("MORVANE_HOST_QBSP");
+    if (qbsp.empty() || !fileExists(toWindowsPath(qbsp))) {
+        GTEST_SKIP() << "no Quake 1 compiler built at " << qbsp;
+    }
+    hostCompiler(scratch().file("q1"), "qbsp.exe", qbsp);
+    const std::string light = writeFile("q1\\light.exe", {'M', 'Z'});
+    const std::string image = writeFile("hills.png", hillsPng16(129, 129));
+    browseTo(image);
+    click(dialog(), IDC_DEFAULTS);
+    settle();
+    for (const int id : {IDC_FIELDS_X, IDC_FIELDS_Y}) setControlText(dialog(), id, "32");
+    chooseEngine(kQuake1);
+    click(dialog(), IDC_GAME_READY);
+    click(dialog(), IDC_FIT);
+    settle();
+    chooseCompiler(light);
+    click(dialog(), IDC_PREVIEW_BUTTON);
+    EXPECT_TRUE(waitUntil([&] { return startsWith(budget(), "Budget: compiled, "); }, 120000))
+        << budget();
+    expectTheCommandLinesMap("quake1", image, light,
+                             "--game quake1 --game-ready --fields-x 32 --fields-y 32 --fit");
 }
 
 // A compile that does not end (a host program that waits) is stopped by Escape: the plan

@@ -103,13 +103,20 @@ int main() {
     }
     const std::string hostScript = hostFolder + "/host-run.sh";
     std::wstring command = L"sh \"" + std::wstring(hostScript.begin(), hostScript.end()) + L"\"";
+    // The shell is given none of this program's handles (its output is the caller's log).
+    SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    HANDLE none =
+        CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    &inherited, OPEN_EXISTING, 0, nullptr);
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = startup.hStdOutput = startup.hStdError = none;
     PROCESS_INFORMATION process{};
-    if (!CreateProcessW(L"Z:\\bin\\sh", command.data(), nullptr, nullptr, FALSE, 0, nullptr, folder,
-                        &startup, &process)) {
-        return fail("cannot start the host's shell");
-    }
+    const BOOL started = CreateProcessW(L"Z:\\bin\\sh", command.data(), nullptr, nullptr, TRUE, 0,
+                                        nullptr, folder, &startup, &process);
+    if (none != INVALID_HANDLE_VALUE) CloseHandle(none);
+    if (!started) return fail("cannot start the host's shell");
     if (process.hProcess) CloseHandle(process.hProcess);
     if (process.hThread) CloseHandle(process.hThread);
 
