@@ -30,13 +30,13 @@ std::string utf8Of(const std::string& text) {
     return result;
 }
 
-// With a compiler, the compiles work in the temporary folder, as the command line's do.
+// With a compiler to run, the compiles work in the temporary folder, as the command line's do.
 LevelRequest requestOf(const GenerationSettings& settings, const std::string& texture,
-                       const LevelChoices& choices) {
+                       const LevelChoices& choices, bool compiles) {
     // The simplifier's passes give the same mesh on any number of threads.
     const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
     LevelRequest request = levelRequestFor(settings, texture, choices, threads);
-    if (!choices.compiler.empty()) {
+    if (compiles) {
         std::error_code error;
         const std::filesystem::path scratch = std::filesystem::temp_directory_path(error);
         request.compiler =
@@ -58,17 +58,19 @@ PostedStep postedStep(LPARAM posted) {
 }
 
 bool DialogPlans::Inputs::operator==(const Inputs& other) const {
-    return settings == other.settings && texture == other.texture && choices == other.choices;
+    return settings == other.settings && texture == other.texture && choices == other.choices &&
+           compiles == other.compiles;
 }
 
 bool DialogPlans::Inputs::serves(const Inputs& asked, const PlanResult& result) const {
     if (*this == asked) return true;
-    // A compiler that could not judge the level leaves the estimate's plan to be made.
+    // A compile adds its verdict to the level of the same inputs, unless it could not judge
+    // it; a fit's compiles choose another level than the estimate's.
     const bool compilerFailed =
         result.problem && result.problem->failure == PlanFailure::CompilerFailed;
-    if (!asked.choices.compiler.empty() || compilerFailed) return false;
+    if (!compiles || asked.compiles || asked.choices.fit || compilerFailed) return false;
     Inputs uncompiled = *this;
-    uncompiled.choices.compiler.clear();
+    uncompiled.compiles = false;
     return uncompiled == asked;
 }
 
@@ -76,10 +78,8 @@ const PlanResult* DialogPlans::planFor(const HeightfieldImage& image,
                                        const GenerationSettings& settings,
                                        const std::string& texture, const LevelChoices& choices,
                                        bool forGenerate) {
-    Inputs asked{settings, texture, choices};
+    Inputs asked{settings, texture, choices, plansCompile(choices, forGenerate)};
     asked.settings.previewMode = PreviewMode::Wireframe;  // the pane's concern, not the level's
-    const bool compiles = plansCompile(choices, forGenerate);
-    if (!compiles) asked.choices.compiler.clear();
     if (inputs_ && inputs_->serves(asked, result_)) {
         // Every paint asks: a plan that ran out of memory is not tried again.
         if (outOfMemory_) throw std::bad_alloc();
@@ -91,13 +91,13 @@ const PlanResult* DialogPlans::planFor(const HeightfieldImage& image,
     stopAndWait();
     stopped_.reset();
     // A compile takes seconds, and only a plan on its own thread can be stopped meanwhile.
-    if (compiles || !planInPlace(asked.settings)) {
+    if (asked.compiles || !planInPlace(asked.settings)) {
         start(image, asked);
         return nullptr;
     }
     const HCURSOR previous = SetCursor(LoadCursorA(nullptr, IDC_WAIT));
     try {
-        keep(asked, planLevel(image, requestOf(asked.settings, texture, asked.choices)));
+        keep(asked, planLevel(image, requestOf(asked.settings, texture, asked.choices, false)));
     } catch (const std::bad_alloc&) {
         SetCursor(previous);
         keep(asked, {});
@@ -117,7 +117,8 @@ void DialogPlans::start(const HeightfieldImage& image, const Inputs& inputs) {
     const auto ended = [dialog, number] { PostMessageA(dialog, kPlanEnded, number, 0); };
     planInputs_ = inputs;
     plan_ = std::make_unique<BackgroundPlan>(
-        image, requestOf(inputs.settings, inputs.texture, inputs.choices), stepped, ended);
+        image, requestOf(inputs.settings, inputs.texture, inputs.choices, inputs.compiles), stepped,
+        ended);
 }
 
 void DialogPlans::keep(const Inputs& inputs, PlanResult result) {

@@ -55,7 +55,7 @@ class DialogPlans {
 
     bool planning() const { return plan_ != nullptr; }
     // Whether the plan under way runs the compiler.
-    bool compiling() const { return plan_ && !planInputs_.choices.compiler.empty(); }
+    bool compiling() const { return plan_ && planInputs_.compiles; }
     // Stops the plan under way; its end still comes as kPlanEnded.
     void cancel();
     // While held, a plan under way is not replaced by one of other inputs (Generate waits
@@ -81,7 +81,8 @@ class DialogPlans {
     struct Inputs {
         GenerationSettings settings;
         std::string texture;
-        LevelChoices choices;  // their compiler left empty where none is run
+        LevelChoices choices;
+        bool compiles = false;  // whether the plan runs the choices' compiler
         bool operator==(const Inputs& other) const;
         // What the plan of these inputs gave (`result`) is what `asked` wants: the same,
         // or the same compiled where `asked` would not compile.

@@ -77,8 +77,8 @@ class Compiler : public DialogTest {
         return image;
     }
 
-    // Generate in the dialog, and the command line's map with `options` and the compiler:
-    // byte for byte the same.
+    // Generate in the dialog, and the command line's map with `options` and the compiler
+    // (none: empty): byte for byte the same.
     void expectTheCommandLinesMap(const std::string& slug, const std::string& image,
                                   const std::string& compiler, const std::string& options) const {
         SCOPED_TRACE(slug);
@@ -87,8 +87,8 @@ class Compiler : public DialogTest {
         expectNoMessageBox();
         const std::string expected = scratch().file(slug + "-cli.map");
         const std::string line = quoted(commandLinePath()) + " " + quoted(image) + " -o " +
-                                 quoted(expected) + " " + options + " --compiler " +
-                                 quoted(compiler);
+                                 quoted(expected) + " " + options +
+                                 (compiler.empty() ? "" : " --compiler " + quoted(compiler));
         ASSERT_EQ(runToEnd(line, scratch().path()), 0) << line;
         const std::vector<std::uint8_t> dialogMap = readBytes(written);
         const std::vector<std::uint8_t> cliMap = readBytes(expected);
@@ -231,6 +231,11 @@ TEST_F(Compiler, TheRealCompilerJudgesTheFitAndGenerateWritesTheCommandLinesMap)
     EXPECT_TRUE(savePng(captureWindow(dialog()), screenshotPath("compiler-fit-compiled.png")));
 
     expectTheCommandLinesMap("fit", image, compiler, kFitOptions + " --fit");
+    // Cleared, the fit is the estimate's again.
+    click(dialog(), IDC_COMPILER_CLEAR);
+    expectTheCommandLinesMap("fit-estimated", image, "", kFitOptions + " --fit");
+    EXPECT_FALSE(startsWith(budget(), "Budget: compiled")) << budget();
+    chooseCompiler(compiler);
 
     // Without the fit the preview shows the estimate; Generate compiles the level it writes.
     click(dialog(), IDC_FIT);
