@@ -80,6 +80,8 @@ PlanResult DialogGenerateHost::planLevelFor(const HeightfieldImage& image,
     plans_.retry();
     const PlanResult* plan = plans_.planFor(image, asked, texture, choices, true);
     if (plan != nullptr) return *plan;
+    // The budget line says what is waited for (a compile, a fit) and that Escape stops it.
+    InvalidateRect(GetDlgItem(dialog_, IDC_PREVIEW_PANE), nullptr, FALSE);
     plans_.hold(true);
     waitForPlan();
     plans_.hold(false);

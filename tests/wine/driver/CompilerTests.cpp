@@ -291,8 +291,8 @@ TEST_F(Compiler, Quake1sRealCompilerIsNamedByAnyOfItsPrograms) {
                              "--game quake1 --game-ready --fields-x 32 --fields-y 32 --fit");
 }
 
-// A compile that does not end (a host program that waits) is stopped by Escape: the plan
-// ends stopped, and the dialog stays.
+// A compile that does not end (a host program that waits) is stopped by Escape, a fit's and
+// Generate's: the plan ends stopped, nothing is written, and the dialog stays.
 TEST_F(Compiler, EscapeStopsACompileInFlight) {
     // Its arguments follow the shell's comment sign.
     const std::string compiler = hostCompiler(scratch().file("slow"), "q2tool.exe", "sleep 30 #");
@@ -309,6 +309,24 @@ TEST_F(Compiler, EscapeStopsACompileInFlight) {
         << budget();
     EXPECT_FALSE(program().waitForExit(500).has_value()) << "Escape ended the program";
     EXPECT_EQ(progressPosition(), 0);
+
+    // Without the fit, Generate compiles the level it would write: Escape stops that
+    // compile too, nothing is asked or written, and the budget line is the estimate's.
+    click(dialog(), IDC_FIT);
+    setControlText(dialog(), IDC_MAX_ERROR, "4");
+    settle();
+    click(dialog(), IDC_GENERATE);
+    ASSERT_TRUE(waitUntil(
+        [&] { return budget() == "Budget: compiling the level (Esc stops it)..."; }, 30000))
+        << budget();
+    pressKey(focusOf(dialog()), VK_ESCAPE);
+    // The pane's plan, which does not compile, is the estimate's.
+    EXPECT_TRUE(waitUntil([&] { return startsWith(budget(), "Budget: coordinates "); }))
+        << budget();
+    expectNoMessageBox();
+    EXPECT_EQ(findTopLevel(program().processId(), "Save"), nullptr);
+    EXPECT_FALSE(anyMapIn(scratch().path()));
+    EXPECT_FALSE(program().waitForExit(500).has_value()) << "Escape ended the program";
 }
 
 }  // namespace
