@@ -317,8 +317,13 @@ TEST_F(Compiler, EscapeStopsACompileInFlight) {
     settle();
     click(dialog(), IDC_GENERATE);
     ASSERT_TRUE(waitUntil(
-        [&] { return budget() == "Budget: compiling the level (Esc stops it)..."; }, 30000))
+        [&] {
+            return budget() == "Budget: compiling the level (Esc stops it)..." ||
+                   program().hasMessageBox();
+        },
+        30000))
         << budget();
+    ASSERT_FALSE(program().hasMessageBox()) << program().answerMessageBox().value_or("");
     pressKey(focusOf(dialog()), VK_ESCAPE);
     // The pane's plan, which does not compile, is the estimate's.
     EXPECT_TRUE(waitUntil([&] { return startsWith(budget(), "Budget: coordinates "); }))
