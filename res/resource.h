@@ -52,6 +52,9 @@
 #define IDC_BUDGET 1045
 #define IDC_BUDGET_DETAILS 1046
 #define IDC_DEFAULTS 1047
+#define IDC_COMPILER 1048
+#define IDC_COMPILER_PATH 1049
+#define IDC_COMPILER_CLEAR 1050
 
 /* The RAW layout dialog. */
 #define IDC_RAW_FILE 1060

@@ -79,9 +79,17 @@ std::string faultRemedy(BrushFault fault) {
     return {};
 }
 
+// The compiler's own line where it refused the level; empty where it did not, or was not run.
+std::string compilerRefusal(const Level& level) {
+    return level.compiled ? level.compiled->refusal : std::string();
+}
+
 // Everything the compiler would refuse, in a line: "brushes 9,800 of 8,192; ...".
 std::string refusalList(const Level& level) {
     std::vector<std::string> parts;
+    if (const std::string refusal = compilerRefusal(level); !refusal.empty()) {
+        parts.push_back("the compiler says \"" + refusal + "\"");
+    }
     for (const BrushFault fault : level.brushFaults) parts.push_back(faultText(fault, level));
     for (const LimitBreach& breach : breachesInTellingOrder(level)) {
         parts.push_back(breachText(breach, level.profile()));
@@ -103,6 +111,25 @@ std::string largerEngineRemedy(const Level& level) {
     return std::string("or choose ") + targetProfile(*larger).format + " as the engine";
 }
 
+// Whether the compiler's line says the level leaks, as the games' compilers word it ("LEAKED",
+// "leak", "no filling performed").
+bool leaks(const std::string& refusal) {
+    std::string lower = refusal;
+    for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return lower.find("leak") != std::string::npos ||
+           lower.find("no filling performed") != std::string::npos;
+}
+
+// For a level too large: a simpler terrain, or fewer cells.
+std::string simplifyRemedy(const LevelChoices& choices) {
+    if (choices.fit) return "use fewer cells";
+    if (choices.maxError) {
+        return "give a larger Max error, turn on Fit to the limits or use fewer cells";
+    }
+    return "turn on Fit to the limits or give a Max error to simplify the terrain, or use fewer "
+           "cells";
+}
+
 std::string breachRemedy(const LimitBreach& breach, const Level& level,
                          const LevelChoices& choices) {
     switch (breach.limit) {
@@ -120,12 +147,7 @@ std::string breachRemedy(const LimitBreach& breach, const Level& level,
         default:
             break;
     }
-    if (choices.fit) return "use fewer cells";
-    if (choices.maxError) {
-        return "give a larger Max error, turn on Fit to the limits or use fewer cells";
-    }
-    return "turn on Fit to the limits or give a Max error to simplify the terrain, or use fewer "
-           "cells";
+    return simplifyRemedy(choices);
 }
 
 // One sentence per remedy, each said once.
@@ -136,6 +158,13 @@ std::string remedies(const Level& level, const LevelChoices& choices) {
     };
     for (const BrushFault fault : level.brushFaults) add(faultRemedy(fault));
     for (const LimitBreach& breach : level.breaches) add(breachRemedy(breach, level, choices));
+    // What the compiler refuses is a level open to the void, which the game-ready level's
+    // hull seals, or most often one too large for it.
+    if (const std::string refusal = compilerRefusal(level); !refusal.empty()) {
+        add(leaks(refusal) && !choices.gameReady
+                ? "turn on Game-ready level, which seals the level in a hull"
+                : simplifyRemedy(choices));
+    }
     if (const std::string larger = largerEngineRemedy(level); !larger.empty()) add(larger);
     // "use fewer cells" is said by "use fewer cells or smaller units" too.
     std::vector<std::string> kept;
@@ -158,6 +187,7 @@ std::string remedies(const Level& level, const LevelChoices& choices) {
 std::string bindingWords(const Level& level) {
     const FitOutcome& fit = *level.fit;
     if (!fit.finerBound) return "";
+    if (!fit.finerRefusal.empty()) return "what the compiler refuses";
     const std::optional<CompilerLimit> limit = fitBindingLimit(fit);
     return limit ? level.profile()[*limit].name : "steep tops";
 }
@@ -184,12 +214,17 @@ std::string fitCostWords(const Level& level) {
 
 // A fitted level's line: its cost, or for one flattened for its drawn area what keeps
 // the detail instead of the limits' all-clear.
-std::string fittedLine(const Level& level) {
+std::string fittedLine(const Level& level, const std::string& lead) {
     const FitOutcome& fit = *level.fit;
-    if (!fitFlattensForArea(fit))
-        return "Budget: " + fitCostWords(level) + "; all within the limits";
-    return "Budget: fit to " + bindingWords(level) + " loses " + shareText(fitHeightLoss(fit)) +
+    if (!fitFlattensForArea(fit)) return lead + fitCostWords(level) + "; all within the limits";
+    return lead + "fit to " + bindingWords(level) + " loses " + shareText(fitHeightLoss(fit)) +
            " of the heights; " + areaRemedy(level) + " would keep them";
+}
+
+// "q2tool.exe" of "C:\\tools\\q2tool.exe": the line has little room.
+std::string fileName(const std::string& path) {
+    const std::size_t slash = path.find_last_of("\\/");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // The last paragraph of a message: what the dialog's budget line says of it.
@@ -212,14 +247,24 @@ std::string budgetLine(const PlanResult& plan) {
             return "Budget: too narrow, " + groupedNumber(problem.value) + " units across of " +
                    groupedNumber(problem.limit) + " or more; use more Fields or larger Units";
         }
+        if (problem.failure == PlanFailure::CompilerFailed) {
+            return "Budget: the compiler could not judge the level: " +
+                   fileName(problem.compilerFile) + ": " + problem.compilerFault;
+        }
         return "Budget: " + lastParagraph(planProblemMessage(problem, LevelChoices{}));
     }
     const Level& level = *plan.level;
     if (!level.terrain) return "Budget: a grid without cells, an empty world";
+    if (const std::string refusal = compilerRefusal(level); !refusal.empty()) {
+        return "Budget: the compiler refuses it: " + refusal;
+    }
     if (!level.compiles()) return "Budget: over the limits: " + refusalList(level);
-    if (level.fit) return fittedLine(level);
-    const std::optional<LimitUse> tightest = tightestLimit(level);
-    return "Budget: " + (tightest ? tightestText(*tightest, level.profile()) : std::string()) +
+    // Where the compiler counted the level, its counts are the budget; else the estimate's.
+    const std::optional<LimitUse> compiled = compiledTightestLimit(level);
+    const std::string lead = compiled ? "Budget: compiled, " : "Budget: ";
+    if (level.fit) return fittedLine(level, lead);
+    const std::optional<LimitUse> tightest = compiled ? compiled : tightestLimit(level);
+    return lead + (tightest ? tightestText(*tightest, level.profile()) : std::string()) +
            "; all within the limits";
 }
 
@@ -235,7 +280,9 @@ std::string fitNote(const Level& level) {
     std::string note = "Fit to the limits: found " + decimalText(fit.maxError);
     if (fit.finerBound) {
         note += ", bound by " + bindingWords(level) + " (" + decimalText(*fit.finerBound) +
-                (fitBindingLimit(fit) ? " breaks them)" : " leaves some)");
+                (!fit.finerRefusal.empty() ? ": \"" + fit.finerRefusal + "\")"
+                 : fitBindingLimit(fit)    ? " breaks them)"
+                                           : " leaves some)");
     }
     const double loss = fitHeightLoss(fit);
     const std::int64_t range = std::int64_t(fit.highest) - fit.lowest;
@@ -254,6 +301,10 @@ std::string fitNote(const Level& level) {
 }
 
 std::string refusalQuestion(const Level& level, const LevelChoices& choices) {
+    if (const std::string refusal = compilerRefusal(level); !refusal.empty()) {
+        return "The compiler refused this level: " + refusal + "\n\n" + remedies(level, choices) +
+               "\n\nWrite it anyway?";
+    }
     return "The compiler will refuse this level: " + refusalList(level) + ".\n\n" +
            remedies(level, choices) + "\n\nWrite it anyway?";
 }
@@ -284,9 +335,12 @@ std::string planProblemMessage(const PlanProblem& problem, const LevelChoices& c
                    groupedNumber(problem.limit) + " units across, and this one is " +
                    groupedNumber(problem.value) + ": " + roomReason(problem.game, false) +
                    ". Use more Fields or larger Units X and Y.";
-        case PlanFailure::CompilerFailed:
+        case PlanFailure::CompilerFailed: {
+            const std::string& fault = problem.compilerFault;
+            const bool stopped = !fault.empty() && fault.back() == '.';
             return "The compiler could not judge the level.\n\n" + problem.compilerFile + ": " +
-                   problem.compilerFault + ".\n\nNothing was written.";
+                   fault + (stopped ? "" : ".") + "\n\nNothing was written.";
+        }
         case PlanFailure::NothingFits:
             break;
     }

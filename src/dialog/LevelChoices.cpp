@@ -22,7 +22,12 @@ std::optional<double> readMaxErrorField(const std::string& text) {
 bool operator==(const LevelChoices& a, const LevelChoices& b) {
     return a.gameReady == b.gameReady && a.sunAzimuth == b.sunAzimuth &&
            a.sunElevation == b.sunElevation && a.target == b.target && a.maxError == b.maxError &&
-           a.fit == b.fit && a.steepTexture == b.steepTexture && a.steepAngle == b.steepAngle;
+           a.fit == b.fit && a.steepTexture == b.steepTexture && a.steepAngle == b.steepAngle &&
+           a.compiler == b.compiler;
+}
+
+bool plansCompile(const LevelChoices& choices, bool forGenerate) {
+    return !choices.compiler.empty() && (choices.fit || forGenerate);
 }
 
 LevelRequest levelRequestFor(const GenerationSettings& settings, const std::string& texture,

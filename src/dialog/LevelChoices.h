@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "plan/LevelPlan.h"
 #include "model/SettingsSchema.h"
+#include "plan/LevelPlan.h"
 
 namespace morvane {
 
@@ -31,7 +31,16 @@ struct LevelChoices {
     bool fit = false;          // the smallest error that fits the limits; maxError is not read
     std::string steepTexture;  // empty: the terrain's texture on every top
     double steepAngle = settingDefault(Setting::SteepAngle);
+    // The mapper's compiler of the target's game, as the dialog shows it; empty: none, and
+    // the limits are judged by the estimate alone.
+    std::string compiler;
 };
+
+// Whether the plan of these choices runs the compiler: for a fit, which searches on its
+// compiles, and for the level Generate writes. A preview without the fit does not: the
+// pane and the budget line are planned again on every change of the controls, and a
+// compile takes seconds, so they show the estimate until Generate asks.
+bool plansCompile(const LevelChoices& choices, bool forGenerate);
 
 bool operator==(const LevelChoices& a, const LevelChoices& b);
 inline bool operator!=(const LevelChoices& a, const LevelChoices& b) {

@@ -1,17 +1,22 @@
 #include "dialog/RememberedSettings.h"
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
 #include "dialog/ControlValues.h"
 #include "dialog/DecimalText.h"
 #include "dialog/TextCapacity.h"
+#include "games/GameProfile.h"
 #include "model/NumberText.h"
 
 namespace morvane {
 namespace {
 
-constexpr std::string_view kFirstLine = "Morvane dialog settings 1";
+constexpr std::string_view kFirstLine = "Morvane dialog settings 2";
+// The form before the compilers: its keys are the first ones of this form's.
+constexpr std::string_view kFirstFormLine = "Morvane dialog settings 1";
+constexpr std::size_t kFirstFormKeys = 20;
 
 // A control's text: what fits its buffer, on one line.
 bool isControlText(std::string_view text) {
@@ -85,6 +90,22 @@ Key numberKey(NumberSetting number) {
             }};
 }
 
+std::size_t gameIndex(Game game) {
+    const auto found = std::find(kGames.begin(), kGames.end(), game);
+    return static_cast<std::size_t>(found - kGames.begin());
+}
+
+// "quake2-compiler": named by the game as the command line's --game names it.
+Key compilerKey(Game game) {
+    const std::size_t index = gameIndex(game);
+    return {std::string(gameProfile(game).name) + "-compiler",
+            [index](const DialogSettings& s) { return s.compilers[index]; },
+            [index](DialogSettings& s, std::string_view value) {
+                s.compilers[index] = std::string(value);
+                return isControlText(value);
+            }};
+}
+
 std::vector<Key> keys() {
     return {
         numberKey(NumberSetting::FieldsX),
@@ -128,6 +149,8 @@ std::vector<Key> keys() {
         // The folders are the dialog's own.
         textKey("heightfield-folder", &DialogSettings::heightfieldFolder),
         textKey("map-folder", &DialogSettings::mapFolder),
+        compilerKey(Game::Quake2),
+        compilerKey(Game::Quake1),
     };
 }
 
@@ -145,6 +168,14 @@ std::vector<std::string_view> lines(std::string_view text) {
 }
 
 }  // namespace
+
+std::string& compilerOf(GameCompilers& compilers, Game game) {
+    return compilers[gameIndex(game)];
+}
+
+const std::string& compilerOf(const GameCompilers& compilers, Game game) {
+    return compilers[gameIndex(game)];
+}
 
 bool operator==(const DialogSettings& a, const DialogSettings& b) {
     return settingsText(a) == settingsText(b);
@@ -178,9 +209,13 @@ std::string settingsText(const DialogSettings& settings) {
 
 std::optional<DialogSettings> parseSettingsText(std::string_view text) {
     const std::vector<std::string_view> found = lines(text);
-    const std::vector<Key> all = keys();
-    // The first line, then every key once in the order written; nothing else.
-    if (found.size() != all.size() + 1 || found[0] != kFirstLine) return std::nullopt;
+    std::vector<Key> all = keys();
+    if (!found.empty() && found[0] == kFirstFormLine) all.resize(kFirstFormKeys);
+    // The first line, then every key of its form once in the order written; nothing else.
+    if (found.empty() || (found[0] != kFirstLine && found[0] != kFirstFormLine) ||
+        found.size() != all.size() + 1) {
+        return std::nullopt;
+    }
     DialogSettings settings = defaultDialogSettings();
     for (std::size_t i = 0; i < all.size(); ++i) {
         const std::string_view line = found[i + 1];

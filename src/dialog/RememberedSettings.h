@@ -1,7 +1,8 @@
-// The dialog's settings as a run leaves them, and the folders it last opened a heightfield
-// from and saved a map to: kept between runs as lines of key=value text under a first line
-// that names the form. Text that is not wholly such a record reads as none, and the dialog
-// opens with its defaults instead.
+// The dialog's settings as a run leaves them, the folders it last opened a heightfield
+// from and saved a map to, and the mapper's compiler of each game: kept between runs as lines of
+// key=value text under a first line that names the form. A record of the first form, from before
+// the compilers were kept, reads with none. Text that is not wholly such a record reads as none,
+// and the dialog opens with its defaults instead.
 #pragma once
 
 #include <array>
@@ -13,6 +14,11 @@
 #include "model/GenerationSettings.h"
 
 namespace morvane {
+
+// The compiler's program chosen for each game, by the index of kGames; empty: none.
+using GameCompilers = std::array<std::string, 2>;
+std::string& compilerOf(GameCompilers& compilers, Game game);
+const std::string& compilerOf(const GameCompilers& compilers, Game game);
 
 struct DialogSettings {
     std::array<std::string, kNumberSettingCount> numbers;  // the fields' texts, by NumberSetting
@@ -29,6 +35,7 @@ struct DialogSettings {
     std::string steepAngle;
     std::string heightfieldFolder;  // empty: the platform picks where the dialogs open
     std::string mapFolder;
+    GameCompilers compilers;
 };
 
 bool operator==(const DialogSettings& a, const DialogSettings& b);

@@ -83,6 +83,7 @@ bool complainsOfABrush(const std::string& line) {
     return false;
 }
 
+// The line without the blanks and the stars ("**** leaked ****") that frame it.
 std::string trimmed(const std::string& line) {
     const std::size_t first = line.find_first_not_of(" \t*");
     if (first == std::string::npos) return "";

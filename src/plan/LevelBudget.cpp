@@ -96,6 +96,30 @@ std::optional<LimitUse> tightestLimit(const Level& level) {
     return tightest;
 }
 
+std::optional<LimitUse> compiledTightestLimit(const Level& level) {
+    if (!level.compiled || !level.compiled->counts) return std::nullopt;
+    const CompiledLevel& c = *level.compiled->counts;
+    std::vector<std::pair<CompilerLimit, std::int64_t>> counts = {
+        {CompilerLimit::Brushes, c.brushes},
+        {CompilerLimit::BrushSides, c.brushSides},
+        {CompilerLimit::Planes, c.planes}};
+    for (std::size_t k = 0; k < kTreeLimitCount; ++k) {
+        counts.emplace_back(CompilerLimit(kFirstTreeLimit + k), c.tree[k]);
+    }
+    counts.emplace_back(CompilerLimit::Patches, c.patches);
+    counts.emplace_back(CompilerLimit::LightData, c.lightBytes);
+    const TargetProfile& limits = level.profile();
+    std::optional<LimitUse> tightest;
+    for (const auto& [limit, count] : counts) {
+        if (!limits[limit].applies()) continue;
+        const double share = double(count) / double(limits[limit].value);
+        if (!tightest || share > tightest->share) {
+            tightest = LimitUse{limit, count, limits[limit].value, Known::Counted, share};
+        }
+    }
+    return tightest;
+}
+
 std::optional<CompilerLimit> fitBindingLimit(const FitOutcome& fit) {
     std::optional<CompilerLimit> binding;
     double largest = 0;

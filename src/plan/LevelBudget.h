@@ -30,6 +30,10 @@ std::vector<LimitUse> limitUses(const Level& level);
 // or does not whatever the terrain.
 std::optional<LimitUse> tightestLimit(const Level& level);
 
+// With the compiler: of its counts of the compiled level, the one with the largest share
+// of its limit (the first of equal ones); none when it compiled no level that was read.
+std::optional<LimitUse> compiledTightestLimit(const Level& level);
+
 // The level's breaches in the order both front ends tell them: what no simplification
 // changes first (the bounds, the names), then the counts, each in the check's order.
 std::vector<LimitBreach> breachesInTellingOrder(const Level& level);

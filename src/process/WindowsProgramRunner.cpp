@@ -52,10 +52,27 @@ std::string systemMessage(DWORD error) {
     return message.empty() ? "error " + std::to_string(error) : message;
 }
 
-ProgramEnd notStarted(DWORD error) {
+// The system's words name the program where they leave room for it ("Bad EXE format for
+// %1"), read without inserts.
+ProgramEnd notStarted(DWORD error, const std::string& program) {
     ProgramEnd end;
     end.problem = systemMessage(error);
+    const std::size_t slash = program.find_last_of("\\/");
+    const std::string name = slash == std::string::npos ? program : program.substr(slash + 1);
+    for (std::size_t at = end.problem.find("%1"); at != std::string::npos;
+         at = end.problem.find("%1", at + name.size())) {
+        end.problem.replace(at, 2, name);
+    }
     return end;
+}
+
+// A program stopped a moment ago (a compile cancelled just before) may hold its files while
+// the system ends it: a file it shares is tried again for a while, pausing first.
+bool sharedForAMoment(DWORD error, int tried) {
+    constexpr int kMostTries = 40;
+    if (error != ERROR_SHARING_VIOLATION || tried >= kMostTries) return false;
+    Sleep(50);
+    return true;
 }
 
 ProgramEnd waitFor(HANDLE process, const ProgramCall& call) {
@@ -91,9 +108,14 @@ ProgramEnd runProgram(const ProgramCall& call) {
     std::wstring line = quoted(program);
     for (const std::string& argument : call.arguments) line += L" " + quoted(wide(argument));
     SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    HANDLE log = CreateFileW(wide(call.logFile).c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherited,
-                             CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (log == INVALID_HANDLE_VALUE) return notStarted(GetLastError());
+    HANDLE log = INVALID_HANDLE_VALUE;
+    for (int tried = 1;; ++tried) {
+        log = CreateFileW(wide(call.logFile).c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherited,
+                          CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (log != INVALID_HANDLE_VALUE) break;
+        const DWORD error = GetLastError();
+        if (!sharedForAMoment(error, tried)) return notStarted(error, call.logFile);
+    }
     HANDLE input = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited,
                                OPEN_EXISTING, 0, nullptr);
     STARTUPINFOW startup{};
@@ -104,13 +126,24 @@ ProgramEnd runProgram(const ProgramCall& call) {
     startup.hStdError = log;
     PROCESS_INFORMATION process{};
     const std::wstring folder = wide(call.folder);
-    const BOOL started =
-        CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
-                       nullptr, folder.c_str(), &startup, &process);
-    const DWORD error = GetLastError();
+    BOOL started = FALSE;
+    DWORD error = 0;
+    for (int tried = 1; !started; ++tried) {
+        started = CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE,
+                                 CREATE_NO_WINDOW, nullptr, folder.c_str(), &startup, &process);
+        error = GetLastError();
+        if (!started && !sharedForAMoment(error, tried)) break;
+    }
     CloseHandle(log);
     if (input != INVALID_HANDLE_VALUE) CloseHandle(input);
-    if (!started) return notStarted(error);
+    if (!started) return notStarted(error, call.program);
+    // Wine starts a program of its host system, but hands back no process to wait for: it
+    // runs on, unseen, and its end and its status cannot be known.
+    if (process.hProcess == nullptr) {
+        ProgramEnd end;
+        end.problem = "it started as no Windows process whose end can be waited for";
+        return end;
+    }
     CloseHandle(process.hThread);
     ProgramEnd end = waitFor(process.hProcess, call);
     CloseHandle(process.hProcess);

@@ -78,12 +78,14 @@ PlanResult DialogGenerateHost::planLevelFor(const HeightfieldImage& image,
     const GenerationSettings asked = settings;
     const LevelChoices choices = readLevelChoices(dialog_);
     plans_.retry();
-    const PlanResult* plan = plans_.planFor(image, asked, texture, choices);
+    const PlanResult* plan = plans_.planFor(image, asked, texture, choices, true);
     if (plan != nullptr) return *plan;
+    // The budget line says what is waited for (a compile, a fit) and that Escape stops it.
+    InvalidateRect(GetDlgItem(dialog_, IDC_PREVIEW_PANE), nullptr, FALSE);
     plans_.hold(true);
     waitForPlan();
     plans_.hold(false);
-    plan = plans_.planFor(image, asked, texture, choices);
+    plan = plans_.planFor(image, asked, texture, choices, true);
     return plan && !plans_.planning() ? *plan : PlanResult{};
 }
 

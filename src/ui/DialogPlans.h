@@ -2,8 +2,10 @@
 // the budget line and Generate all take the same one, so that what is shown is what is
 // written, and an unchanged dialog is not planned again. The plan of a large grid is made
 // on a thread of its own, so that the dialog paints and answers while a fit takes its
-// time: the thread posts kFitStepped (the bar's position in lParam) and kPlanEnded to the
-// dialog, each with the plan's number in wParam.
+// time: the thread posts kFitStepped (fitStepPosted: the bar's position, and the compile a
+// fit starts) and kPlanEnded to the dialog, each with the plan's number in wParam. With the
+// mapper's compiler chosen, a fit's plan and Generate's run it (plansCompile), always on a
+// thread, so that Escape stops a compile in flight.
 #pragma once
 
 #include <windows.h>
@@ -22,6 +24,16 @@ namespace morvane {
 constexpr UINT kFitStepped = WM_APP + 1;
 constexpr UINT kPlanEnded = WM_APP + 2;
 
+// kFitStepped's lParam: the bar's position (0..100), and the compile the step starts (0:
+// none) of at most how many.
+LPARAM fitStepPosted(const FitStep& step);
+struct PostedStep {
+    int position = 0;
+    int compile = 0;
+    int compilesAtMost = 0;
+};
+PostedStep postedStep(LPARAM posted);
+
 class DialogPlans {
   public:
     // Where the plans' threads post their messages.
@@ -33,12 +45,17 @@ class DialogPlans {
     // stopped, a cancelled result until "Preview" asks again (retry()). Valid until the
     // next call, forget() or onPlanEnded(). Throws std::bad_alloc when memory runs out for
     // the plan, and at once when asked again for the same.
+    // For Generate (`forGenerate`), the level is compiled where a compiler is chosen; a plan
+    // that compiled serves the preview of the same inputs too.
     const PlanResult* planFor(const HeightfieldImage& image, const GenerationSettings& settings,
-                              const std::string& texture, const LevelChoices& choices);
+                              const std::string& texture, const LevelChoices& choices,
+                              bool forGenerate = false);
     // The stopped plan is made again when next asked for.
     void retry() { stopped_.reset(); }
 
     bool planning() const { return plan_ != nullptr; }
+    // Whether the plan under way runs the compiler.
+    bool compiling() const { return plan_ && planInputs_.compiles; }
     // Stops the plan under way; its end still comes as kPlanEnded.
     void cancel();
     // While held, a plan under way is not replaced by one of other inputs (Generate waits
@@ -65,7 +82,11 @@ class DialogPlans {
         GenerationSettings settings;
         std::string texture;
         LevelChoices choices;
+        bool compiles = false;  // whether the plan runs the choices' compiler
         bool operator==(const Inputs& other) const;
+        // What the plan of these inputs gave (`result`) is what `asked` wants: the same,
+        // or the same compiled where `asked` would not compile.
+        bool serves(const Inputs& asked, const PlanResult& result) const;
     };
 
     void start(const HeightfieldImage& image, const Inputs& inputs);

@@ -24,6 +24,8 @@ constexpr char kOpenFilter[] =
     "Heightfields (*.tga;*.png;*.raw;*.r16)\0*.tga;*.png;*.raw;*.r16\0"
     "Targa Files (*.tga)\0*.tga\0PNG Files (*.png)\0*.png\0"
     "RAW Files (*.raw;*.r16)\0*.raw;*.r16\0All Files\0*.*\0";
+// For Quake 1 any of the compiler's programs names its folder.
+constexpr char kCompilerFilter[] = "Programs (*.exe)\0*.exe\0All Files\0*.*\0";
 constexpr char kSaveFilter[] = "Quake2 Map Files (*.map)\0*.map\0All Files\0*.*\0";
 
 }  // namespace
@@ -43,6 +45,19 @@ bool chooseFile(HWND owner, char* path, DWORD capacity, unsigned mode, const std
     }
     request.lpstrFilter = kOpenFilter;
     request.lpstrTitle = "Open";
+    request.Flags = kOpenFlags;
+    return GetOpenFileNameA(&request) != FALSE;
+}
+
+bool chooseCompilerFile(HWND owner, char* path, DWORD capacity, const std::string& folder) {
+    OPENFILENAMEA request{};
+    request.lStructSize = kFileNameRecordSize;
+    request.hwndOwner = owner;
+    request.lpstrFile = path;
+    request.nMaxFile = capacity;
+    request.lpstrInitialDir = folder.c_str();
+    request.lpstrFilter = kCompilerFilter;
+    request.lpstrTitle = kCompilerDialogTitle;
     request.Flags = kOpenFlags;
     return GetOpenFileNameA(&request) != FALSE;
 }

@@ -17,6 +17,11 @@ constexpr unsigned kSaveMode = 1;  // the map; only bit 0 of the mode counts
 bool chooseFile(HWND owner, char* path, DWORD capacity, unsigned mode,
                 const std::string& folder = "");
 
+// The Open dialog for the compiler's program, titled kCompilerDialogTitle, opening in
+// `folder` with `path` as its name; as chooseFile.
+inline const char* const kCompilerDialogTitle = "Choose the Compiler";
+bool chooseCompilerFile(HWND owner, char* path, DWORD capacity, const std::string& folder);
+
 // Offers the control's text as the initial name and writes the chosen path back
 // into the control. `path` must hold kTextCapacity characters. True when a name was
 // chosen.

@@ -90,7 +90,9 @@ void initialiseLevelControls(HWND dialog) {
 }
 
 LevelChoices readLevelChoices(HWND dialog) {
-    return levelChoicesFrom(readLevelTexts(dialog), readTarget(dialog));
+    LevelChoices choices = levelChoicesFrom(readLevelTexts(dialog), readTarget(dialog));
+    choices.compiler = dialogText(dialog, IDC_COMPILER_PATH);
+    return choices;
 }
 
 void offerTexturesOf(HWND dialog, Game game) {

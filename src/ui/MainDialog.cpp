@@ -50,6 +50,27 @@ void suitTexturesToGame(HWND dialog) {
     if (suitedSteep != steep) SetDlgItemTextA(dialog, IDC_STEEP_TEXTURE, suitedSteep.c_str());
 }
 
+// The engine's game's compiler, shown beside its button, and Clear while there is one.
+void showCompiler(HWND dialog, const MainDialogState& state) {
+    const std::string& compiler = compilerOf(state.compilers, readGame(dialog));
+    if (dialogText(dialog, IDC_COMPILER_PATH) != compiler) {
+        SetDlgItemTextA(dialog, IDC_COMPILER_PATH, compiler.c_str());
+    }
+    EnableWindow(GetDlgItem(dialog, IDC_COMPILER_CLEAR), !compiler.empty());
+}
+
+// The Open dialog starts in the folder of the compiler chosen before, with its name.
+void chooseCompiler(HWND dialog, MainDialogState& state) {
+    std::string& compiler = compilerOf(state.compilers, readGame(dialog));
+    char path[kTextCapacity];
+    const std::size_t slash = compiler.find_last_of("\\/");
+    lstrcpynA(path, slash == std::string::npos ? compiler.c_str() : compiler.c_str() + slash + 1,
+              kTextCapacity);
+    if (!chooseCompilerFile(dialog, path, kTextCapacity, folderOf(compiler))) return;
+    compiler = path;
+    showCompiler(dialog, state);
+}
+
 HICON replaceClassIcon(HWND dialog, HICON icon) {
     return reinterpret_cast<HICON>(
         SetClassLongPtrA(dialog, GCLP_HICON, reinterpret_cast<LONG_PTR>(icon)));
@@ -60,12 +81,15 @@ void showSettings(HWND dialog, MainDialogState& state, const DialogSettings& set
     offerTexturesOf(dialog, readGame(dialog));
     state.heightfieldFolder = settings.heightfieldFolder;
     state.mapFolder = settings.mapFolder;
+    state.compilers = settings.compilers;
+    showCompiler(dialog, state);
 }
 
 DialogSettings settingsToKeep(HWND dialog, const MainDialogState& state) {
     DialogSettings settings = readDialogSettings(dialog);
     settings.heightfieldFolder = state.heightfieldFolder;
     settings.mapFolder = state.mapFolder;
+    settings.compilers = state.compilers;
     return settings;
 }
 
@@ -129,6 +153,7 @@ void restoreDefaults(HWND dialog, MainDialogState& state) {
     DialogSettings defaults = defaultDialogSettings();
     defaults.heightfieldFolder = state.heightfieldFolder;
     defaults.mapFolder = state.mapFolder;
+    defaults.compilers = state.compilers;  // the mapper's tools, as the folders, stay
     showSettings(dialog, state, defaults);
     invalidatePreview(dialog);
 }
@@ -149,8 +174,13 @@ bool startsALoadOrGenerate(WORD command) {
     return command == IDC_GENERATE || command == IDC_BROWSE || command == IDC_DEFAULTS;
 }
 
+// The compiler is not changed under a Generate that waits for its plan.
+bool changesTheCompiler(WORD command) {
+    return command == IDC_COMPILER || command == IDC_COMPILER_CLEAR;
+}
+
 void onCommand(HWND dialog, MainDialogState& state, WORD command, WORD notification) {
-    if (state.busy && startsALoadOrGenerate(command)) return;
+    if (state.busy && (startsALoadOrGenerate(command) || changesTheCompiler(command))) return;
     std::optional<BusyWhile> busy;
     if (startsALoadOrGenerate(command)) busy.emplace(state);
     switch (command) {
@@ -201,6 +231,7 @@ void onCommand(HWND dialog, MainDialogState& state, WORD command, WORD notificat
         case IDC_TARGET:
             if (notification == CBN_SELCHANGE) {
                 suitTexturesToGame(dialog);
+                showCompiler(dialog, state);
                 invalidatePreview(dialog);
             }
             break;
@@ -209,6 +240,15 @@ void onCommand(HWND dialog, MainDialogState& state, WORD command, WORD notificat
             break;
         case IDC_DEFAULTS:
             restoreDefaults(dialog, state);
+            break;
+        case IDC_COMPILER:
+            chooseCompiler(dialog, state);
+            invalidatePreview(dialog);
+            break;
+        case IDC_COMPILER_CLEAR:
+            compilerOf(state.compilers, readGame(dialog)).clear();
+            showCompiler(dialog, state);
+            invalidatePreview(dialog);
             break;
         default:
             break;
@@ -265,6 +305,15 @@ void setProgress(HWND dialog, int position) {
     SendDlgItemMessageA(dialog, IDC_PROGRESS, PBM_SETPOS, static_cast<WPARAM>(position), 0);
 }
 
+// A compile takes seconds: the budget line says which one runs.
+void showFitStep(HWND dialog, const PostedStep& step) {
+    setProgress(dialog, step.position);
+    if (step.compile == 0) return;
+    const std::string line = "Budget: compile " + std::to_string(step.compile) + " of at most " +
+                             std::to_string(step.compilesAtMost) + " (Esc stops it)...";
+    SetDlgItemTextA(dialog, IDC_BUDGET, line.c_str());
+}
+
 // The plan made on its own thread has ended: the pane and the budget show it.
 void onPlanEnded(HWND dialog, MainDialogState& state, WPARAM number) {
     if (!state.plans.onPlanEnded(number)) return;
@@ -305,7 +354,7 @@ INT_PTR CALLBACK mainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
         case WM_NOTIFY:
             return onNotify(dialog, *reinterpret_cast<const NMHDR*>(lParam));
         case kFitStepped:
-            if (state->plans.isUnderWay(wParam)) setProgress(dialog, static_cast<int>(lParam));
+            if (state->plans.isUnderWay(wParam)) showFitStep(dialog, postedStep(lParam));
             return TRUE;
         case kPlanEnded:
             onPlanEnded(dialog, *state, wParam);

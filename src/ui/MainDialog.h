@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "dialog/RememberedSettings.h"
 #include "model/GenerationSettings.h"
 #include "model/HeightfieldImage.h"
 #include "ui/DialogPlans.h"
@@ -26,6 +27,9 @@ struct MainDialogState {
     // the last map saved, kept between runs with the settings.
     std::string heightfieldFolder;
     std::string mapFolder;
+    // The mapper's compiler of each game, kept between runs; the dialog shows the engine's
+    // game's, and the plans read it from there.
+    GameCompilers compilers;
     // A load or a Generate under way. Their message boxes have no owner, so the dialog
     // stays enabled while they wait; another load or Generate started meanwhile would
     // finish first and be overwritten by the first one's end.

@@ -39,8 +39,9 @@ const Terrain* plannedTerrain(const PlanResult& plan) {
     return level && level->terrain ? &*level->terrain : nullptr;
 }
 
-// While a plan is made on its own thread.
-std::string planningLine(const LevelChoices& choices) {
+// While a plan is made on its own thread; a fit's compiles say themselves as each starts.
+std::string planningLine(const LevelChoices& choices, bool compiling) {
+    if (compiling && !choices.fit) return "Budget: compiling the level (Esc stops it)...";
     return choices.fit ? "Budget: fitting to the limits (Esc stops it)..."
                        : "Budget: planning the level (Esc stops it)...";
 }
@@ -88,7 +89,7 @@ void paintPreviewAndBudget(HWND dialog, MainDialogState& state, HDC context, con
                 plan =
                     state.plans.planFor(image, settings, dialogText(dialog, IDC_TEXTURE), choices);
                 waiting = plan == nullptr || plan->cancelled();
-                budget = plan ? budgetLine(*plan) : planningLine(choices);
+                budget = plan ? budgetLine(*plan) : planningLine(choices, state.plans.compiling());
             } catch (const std::bad_alloc&) {
                 budget = outOfMemoryBudgetLine(choices);
             }

@@ -227,5 +227,47 @@ TEST(BudgetWords, AFitThatFindsNoneWritesNothing) {
     EXPECT_EQ(once.find("Use fewer cells."), std::string::npos) << once;
 }
 
+// With the mapper's compiler, the line tells what its compile found: its own counts' tightest
+// share, its words where it refused the level, or why it could not judge it.
+TEST(BudgetWords, TheLineSaysWhatTheCompilerFound) {
+    const HeightfieldImage image = noiseImage();
+    PlanResult plan = planOf(image, {"compiled", 10, 64, 8, {}});
+    ASSERT_TRUE(plan.level);
+    CompileVerdict verdict;
+    verdict.compiled = true;
+    verdict.counts = CompiledLevel{};
+    verdict.counts->brushes = 300;
+    verdict.counts->brushSides = 49152;
+    plan.level->compiled = verdict;
+    EXPECT_EQ(budgetLine(plan),
+              "Budget: compiled, brush sides 75% of 65,536, the tightest; all within the limits");
+
+    verdict = CompileVerdict{};
+    verdict.refusal = "MAX_MAP_BRUSHES";
+    plan.level->compiled = verdict;
+    EXPECT_EQ(budgetLine(plan), "Budget: the compiler refuses it: MAX_MAP_BRUSHES");
+    EXPECT_EQ(refusalQuestion(*plan.level, {}),
+              "The compiler refused this level: MAX_MAP_BRUSHES\n\nTurn on Fit to the limits or "
+              "give a Max error to simplify the terrain, or use fewer cells.\n\nWrite it anyway?");
+
+    // A level open to the void leaks: the game-ready level's hull seals it.
+    verdict.refusal = "WARNING: MAP LEAKED";
+    plan.level->compiled = verdict;
+    EXPECT_EQ(refusalQuestion(*plan.level, {}),
+              "The compiler refused this level: WARNING: MAP LEAKED\n\nTurn on Game-ready level, "
+              "which seals the level in a hull.\n\nWrite it anyway?");
+
+    PlanProblem fault{PlanFailure::CompilerFailed};
+    fault.compilerFile = "C:\\tools\\q2tool.exe";
+    fault.compilerFault = "the compiler cannot be run: Bad EXE format.";
+    const PlanResult failed{std::nullopt, fault};
+    EXPECT_EQ(budgetLine(failed),
+              "Budget: the compiler could not judge the level: q2tool.exe: "
+              "the compiler cannot be run: Bad EXE format.");
+    EXPECT_EQ(planProblemMessage(fault, {}),
+              "The compiler could not judge the level.\n\nC:\\tools\\q2tool.exe: the compiler "
+              "cannot be run: Bad EXE format.\n\nNothing was written.");
+}
+
 }  // namespace
 }  // namespace morvane

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "TestImages.h"
+#include "level/LevelCount.h"
 #include "plan/LevelBudget.h"
 #include "plan/LevelPlan.h"
-#include "level/LevelCount.h"
 
 namespace morvane {
 namespace {
@@ -108,4 +108,12 @@ TEST(LevelPlan, WhatNoBoundChangesIsRefusedWithTheComposedLevelsBounds) {
 }
 
 }  // namespace
+// The compiler's refusal is its own line, without the stars that frame it, and for a
+// banner the line after it.
+TEST(CompilerLog, TheRefusalIsTheCompilersLineUnframed) {
+    const CompilerLog& quake2 = gameProfile(Game::Quake2).log;
+    EXPECT_EQ(refusalLine("2 entities\n**** leaked ****\nwrote level\n", quake2), "leaked");
+    EXPECT_EQ(refusalLine("2 entities\n1824 brushes\n", quake2), "");
+}
+
 }  // namespace morvane

@@ -151,9 +151,9 @@ TEST_F(MainDialog, KeepsTheSeedsControlsFirstAndWhereTheyWere) {
     RECT client{};
     ASSERT_TRUE(GetClientRect(dialog(), &client));
     const int baseX = (client.right * 4 + 404 / 2) / 404;
-    const int baseY = (client.bottom * 8 + 306 / 2) / 306;
+    const int baseY = (client.bottom * 8 + 324 / 2) / 324;
     ASSERT_EQ(client.right, MulDiv(404, baseX, 4));
-    ASSERT_EQ(client.bottom, MulDiv(306, baseY, 8));
+    ASSERT_EQ(client.bottom, MulDiv(324, baseY, 8));
     const std::vector<HWND> children = childrenInTemplateOrder(dialog());
     ASSERT_GT(children.size(), std::size(kSeedControls));
     for (std::size_t i = 0; i < std::size(kSeedControls); ++i) {

@@ -54,6 +54,11 @@ std::string commandLinePath() {
                            driverFolder() + "\\..\\..\\src\\cli\\morvane-cli.exe");
 }
 
+std::string hostProgramPath() {
+    return fromEnvironment("MORVANE_HOST_PROGRAM_EXE",
+                           driverFolder() + "\\morvane-host-program.exe");
+}
+
 std::string workRoot() {
     return fromEnvironment("MORVANE_WINE_WORK", driverFolder() + "\\work");
 }

@@ -9,10 +9,11 @@
 
 namespace morvane::wine {
 
-// Locations, from MORVANE_EXE, MORVANE_CLI_EXE, MORVANE_WINE_WORK and
-// MORVANE_SCREENSHOTS; each falls back to a place beside the driver.
+// Locations, from MORVANE_EXE, MORVANE_CLI_EXE, MORVANE_HOST_PROGRAM_EXE, MORVANE_WINE_WORK
+// and MORVANE_SCREENSHOTS; each falls back to a place beside the driver.
 std::string programPath();
 std::string commandLinePath();
+std::string hostProgramPath();  // tests/wine/host-program
 std::string workRoot();
 std::string screenshotFolder();
 // Where a screenshot called `name` is saved; the folder exists once this returns.
