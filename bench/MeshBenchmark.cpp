@@ -168,13 +168,23 @@ MESH_BENCHMARKS(sample4096);
 
 // The README's example: the sample at 128 x 128 cells of 48 units, heights 0..512, sealed,
 // detail and centred, at the smallest error that fits the compiler's limits.
-void BM_fitGameReady128(benchmark::State& state) {
+const BenchTerrain& fitSample() {
     static BenchTerrain sample(samplePixels(), 0, 512, 48);
-    LevelRequest request = levelRequest(sample.settings, kTexture);
+    return sample;
+}
+
+LevelRequest fitRequest128() {
+    LevelRequest request = levelRequest(fitSample().settings, kTexture);
     request.settings.fieldsX = request.settings.fieldsY = 128;
     request.options.seal = request.options.detail = request.options.center = true;
     request.simplification = Simplification::Fit;
     request.threads = kThreads;
+    return request;
+}
+
+void BM_fitGameReady128(benchmark::State& state) {
+    const BenchTerrain& sample = fitSample();
+    const LevelRequest request = fitRequest128();
     double found = 0;
     for (auto _ : state) {
         const PlanResult plan = planLevel(sample.image, request);
@@ -193,12 +203,8 @@ void BM_fitCompiled128(benchmark::State& state) {
         state.SkipWithError("MORVANE_BENCH_COMPILER names no compiler");
         return;
     }
-    static BenchTerrain sample(samplePixels(), 0, 512, 48);
-    LevelRequest request = levelRequest(sample.settings, kTexture);
-    request.settings.fieldsX = request.settings.fieldsY = 128;
-    request.options.seal = request.options.detail = request.options.center = true;
-    request.simplification = Simplification::Fit;
-    request.threads = kThreads;
+    const BenchTerrain& sample = fitSample();
+    LevelRequest request = fitRequest128();
     request.compiler = CompilerAccess{compiler, fs::temp_directory_path().string(), runProgram};
     double found = 0;
     int compiles = 0;

@@ -28,15 +28,21 @@ constexpr char kOpenFilter[] =
 constexpr char kCompilerFilter[] = "Programs (*.exe)\0*.exe\0All Files\0*.*\0";
 constexpr char kSaveFilter[] = "Quake2 Map Files (*.map)\0*.map\0All Files\0*.*\0";
 
-}  // namespace
-
-bool chooseFile(HWND owner, char* path, DWORD capacity, unsigned mode, const std::string& folder) {
+// The common dialog's request for `path`, starting in `folder`.
+OPENFILENAMEA fileRequest(HWND owner, char* path, DWORD capacity, const std::string& folder) {
     OPENFILENAMEA request{};
     request.lStructSize = kFileNameRecordSize;
     request.hwndOwner = owner;
     request.lpstrFile = path;
     request.nMaxFile = capacity;
     request.lpstrInitialDir = folder.c_str();
+    return request;
+}
+
+}  // namespace
+
+bool chooseFile(HWND owner, char* path, DWORD capacity, unsigned mode, const std::string& folder) {
+    OPENFILENAMEA request = fileRequest(owner, path, capacity, folder);
     if (mode & kSaveMode) {
         request.lpstrFilter = kSaveFilter;
         request.lpstrTitle = "Save";
@@ -50,12 +56,7 @@ bool chooseFile(HWND owner, char* path, DWORD capacity, unsigned mode, const std
 }
 
 bool chooseCompilerFile(HWND owner, char* path, DWORD capacity, const std::string& folder) {
-    OPENFILENAMEA request{};
-    request.lStructSize = kFileNameRecordSize;
-    request.hwndOwner = owner;
-    request.lpstrFile = path;
-    request.nMaxFile = capacity;
-    request.lpstrInitialDir = folder.c_str();
+    OPENFILENAMEA request = fileRequest(owner, path, capacity, folder);
     request.lpstrFilter = kCompilerFilter;
     request.lpstrTitle = kCompilerDialogTitle;
     request.Flags = kOpenFlags;

@@ -11,7 +11,7 @@
 #include <regex>
 #include <sstream>
 
-#include "TestFolder.h"
+#include "CompilerFixture.h"
 #include "compiler/CompiledLevel.h"
 
 namespace fs = std::filesystem;
@@ -19,67 +19,36 @@ namespace fs = std::filesystem;
 namespace morvane {
 namespace {
 
-std::string environment(const char* name) {
-    const char* value = std::getenv(name);
-    return value == nullptr ? "" : value;
-}
-
-std::string shellQuoted(const std::string& text) {
-    std::string result = "'";
-    for (char c : text) result += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return result + "'";
-}
-
-// What a shell command printed.
-std::string output(const std::string& command) {
-    std::FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return "";
-    std::string text;
-    char buffer[4096];
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) text += buffer;
-    pclose(pipe);
-    return text;
-}
-
-std::string fileText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-class CompiledLevelRead : public ::testing::Test {
+class CompiledLevelRead : public testing::CompilerFixture {
   protected:
     void SetUp() override {
-        tools_ = MORVANE_ERICW_TOOLS_DIR;
-        if (!fs::exists(tools_ / "compile-check.sh")) {
-            const std::string reason = "no Quake 1 compiler in " + tools_.string();
-            if (environment("CI") == "true") FAIL() << reason << ": required under CI=true";
-            GTEST_SKIP() << reason << " (set MORVANE_ERICW_TOOLS_DIR to its folder)";
-        }
-        cli_ = environment("MORVANE_CLI_COMMAND");
-        ASSERT_FALSE(cli_.empty()) << "MORVANE_CLI_COMMAND names the command line";
-        folder_ = std::make_unique<testing::TestFolder>("q1-read");
+        useCompiler(MORVANE_ERICW_TOOLS_DIR, "Quake 1", "MORVANE_ERICW_TOOLS_DIR", "q1-read");
     }
 
     // The sample's level for Quake 1 with the command line's options, compiled by qbsp: the
     // reader's counts are bspinfo's.
     void expectReadAsCompiled(const std::string& options, bool bsp2) {
         const fs::path map = folder_->path() / "level.map", kept = folder_->path() / "kept";
-        const std::string command = shellQuoted(cli_) + " " + shellQuoted(MORVANE_SAMPLE) +
+        const std::string command = testing::shellQuoted(cli_) + " " +
+                                    testing::shellQuoted(MORVANE_SAMPLE) +
                                     " --game quake1 --game-ready " + options + " -o " +
-                                    shellQuoted(map.string()) + " 2>/dev/null";
+                                    testing::shellQuoted(map.string()) + " 2>/dev/null";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
-        const std::string build = shellQuoted(MORVANE_Q1_BUILD);
-        const std::string compile = "bash " + shellQuoted((tools_ / "compile-check.sh").string()) +
-                                    " " + shellQuoted(map.string()) + (bsp2 ? " --bsp2" : "") +
-                                    " --keep " + shellQuoted(kept.string()) +
-                                    " --timeout 60 --build " + build + " >/dev/null 2>&1";
+        const std::string build = testing::shellQuoted(MORVANE_Q1_BUILD);
+        const std::string compile =
+            "bash " + testing::shellQuoted((tools_ / "compile-check.sh").string()) + " " +
+            testing::shellQuoted(map.string()) + (bsp2 ? " --bsp2" : "") + " --keep " +
+            testing::shellQuoted(kept.string()) + " --timeout 60 --build " + build +
+            " >/dev/null 2>&1";
         ASSERT_EQ(std::system(compile.c_str()), 0) << compile;
-        std::string bin = output("bash " + shellQuoted((tools_ / "build.sh").string()) + " " +
-                                 build + " 2>/dev/null | tail -n 1");
+        std::string bin =
+            testing::commandOutput("bash " + testing::shellQuoted((tools_ / "build.sh").string()) +
+                                   " " + build + " 2>/dev/null | tail -n 1");
         while (!bin.empty() && (bin.back() == '\n' || bin.back() == '\r')) bin.pop_back();
         const fs::path bsp = kept / "check.bsp";
         const std::string info =
-            output(shellQuoted(bin + "/bspinfo/bspinfo") + " " + shellQuoted(bsp.string()));
+            testing::commandOutput(testing::shellQuoted(bin + "/bspinfo/bspinfo") + " " +
+                                   testing::shellQuoted(bsp.string()));
 
         std::map<std::string, std::int64_t> counted;
         std::istringstream lines(info);
@@ -90,7 +59,7 @@ class CompiledLevelRead : public ::testing::Test {
             if (std::regex_search(line, m, count)) counted[m[2]] = std::stoll(m[1]);
         }
 
-        const std::string bytes = fileText(bsp);
+        const std::string bytes = testing::fileText(bsp);
         const morvane::CompiledLevelRead read =
             readCompiledLevel(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
         ASSERT_TRUE(read.level) << read.problem;
@@ -114,10 +83,6 @@ class CompiledLevelRead : public ::testing::Test {
         EXPECT_EQ(level.patches, 0);
         EXPECT_EQ(level.lightBytes, 0);
     }
-
-    fs::path tools_;
-    std::string cli_;
-    std::unique_ptr<testing::TestFolder> folder_;
 };
 
 TEST_F(CompiledLevelRead, Version29) {

@@ -11,7 +11,7 @@
 #include <regex>
 #include <sstream>
 
-#include "TestFolder.h"
+#include "CompilerFixture.h"
 #include "compiler/CompiledLevel.h"
 #include "compiler/RadEstimate.h"
 
@@ -19,22 +19,6 @@ namespace fs = std::filesystem;
 
 namespace morvane {
 namespace {
-
-std::string environment(const char* name) {
-    const char* value = std::getenv(name);
-    return value == nullptr ? "" : value;
-}
-
-std::string shellQuoted(const std::string& text) {
-    std::string result = "'";
-    for (char c : text) result += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return result + "'";
-}
-
-std::string fileText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 // What the compiler's log says: the bsp stage's file statistics (the first of them, by
 // name: "brushes", "faces", ...), rad's patches and its bytes of light data.
@@ -69,18 +53,10 @@ CompilerLog readLog(const std::string& text) {
     return log;
 }
 
-class CompiledLevelRead : public ::testing::Test {
+class CompiledLevelRead : public testing::CompilerFixture {
   protected:
     void SetUp() override {
-        tools_ = MORVANE_Q2TOOLS_DIR;
-        if (!fs::exists(tools_ / "compile-check.sh")) {
-            const std::string reason = "no Quake 2 compiler in " + tools_.string();
-            if (environment("CI") == "true") FAIL() << reason << ": required under CI=true";
-            GTEST_SKIP() << reason << " (set MORVANE_Q2TOOLS_DIR to its folder)";
-        }
-        cli_ = environment("MORVANE_CLI_COMMAND");
-        ASSERT_FALSE(cli_.empty()) << "MORVANE_CLI_COMMAND names the command line";
-        folder_ = std::make_unique<testing::TestFolder>("q2-read");
+        useCompiler(MORVANE_Q2TOOLS_DIR, "Quake 2", "MORVANE_Q2TOOLS_DIR", "q2-read");
     }
 
     // The sample's level with the command line's options, compiled with rad and the light
@@ -88,27 +64,29 @@ class CompiledLevelRead : public ::testing::Test {
     void expectReadAsCompiled(const std::string& options, const std::string& bspArgs = "") {
         const fs::path map = folder_->path() / "level.map", kept = folder_->path() / "kept",
                        log = folder_->path() / "compile.log";
-        const std::string command = shellQuoted(cli_) + " " + shellQuoted(MORVANE_SAMPLE) +
-                                    " --game-ready " + options + " -o " +
-                                    shellQuoted(map.string()) + " 2>/dev/null";
+        const std::string command = testing::shellQuoted(cli_) + " " +
+                                    testing::shellQuoted(MORVANE_SAMPLE) + " --game-ready " +
+                                    options + " -o " + testing::shellQuoted(map.string()) +
+                                    " 2>/dev/null";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
         fs::remove_all(kept);
         const std::string compile =
-            "bash " + shellQuoted((tools_ / "compile-check.sh").string()) + " " +
-            shellQuoted(map.string()) + " --rad --rad-args " + shellQuoted(radRecipe()) +
-            (bspArgs.empty() ? "" : " --bsp-args " + shellQuoted(bspArgs)) + " --keep " +
-            shellQuoted(kept.string()) + " --log " + shellQuoted(log.string()) +
-            " --timeout 60 --build " + shellQuoted(MORVANE_Q2_BUILD) + " >/dev/null 2>&1";
+            "bash " + testing::shellQuoted((tools_ / "compile-check.sh").string()) + " " +
+            testing::shellQuoted(map.string()) + " --rad --rad-args " +
+            testing::shellQuoted(radRecipe()) +
+            (bspArgs.empty() ? "" : " --bsp-args " + testing::shellQuoted(bspArgs)) + " --keep " +
+            testing::shellQuoted(kept.string()) + " --log " + testing::shellQuoted(log.string()) +
+            " --timeout 60 --build " + testing::shellQuoted(MORVANE_Q2_BUILD) + " >/dev/null 2>&1";
         ASSERT_EQ(std::system(compile.c_str()), 0) << compile;
 
-        const std::string bsp = fileText(kept / "baseq2/maps/check.bsp");
+        const std::string bsp = testing::fileText(kept / "baseq2/maps/check.bsp");
         const morvane::CompiledLevelRead read =
             readCompiledLevel(std::vector<std::uint8_t>(bsp.begin(), bsp.end()));
         ASSERT_TRUE(read.level) << read.problem;
         const CompiledLevel& level = *read.level;
         EXPECT_EQ(level.format, bspArgs.empty() ? BspFormat::Quake2 : BspFormat::Quake2Extended);
 
-        const CompilerLog said = readLog(fileText(log));
+        const CompilerLog said = readLog(testing::fileText(log));
         EXPECT_EQ(level.patches, said.patches);
         EXPECT_EQ(level.lightBytes, said.lightBytes);
         EXPECT_GT(level.lightBytes, 0);
@@ -129,10 +107,6 @@ class CompiledLevelRead : public ::testing::Test {
         EXPECT_EQ(level.count(CompilerLimit::Clipnodes), 0);
         EXPECT_EQ(level.count(CompilerLimit::Marksurfaces), 0);
     }
-
-    fs::path tools_;
-    std::string cli_;
-    std::unique_ptr<testing::TestFolder> folder_;
 };
 
 // The sky's hull: its faces have patches and no lightmaps.

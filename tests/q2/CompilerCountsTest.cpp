@@ -11,10 +11,10 @@
 #include <regex>
 #include <sstream>
 
+#include "CompilerFixture.h"
 #include "MapBrushReader.h"
 #include "TargaWriter.h"
 #include "TestBrushes.h"
-#include "TestFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -26,17 +26,6 @@ using testing::Brush;
 struct Counts {
     std::int64_t brushes = -1, sides = -1, planes = -1;
 };
-
-std::string environment(const char* name) {
-    const char* value = std::getenv(name);
-    return value == nullptr ? "" : value;
-}
-
-std::string shellQuoted(const std::string& text) {
-    std::string result = "'";
-    for (char c : text) result += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return result + "'";
-}
 
 // The last line a shell command printed that starts with `start`.
 std::string lastLineMatching(const std::string& command, const std::string& start) {
@@ -150,35 +139,27 @@ std::vector<Brush> triangleMesh() {
     return mesh;
 }
 
-class CompilerCounts : public ::testing::Test {
+class CompilerCounts : public testing::CompilerFixture {
   protected:
     void SetUp() override {
-        tools_ = MORVANE_Q2TOOLS_DIR;
-        if (!fs::exists(tools_ / "compile-check.sh")) {
-            const std::string reason = "no Quake 2 compiler in " + tools_.string();
-            if (environment("CI") == "true") FAIL() << reason << ": required under CI=true";
-            GTEST_SKIP() << reason << " (set MORVANE_Q2TOOLS_DIR to its folder)";
-        }
-        cli_ = environment("MORVANE_CLI_COMMAND");
-        ASSERT_FALSE(cli_.empty()) << "MORVANE_CLI_COMMAND names the command line";
-        folder_ = std::make_unique<testing::TestFolder>("q2");
+        useCompiler(MORVANE_Q2TOOLS_DIR, "Quake 2", "MORVANE_Q2TOOLS_DIR", "q2");
     }
 
     fs::path path(const char* name) const { return folder_->path() / name; }
 
     std::vector<Brush> terrain(const std::string& image, const std::string& options) {
         const fs::path map = path("terrain.map");
-        const std::string command = shellQuoted(cli_) + " " + shellQuoted(image) + " " + options +
-                                    " -o " + shellQuoted(map.string());
+        const std::string command = testing::shellQuoted(cli_) + " " + testing::shellQuoted(image) +
+                                    " " + options + " -o " + testing::shellQuoted(map.string());
         EXPECT_EQ(std::system(command.c_str()), 0) << command;
         return readBrushes(map);
     }
 
     Counts compile(const fs::path& map, const std::string& stages = "") {
         const std::string line =
-            lastLine("bash " + shellQuoted((tools_ / "compile-check.sh").string()) + " " +
-                     shellQuoted(map.string()) + " " + stages + " --timeout 60 --build " +
-                     shellQuoted(MORVANE_Q2_BUILD) + " 2>&1");
+            lastLine("bash " + testing::shellQuoted((tools_ / "compile-check.sh").string()) + " " +
+                     testing::shellQuoted(map.string()) + " " + stages + " --timeout 60 --build " +
+                     testing::shellQuoted(MORVANE_Q2_BUILD) + " 2>&1");
         const std::regex counts("compiled: (\\d+) brushes, (\\d+) brush sides, (\\d+) planes");
         std::smatch m;
         EXPECT_TRUE(std::regex_search(line, m, counts)) << "compiler: " << line;
@@ -199,9 +180,9 @@ class CompilerCounts : public ::testing::Test {
     // included, with every brush it holds, and the estimates hold.
     void expectGameReadyCompiles(const std::string& image, const std::string& options) {
         const fs::path map = path("level.map");
-        const std::string command = shellQuoted(cli_) + " " + shellQuoted(image) +
+        const std::string command = testing::shellQuoted(cli_) + " " + testing::shellQuoted(image) +
                                     " --game-ready " + options + " -o " +
-                                    shellQuoted(map.string()) + " 2>/dev/null";
+                                    testing::shellQuoted(map.string()) + " 2>/dev/null";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
         std::ifstream in(map, std::ios::binary);
         std::vector<tools::MapBrush> brushes;
@@ -219,10 +200,6 @@ class CompilerCounts : public ::testing::Test {
             EXPECT_EQ(estimate.value, counted) << what;
         }
     }
-
-    fs::path tools_;
-    std::string cli_;
-    std::unique_ptr<testing::TestFolder> folder_;
 };
 
 TEST_F(CompilerCounts, SampleTerrain) {
@@ -287,8 +264,8 @@ std::int64_t grouped(const std::string& text) {
 // What the compiled level holds, counted by the tools' lump reader.
 std::map<std::string, std::int64_t> compiledLumps(const fs::path& bsp) {
     std::map<std::string, std::int64_t> lumps;
-    std::FILE* pipe = popen(("python3 " + shellQuoted(MORVANE_TOOLS_DIR "/bsp-lumps.py") + " " +
-                             shellQuoted(bsp.string()))
+    std::FILE* pipe = popen(("python3 " + testing::shellQuoted(MORVANE_TOOLS_DIR "/bsp-lumps.py") +
+                             " " + testing::shellQuoted(bsp.string()))
                                 .c_str(),
                             "r");
     char line[512];
@@ -331,13 +308,13 @@ TEST_F(CompilerCounts, TreeEstimatesStandAboveTheCompiledLumps) {
         SCOPED_TRACE(c.image + " " + c.options);
         const fs::path map = path("tree.map");
         const std::string summary = lastLineMatching(
-            shellQuoted(cli_) + " " + shellQuoted(c.image) + " --game-ready " + c.options +
-                " --summary -o " + shellQuoted(map.string()) + " 2>/dev/null",
+            testing::shellQuoted(cli_) + " " + testing::shellQuoted(c.image) + " --game-ready " +
+                c.options + " --summary -o " + testing::shellQuoted(map.string()) + " 2>/dev/null",
             "The compiler's tree, estimated: ");
         ASSERT_FALSE(summary.empty());
         const fs::path kept = path("kept");
         fs::remove_all(kept);
-        compile(map, "--keep " + shellQuoted(kept.string()));
+        compile(map, "--keep " + testing::shellQuoted(kept.string()));
         const auto lumps = compiledLumps(kept / "baseq2" / "maps" / "check.bsp");
         std::map<std::string, std::int64_t> estimates;
         for (auto it = std::sregex_iterator(summary.begin(), summary.end(), estimate);
