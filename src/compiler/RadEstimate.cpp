@@ -193,9 +193,30 @@ Point upwardNormal(const Point& a, const Point& b, const Point& c) {
 LitTop litTop(const MapVector& a, const MapVector& b, const MapVector& c, std::int32_t blockSize) {
     const Polygon top{pointOf(a), pointOf(b), pointOf(c)};
     const TextureAxes axes = textureAxes(upwardNormal(top[0], top[1], top[2]));
+    LitTop lit;
+    for (const Point& axis : axes) {
+        const auto [low, high] = extentAlong(top, axis);
+        lit.seams += (high - low) / kSampleUnits + 1;
+    }
+    // Most tops lie in one block and are small enough to stay whole: one piece.
+    const auto block = [&](std::int32_t v) {
+        return static_cast<std::int64_t>(std::floor(double(v) / double(blockSize)));
+    };
+    const bool oneBlock = block(std::min({a.x, b.x, c.x})) == block(std::max({a.x, b.x, c.x})) &&
+                          block(std::min({a.y, b.y, c.y})) == block(std::max({a.y, b.y, c.y}));
+    bool whole = oneBlock;
+    for (const Point& axis : axes) {
+        const auto [low, high] = extentAlong(top, axis);
+        whole = whole && high - low <= double(kFaceSubdivideSize);
+    }
+    if (whole) {
+        lit.pieces = 1;
+        lit.samples = sampleCount(top, axes);
+        lit.pieceSeams = lit.seams;
+        return lit;
+    }
     std::vector<Polygon> pieces;
     for (const Polygon& piece : blockPieces(top, blockSize)) addLightmapPieces(piece, axes, pieces);
-    LitTop lit;
     lit.pieces = static_cast<std::int32_t>(pieces.size());
     for (const Polygon& piece : pieces) {
         lit.samples += sampleCount(piece, axes);
@@ -203,10 +224,6 @@ LitTop litTop(const MapVector& a, const MapVector& b, const MapVector& c, std::i
             const auto [low, high] = extentAlong(piece, axis);
             lit.pieceSeams += (high - low) / kSampleUnits + 1;
         }
-    }
-    for (const Point& axis : axes) {
-        const auto [low, high] = extentAlong(top, axis);
-        lit.seams += (high - low) / kSampleUnits + 1;
     }
     return lit;
 }
