@@ -310,9 +310,9 @@ namespace {
 constexpr double kPatchesPerHullPatch = 0.175, kPatchesPerGroup = 2.571, kPatchesPerPiece = 1.087,
                  kPatchesPerBlock = 5.558, kPatchesPerGentleEdge = 0.713, kPatchesPerSeam = 0,
                  kPatchesPerPieceSeam = 0.034;
-constexpr double kBytesPerSample = 4.612, kBytesPerWideSample = 3.454, kBytesPerSeam = 5.138,
-                 kBytesPerPieceSeam = 0, kBytesPerHullSample = 3.041, kBytesPerGroup = 36.27,
-                 kBytesPerGentleEdge = 24.5;
+constexpr double kBytesPerSample = 4.7, kBytesPerWideSample = 3.41, kBytesPerSeam = 4.958,
+                 kBytesPerPieceSeam = 0, kBytesPerHullSample = 3.036, kBytesPerGroup = 47.12,
+                 kBytesPerGentleEdge = 10.86;
 
 }  // namespace
 

@@ -9,16 +9,17 @@
 namespace morvane {
 
 // Terms: narrow groups, wide groups, wide tops, narrow tops, pieces, hull sky, hull pieces,
-// seams, blocks, steep pieces, gentle edges, one.
+// seams, blocks, steep pieces, gentle edges, dense tops, gentle depth, one.
 const std::array<TreeEstimator, kTreeLimitCount> kTreeEstimators = {{
-    {CompilerLimit::Faces, {2.914, 0, 0, 0, 1.109, 0, 0, 0, 0, 0, 0.566, 36.19}},
-    {CompilerLimit::LeafBrushes, {0, 0, 1.054, 8.58, 0, 0, 0, 0, 3.623, 0, 11.09, 13.08}},
-    {CompilerLimit::LeafFaces, {3.592, 0, 0, 0, 1.209, 0.016, 0.376, 0, 0, 0, 0.267, 23.06}},
-    {CompilerLimit::Nodes, {4.049, 0, 0, 0, 0.001, 0.07, 0, 0, 4.513, 0, 0, 0}},
-    {CompilerLimit::Leafs, {4.051, 0.332, 0, 0, 0, 0.047, 0, 0, 4.692, 0, 0, 0.064}},
-    {CompilerLimit::Vertices, {2.107, 0, 0, 0, 1.536, 0, 0, 0.075, 0, 0, 1.793, 0}},
-    {CompilerLimit::Edges, {6.386, 0, 0, 0, 3.589, 0, 0, 0.165, 0, 0.141, 3.768, 0}},
-    {CompilerLimit::SurfaceEdges, {9.498, 0, 0, 0, 4.245, 0, 0, 0.522, 0, 1.111, 5.902, 0}},
+    {CompilerLimit::Faces, {2.935, 0, 0, 0, 1.144, 0, 0, 0, 0.171, 0, 0.517, 0, 0, 4.071}},
+    {CompilerLimit::LeafBrushes,
+     {0, 7.514, 1.038, 5.364, 0, 0, 0, 0, 12.45, 0, 3.993, 0.136, 0.664, 0}},
+    {CompilerLimit::LeafFaces, {3.583, 0, 0, 0, 1.222, 0.023, 0.363, 0, 0, 0, 0.263, 0, 0, 19.79}},
+    {CompilerLimit::Nodes, {3.976, 0, 0, 0, 0.001, 0.094, 0, 0, 4.462, 0, 0, 0, 0, 0}},
+    {CompilerLimit::Leafs, {3.975, 0, 0, 0, 0, 0.087, 0, 0, 4.611, 0, 0, 0, 0, 0}},
+    {CompilerLimit::Vertices, {2.107, 0, 0, 0, 1.536, 0, 0, 0.075, 0, 0, 1.793, 0, 0, 0}},
+    {CompilerLimit::Edges, {5.884, 0, 0, 0, 3.716, 0, 0, 0.167, 0, 0.077, 3.957, 0, 0, 0}},
+    {CompilerLimit::SurfaceEdges, {9.51, 0, 0, 0, 4.245, 0, 0, 0.522, 0, 1.115, 5.897, 0, 0, 0}},
     {CompilerLimit::Clipnodes, {}},
     {CompilerLimit::Marksurfaces, {}},
 }};
@@ -36,6 +37,9 @@ std::array<double, kTreeTermCount> treeTerms(const TreeInputs& in) {
     t[std::size_t(TreeTerm::Blocks)] = in.blocks;
     t[std::size_t(TreeTerm::SteepPieces)] = in.steepPieces;
     t[std::size_t(TreeTerm::GentleEdges)] = in.gentleEdges;
+    const double perBlock = in.tops / std::max(1.0, in.blocks);
+    t[std::size_t(TreeTerm::DenseTops)] = (in.tops - in.wideTops) * std::sqrt(perBlock);
+    t[std::size_t(TreeTerm::GentleDepth)] = in.gentleEdges * std::log2(1 + perBlock);
     t[std::size_t(TreeTerm::One)] = 1;
     return t;
 }

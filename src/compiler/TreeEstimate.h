@@ -48,6 +48,10 @@ enum class TreeTerm {
     Blocks,
     SteepPieces,
     GentleEdges,
+    // The leafs a brush reaches grow with how many tops share a block: the narrow tops times
+    // the square root of the tops per block, the gentle edges times its logarithm.
+    DenseTops,
+    GentleDepth,
     One,
 };
 constexpr std::size_t kTreeTermCount = std::size_t(TreeTerm::One) + 1;

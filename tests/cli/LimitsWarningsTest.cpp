@@ -102,7 +102,7 @@ TEST_F(LimitsWarningsTest, CountsPastTheCompilersLimits) {
         {MORVANE_TEST_DATA "/dem-jacksboro-256.tga",
          "--game-ready --fields-x 64 --fields-y 64 --units-x 48 --units-y 48 --z-low 0 "
          "--z-high 1024 --max-error 10",
-         "leaf brushes: the level holds about 89,100 (estimated), the "
+         "leaf brushes: the level holds about 78,400 (estimated), the "
          "compiler takes at most 65,535 (MAX_MAP_LEAFBRUSHES: every brush listed in every solid "
          "leaf it reaches; checked before a repeat is skipped, so the 65,536th entry stops it). "
          "Use a larger --max-error, --fit, or fewer cells, or --target q2-extended for the "

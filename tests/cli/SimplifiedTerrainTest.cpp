@@ -168,19 +168,19 @@ TEST_F(SimplifiedTerrainTest, AFitSaysWhatItCost) {
          "engines that load the extended format."},
         {noise, "--game-ready --fields-x 64 --fields-y 64 --z-low 0 --z-high 512",
          "bytes of light data",
-         "66.5 fits the compiler's limits, bound by bytes of light data (--max-error 66 breaks "
-         "them); up to 17.1% of the height range lost (66.5 of 389 units), 3,484 of the full "
+         "69.5 fits the compiler's limits, bound by bytes of light data (--max-error 69 breaks "
+         "them); up to 17.9% of the height range lost (69.5 of 389 units), 3,329 of the full "
          "grid's 8,192 terrain brushes kept",
-         "--fit gives up to 17.1% of the height range to bytes of light data, which grow with "
+         "--fit gives up to 17.9% of the height range to bytes of light data, which grow with "
          "the level's drawn area and which no error bound shrinks much. To keep the detail use "
          "fewer cells or smaller --units-x and --units-y, or --target q2-extended for the "
          "engines that load the extended format."},
         {sample, "--game-ready --fields-x 64 --fields-y 64 --z-low 0 --z-high 1024", "leaf brushes",
-         "5.5 fits the compiler's limits, bound by leaf brushes (--max-error 5 breaks them); up "
-         "to 0.6% of the height range lost (5.5 of 897 units), 2,525 of the full grid's 8,192 "
+         "5 fits the compiler's limits, bound by leaf brushes (--max-error 4.5 breaks them); up "
+         "to 0.6% of the height range lost (5 of 897 units), 3,116 of the full grid's 8,192 "
          "terrain brushes kept",
          ""},
-        {sample, "--fields-x 64 --fields-y 64 --units-x 16 --units-y 16", "brush sides",
+        {sample, "--fields-x 64 --fields-y 64 --units-x 24 --units-y 24", "brush sides",
          "0.5 fits the compiler's limits, bound by brush sides (--max-error 0 breaks them); up "
          "to 0.5% of the height range lost (0.5 of 111 units), 2,822 of the full grid's 8,192 "
          "terrain brushes kept",

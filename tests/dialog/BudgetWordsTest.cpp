@@ -108,27 +108,27 @@ TEST(BudgetWords, TheLineAndDetailsSayWhatTheFitCost) {
         const char *line, *note;  // the budget line; Details' fit note from its bound on
     } cases[] = {
         {{"light data", 64, 96, 8, fittedGameReady(), "e1u1/c_met11_2", 512},
-         "Budget: fit to bytes of light data loses 24.8% of the heights; fewer Fields, smaller "
+         "Budget: fit to bytes of light data loses 25.0% of the heights; fewer Fields, smaller "
          "Units X/Y or the extended format would keep them",
-         "126.5, bound by bytes of light data (126 breaks them); up to 24.8% of the height "
-         "range lost (126.5 of 511 units), 1,341 of the full grid's 8,192 terrain brushes kept. "
+         "127.5, bound by bytes of light data (127 breaks them); up to 25.0% of the height "
+         "range lost (127.5 of 511 units), 1,309 of the full grid's 8,192 terrain brushes kept. "
          "Bytes of light data grow with the level's drawn area, which no Max error shrinks "
          "much: fewer Fields, smaller Units X/Y or the extended format would keep the detail."},
         // No larger format to suggest.
         {{"light data, extended", 16, 3560, 8, fittedGameReady(Target::Quake2Extended),
           "e1u1/c_met11_2", 8000},
-         "Budget: fit to bytes of light data loses 17.5% of the heights; fewer Fields or "
+         "Budget: fit to bytes of light data loses 14.6% of the heights; fewer Fields or "
          "smaller Units X/Y would keep them",
-         "1131.5, bound by bytes of light data (1131 breaks them); up to 17.5% of the height "
-         "range lost (1131.5 of 6,483 units), 185 of the full grid's 512 terrain brushes kept. "
+         "945.5, bound by bytes of light data (945 breaks them); up to 14.6% of the height "
+         "range lost (945.5 of 6,483 units), 230 of the full grid's 512 terrain brushes kept. "
          "Bytes of light data grow with the level's drawn area, which no Max error shrinks "
          "much: fewer Fields or smaller Units X/Y would keep the detail."},
         // More than 5% lost, to a limit an error bound does shrink.
-        {{"leaf brushes", 64, 48, 8, fittedGameReady(), "e1u1/c_met11_2", 512},
-         "Budget: fit bound by leaf brushes, 10.6% of the heights lost, 4,409 of 8,192 brushes "
+        {{"leaf brushes", 64, 40, 8, fittedGameReady(), "e1u1/c_met11_2", 512},
+         "Budget: fit bound by leaf brushes, 8.5% of the heights lost, 4,937 of 8,192 brushes "
          "kept; all within the limits",
-         "54, bound by leaf brushes (53.5 breaks them); up to 10.6% of the height range lost "
-         "(54 of 511 units), 4,409 of the full grid's 8,192 terrain brushes kept."},
+         "43.5, bound by leaf brushes (43 breaks them); up to 8.5% of the height range lost "
+         "(43.5 of 511 units), 4,937 of the full grid's 8,192 terrain brushes kept."},
         {{"steep tops", 32, 2, 8, fitted(), "e1u1/c_met11_2", 3000},
          "Budget: fit bound by steep tops, 32.8% of the heights lost, 201 of 2,048 brushes "
          "kept; all within the limits",

@@ -276,16 +276,11 @@ struct EstimatedCount {
     double most;  // the largest estimate / compiled count the table allows
 };
 const EstimatedCount kEstimatedCounts[] = {
-    {"faces", "faces", 1.45},
-    {"leaf brushes", "leafbrushes", 3.7},
-    {"leaf faces", "leaffaces", 1.45},
-    {"nodes", "nodes", 1.8},
-    {"leafs", "leafs", 1.8},
-    {"vertices", "vertices", 1.9},
-    {"edges", "edges", 2.25},
-    {"surface edges", "surfedges", 2.3},
-    {"light patches", "patches", 1.5},
-    {"bytes of light data", "light data", 1.5},
+    {"faces", "faces", 1.45},          {"leaf brushes", "leafbrushes", 3.1},
+    {"leaf faces", "leaffaces", 1.45}, {"nodes", "nodes", 1.8},
+    {"leafs", "leafs", 1.8},           {"vertices", "vertices", 1.9},
+    {"edges", "edges", 2.25},          {"surface edges", "surfedges", 2.3},
+    {"light patches", "patches", 1.5}, {"bytes of light data", "light data", 1.5},
 };
 
 std::int64_t grouped(const std::string& text) {
@@ -321,10 +316,9 @@ void readCounts(const std::string& tool, const fs::path& bsp,
 TEST_F(CompilerCounts, EstimatesStandJustAboveTheCompiledCounts) {
     const std::string dem = MORVANE_TEST_DATA "/dem-jacksboro-256.tga";
     const auto pattern = [&](const char* name, int side, std::uint32_t seed) {
-        const fs::path file =
-            path((std::string(name) + "-" + std::to_string(side) + "-" + std::to_string(seed) +
-                  ".tga")
-                     .c_str());
+        const fs::path file = path(
+            (std::string(name) + "-" + std::to_string(side) + "-" + std::to_string(seed) + ".tga")
+                .c_str());
         tools::Heightmap map;
         EXPECT_TRUE(tools::makePattern(name, side, side, seed, map)) << name;
         EXPECT_TRUE(tools::writeFile(file.string(), tools::encodeTarga(map)));
@@ -368,7 +362,8 @@ TEST_F(CompilerCounts, EstimatesStandJustAboveTheCompiledCounts) {
         SCOPED_TRACE(row.name + ": " + row.options);
         const fs::path map = path("table.map");
         std::string summary;
-        for (const char* start : {"The compiler's tree, estimated: ", "The light stage, estimated: "}) {
+        for (const char* start :
+             {"The compiler's tree, estimated: ", "The light stage, estimated: "}) {
             summary += lastLineMatching(shellQuoted(cli_) + " " + shellQuoted(row.image) +
                                             " --game-ready " + row.options + " --summary -o " +
                                             shellQuoted(map.string()) + " 2>/dev/null",
@@ -384,8 +379,8 @@ TEST_F(CompilerCounts, EstimatesStandJustAboveTheCompiledCounts) {
         const fs::path kept = path("kept");
         fs::remove_all(kept);
         const bool extended = row.options.find("q2-extended") != std::string::npos;
-        compile(map, "--keep " + shellQuoted(kept.string()) +
-                         (extended ? " --bsp-args -qbsp" : ""));
+        compile(map,
+                "--keep " + shellQuoted(kept.string()) + (extended ? " --bsp-args -qbsp" : ""));
         const fs::path bsp = kept / "baseq2" / "maps" / "check.bsp";
         std::map<std::string, std::int64_t> compiled;
         readCounts("bsp-lumps.py", bsp, compiled);
@@ -398,7 +393,8 @@ TEST_F(CompilerCounts, EstimatesStandJustAboveTheCompiledCounts) {
             std::printf("%-22s %-20s %10.0f %10.0f %6.2f\n", row.name.c_str(), count.ours, e, c,
                         e / c);
             EXPECT_GE(e, c) << count.ours;
-            EXPECT_LE(e, count.most * c) << count.ours;
+            // The summary rounds an estimate up to a multiple of 10 below 1,000, of 100 above.
+            EXPECT_LE(e, count.most * c + (e < 1000 ? 10 : 100)) << count.ours;
         }
     }
 }
