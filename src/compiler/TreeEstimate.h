@@ -66,7 +66,9 @@ std::array<double, kTreeTermCount> treeTerms(const TreeInputs& inputs);
 // ground, a step, a pillar, real elevation data at heights of 1,024 and 3,000 units; 16 to
 // 256 cells of 2 to 3,560 units; full grids, --max-error and --fit; a sky hull and a lit
 // one): found by linear programming, the largest ratio to the compiled count as small as it
-// goes, then the others. Ten other levels of the same kinds were left out and checked.
+// goes, then the others (for leaf brushes the largest ratio among the levels past 15% of
+// the limit, every level at most 3 times over). Ten other levels of the same kinds were left
+// out and checked.
 struct TreeEstimator {
     CompilerLimit limit;
     std::array<double, kTreeTermCount> weights;
