@@ -5,7 +5,8 @@
 // across, whose gentle slopes only small prisms can follow without the compiler turning
 // their tops level; the bundled sample (heights 0..512) with 4-unit cells. The two
 // baseline meshers run on the same grids. Last, the whole plan of a --game-ready --fit
-// level of 128 x 128 cells of 48 units, as the command line runs it. The last lines give
+// level of 128 x 128 cells of 48 units, as the command line runs it, and the same searched
+// on the compiler's compiles where MORVANE_BENCH_COMPILER names one. The last lines give
 // the ratios. Times are real times: sampling, the RTIN and the decimation's block passes
 // run on as many threads as the processor has, and the CPU column counts the benchmark's
 // own thread only.
@@ -28,6 +29,7 @@
 #include "model/SettingsRange.h"
 #include "model/formats/HeightfieldFormats.h"
 #include "plan/LevelPlan.h"
+#include "process/ProgramRunner.h"
 
 namespace fs = std::filesystem;
 using namespace morvane;
@@ -182,6 +184,34 @@ void BM_fitGameReady128(benchmark::State& state) {
     state.counters["max_error"] = found;
 }
 BENCHMARK(BM_fitGameReady128)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The same fit searched on the compiler's own compiles, with the compiler that
+// MORVANE_BENCH_COMPILER names (Quake 2's program): how many it takes, of at most 8.
+void BM_fitCompiled128(benchmark::State& state) {
+    const char* compiler = std::getenv("MORVANE_BENCH_COMPILER");
+    if (compiler == nullptr) {
+        state.SkipWithError("MORVANE_BENCH_COMPILER names no compiler");
+        return;
+    }
+    static BenchTerrain sample(samplePixels(), 0, 512, 48);
+    LevelRequest request = levelRequest(sample.settings, kTexture);
+    request.settings.fieldsX = request.settings.fieldsY = 128;
+    request.options.seal = request.options.detail = request.options.center = true;
+    request.simplification = Simplification::Fit;
+    request.threads = kThreads;
+    request.compiler = CompilerAccess{compiler, fs::temp_directory_path().string(), runProgram};
+    double found = 0;
+    int compiles = 0;
+    for (auto _ : state) {
+        const PlanResult plan = planLevel(sample.image, request);
+        if (!plan.level) fatal("--fit --compiler found no bound on the sample");
+        found = plan.level->fit->maxError;
+        compiles = plan.level->fit->compiles;
+    }
+    state.counters["max_error"] = found;
+    state.counters["compiles"] = compiles;
+}
+BENCHMARK(BM_fitCompiled128)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
 

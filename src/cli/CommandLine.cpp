@@ -3,6 +3,8 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <new>
 #include <string>
 #include <thread>
@@ -22,8 +24,10 @@
 #include "games/TextureNames.h"
 #include "model/GenerationSettings.h"
 #include "model/HeightfieldImage.h"
+#include "model/NumberText.h"
 #include "model/SettingsRange.h"
 #include "plan/LevelPlan.h"
+#include "process/ProgramRunner.h"
 
 namespace morvane {
 namespace {
@@ -108,12 +112,32 @@ bool passesLimitsCheck(const Options& options, const Level& level) {
 
 // The plan's problem on standard error; for --fit, also what stays broken.
 void reportPlanProblem(const Options& options, const PlanProblem& problem) {
-    printError(options.heightfield, planProblemText(problem));
+    const bool compilerFault = problem.failure == PlanFailure::CompilerFailed;
+    printError(compilerFault ? problem.compilerFile : options.heightfield,
+               planProblemText(problem));
     if (problem.attempt) {
         for (const std::string& line : levelWarnings(options, *problem.attempt)) {
             printWarning(line, true);
         }
     }
+}
+
+// The system's folder for temporary files, where the compiles make folders of their own;
+// where it names none that exists, what it names (the compile says it cannot work there),
+// never the working folder, which may be the mapper's own.
+std::string scratchFolder() {
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::temp_directory_path(error);
+    if (!error) return folder.u8string();
+    const char* named = std::getenv("TMPDIR");
+    return named != nullptr && *named != '\0' ? named : "the temporary folder";
+}
+
+// Each of a fit's compiles on standard error as it starts: they take seconds each.
+void sayCompile(const FitStep& step) {
+    if (step.compile == 0) return;
+    std::fprintf(stderr, "%s: --fit: compile %d of at most %d, --max-error %s\n", kProgramName,
+                 step.compile, step.compilesAtMost, decimalText(step.bound).c_str());
 }
 
 // More threads than the processor runs at once do no more work, and each reserves its
@@ -127,6 +151,14 @@ LevelRequest requestFor(const Options& options, const GenerationSettings& settin
         levelRequest(settings, options.texture, options.level, options.target,
                      {options.fit, options.maxError}, usefulThreads(options.threads));
     request.refusesBroken = options.strict;
+    // Only a map to be written is compiled: a preview alone shows the estimate.
+    if (!options.compiler.empty() && !options.output.empty()) {
+        request.compiler = CompilerAccess{options.compiler, scratchFolder(), [](ProgramCall call) {
+                                              call.running = compilerRunning;
+                                              return runProgram(call);
+                                          }};
+        request.fitStepped = sayCompile;
+    }
     return request;
 }
 

@@ -15,6 +15,7 @@
 #include "level/GameReady.h"
 #include "model/NumberText.h"
 #include "plan/LevelBudget.h"
+#include "plan/LevelPlan.h"
 
 namespace morvane {
 namespace {
@@ -71,6 +72,13 @@ void defineSimplificationOptions(CLI::App& app, Options& options) {
         ->type_name("N")
         ->check(CLI::Range(1u, 256u))
         ->capture_default_str();
+    app.add_option("--compiler", options.compiler,
+                   "the game's compiler: its program (Quake 2's q2tool), or the folder of its "
+                   "programs (Quake 1's qbsp, vis and light). Its bsp stage compiles the level "
+                   "in a temporary folder: --fit searches on its compiles (at most " +
+                       std::to_string(kMostFitCompiles) +
+                       "), --strict refuses what it refuses, --summary gives its counts")
+        ->type_name("PATH");
 }
 
 // The room of the game that needs the least, which every game's headroom starts from.
@@ -306,6 +314,7 @@ void noteGivenOptions(const CLI::App& app, Options& options) {
         if (app.count(name) > 0) options.sealedOptionsGiven.push_back(name);
     }
     options.steepAngleGiven = app.count(optionName(Setting::SteepAngle)) > 0;
+    options.compilerGiven = app.count("--compiler") > 0;
 }
 
 void defineOptions(CLI::App& app, Options& options) {
@@ -406,6 +415,9 @@ std::string usageProblem(const Options& options) {
             return (output == &options.output ? "-o" : "--preview") +
                    std::string(" names the heightfield it is made from: ") + printable(*output);
         }
+    }
+    if (options.compilerGiven && options.compiler.empty()) {
+        return "--compiler needs the compiler's path, not an empty one";
     }
     if (!options.level.hullTexture.empty() && !options.level.seal) {
         return "--hull-texture dresses the hull of a sealed level: give --seal or --game-ready "

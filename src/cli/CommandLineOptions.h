@@ -52,6 +52,9 @@ struct Options {
     std::optional<double> maxError;
     bool fit = false;
     unsigned threads = 1;  // the simplifier's; the processor count unless given
+    // The mapper's compiler: the program, or the folder of a compiler of several programs.
+    std::string compiler;
+    bool compilerGiven = false;
     std::string gameName = gameProfile(kDefaultGame).name;
     Game game = kDefaultGame;
     std::string targetName;  // the game's standard target unless given

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #ifdef _WIN32
@@ -24,6 +25,7 @@ std::atomic<const char*> gTemporary[kMostTemporaries] = {};
 std::atomic<const char*> gMessageStart[kMostTemporaries] = {};
 // Set while a temporary file appears or is renamed, before the hook knows of it.
 std::atomic<bool> gChanging{false};
+std::atomic<std::int64_t> gCompiler{0};
 static_assert(std::atomic<const char*>::is_always_lock_free, "read in a signal handler");
 
 #ifdef _WIN32
@@ -90,6 +92,9 @@ void writeToStderr(const char* text) {
 }
 
 void onInterrupt(int number) {
+    if (const std::int64_t compiler = gCompiler.exchange(0); compiler > 0) {
+        kill(static_cast<pid_t>(compiler), SIGKILL);
+    }
     for (int slot = 0; slot < kMostTemporaries; ++slot) {
         const char* temporary = gTemporary[slot].exchange(nullptr);
         if (temporary == nullptr) continue;
@@ -124,6 +129,10 @@ void holdInterrupts(sigset_t& previous) {
 #endif
 
 }  // namespace
+
+void compilerRunning(std::int64_t process) {
+    gCompiler = process;
+}
 
 void installInterruptHandlers() {
 #ifdef _WIN32

@@ -47,6 +47,10 @@ class InterruptCleanup final : public TemporaryFileHook {
 #endif
 };
 
+// The compiler's process while it runs (0: none): an interrupt ends it too, since it may
+// not share the terminal's process group with this one (a signal to this process alone).
+void compilerRunning(std::int64_t process);
+
 // Holds the interrupts back for its scope, so that the files a run puts in place one after
 // the other are all new or all old: an interrupt meanwhile comes once the scope ends. On
 // Windows the console handler already waits while temporary files remain.

@@ -159,6 +159,14 @@ std::vector<std::string> levelWarnings(const Options& options, const Level& leve
     // The brushes' shape first: no simplification changes it either.
     for (std::string& line : breachTexts(options, level, breachesInTellingOrder(level)))
         lines.push_back(std::move(line));
+    if (level.compiled && !level.compiled->refusal.empty()) {
+        // An unsealed level always leaks; a sealed one may be past a limit a bound mends.
+        const std::string remedy = !options.level.seal ? ". --seal or --game-ready closes it"
+                                   : options.fit       ? ""
+                                                 : ". --fit with --compiler finds a level it takes";
+        lines.push_back("the compiler refuses the level: " + printable(level.compiled->refusal) +
+                        remedy);
+    }
     return lines;
 }
 
@@ -169,6 +177,10 @@ std::string fitBindingText(const Level& level) {
     const FitOutcome& fit = *level.fit;
     if (!fit.finerBound) return "";
     const std::string finer = "--max-error " + decimalText(*fit.finerBound);
+    if (!fit.finerRefusal.empty()) {
+        return ", bound by what the compiler refuses (at " + finer + ": " +
+               printable(fit.finerRefusal) + ")";
+    }
     if (const std::optional<CompilerLimit> limit = fitBindingLimit(fit)) {
         return ", bound by " + std::string(level.profile()[*limit].name) + " (" + finer +
                " breaks them)";
@@ -190,9 +202,15 @@ std::string heightLossText(const FitOutcome& fit) {
 
 std::string fitReport(const Level& level) {
     const FitOutcome& fit = *level.fit;
-    return "--fit: --max-error " + decimalText(fit.maxError) + " fits the compiler's limits" +
-           fitBindingText(level) + "; " + heightLossText(fit) + ", " +
-           groupedNumber(fit.brushesKept) + " of the full grid's " +
+    std::string fits = " fits the compiler's limits";
+    if (fit.compiles > 0) {
+        fits = " compiles (" + std::to_string(fit.compiles) +
+               (fit.compiles == 1 ? " compile tried" : " compiles tried") +
+               (fit.searchCut ? "; they ran out before the bound one step finer was tried" : "") +
+               ")";
+    }
+    return "--fit: --max-error " + decimalText(fit.maxError) + fits + fitBindingText(level) + "; " +
+           heightLossText(fit) + ", " + groupedNumber(fit.brushesKept) + " of the full grid's " +
            groupedNumber(fit.fullGridBrushes) + " terrain brushes kept";
 }
 
@@ -298,6 +316,8 @@ std::string planProblemText(const PlanProblem& problem) {
                    " units across, and this one is " + text(problem.value) + ": " +
                    roomReason(problem.game, false) +
                    ". Use more cells or larger --units-x and --units-y.";
+        case PlanFailure::CompilerFailed:
+            return problem.compilerFault + "; nothing was written.";
         case PlanFailure::NothingFits:
             break;
     }

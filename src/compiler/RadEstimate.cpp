@@ -5,65 +5,17 @@
 #include <vector>
 
 #include "compiler/FaceSubdivision.h"
+#include "compiler/RadRules.h"
 
 namespace morvane {
 namespace {
 
-using Point = std::array<double, 3>;
-using Polygon = std::vector<Point>;
+using Point = RadPoint;
+using Polygon = RadPolygon;
 
-// rad halves a patch while its box passes this on some axis (its subdivide size, plus 1).
-constexpr double kLargestPatch = kRadSubdivide + 1;
-// One lightmap sample per this many texture units.
-constexpr double kSampleUnits = 16;
-// A point closer than this to a cutting plane lies on it, as rad takes it.
-constexpr double kOnPlane = 0.1;
-
-// The parts of a convex polygon in front of and behind the plane x[axis] = at.
-std::pair<Polygon, Polygon> split(const Polygon& polygon, int axis, double at) {
-    Polygon front, back;
-    const std::size_t n = polygon.size();
-    const auto side = [&](const Point& p) {
-        const double d = p[std::size_t(axis)] - at;
-        return d > kOnPlane ? 1 : d < -kOnPlane ? -1 : 0;
-    };
-    for (std::size_t i = 0; i < n; ++i) {
-        const Point& p = polygon[i];
-        const Point& q = polygon[(i + 1) % n];
-        const int s = side(p), t = side(q);
-        if (s >= 0) front.push_back(p);
-        if (s <= 0) back.push_back(p);
-        if (s == 0 || t == 0 || s == t) continue;
-        const double dp = p[std::size_t(axis)] - at, dq = q[std::size_t(axis)] - at;
-        const double f = dp / (dp - dq);
-        Point middle;
-        for (std::size_t k = 0; k < 3; ++k) middle[k] = p[k] + f * (q[k] - p[k]);
-        middle[std::size_t(axis)] = at;
-        front.push_back(middle);
-        back.push_back(middle);
-    }
-    return {front, back};
-}
-
-// rad's patches of one face: halved across the first axis its box passes the size on. At
-// most `budget` of them are counted: past that the level is over rad's limit anyway, and
-// a steep face of a level of huge heights would take long to halve down.
+// rad's patches of one face with the light recipe's patch size.
 double patchCount(const Polygon& polygon, double budget) {
-    if (polygon.empty() || budget <= 1) return 1;
-    for (int axis = 0; axis < 3; ++axis) {
-        double low = polygon[0][std::size_t(axis)], high = low;
-        for (const Point& p : polygon) {
-            low = std::min(low, p[std::size_t(axis)]);
-            high = std::max(high, p[std::size_t(axis)]);
-        }
-        if (high - low > kLargestPatch) {
-            const auto [front, back] = split(polygon, axis, (low + high) / 2);
-            if (front.empty() || back.empty()) return 1;
-            const double first = patchCount(front, budget - 1);
-            return first + patchCount(back, budget - first);
-        }
-    }
-    return 1;
+    return radPatchCount(polygon, kRadSubdivide, budget);
 }
 
 // The polygon cut at every multiple of `block` along X and Y, as the bsp stage cuts faces.
@@ -79,7 +31,7 @@ std::vector<Polygon> blockPieces(const Polygon& polygon, std::int32_t block) {
             }
             for (double edge = (std::floor(low / block) + 1) * block;
                  edge < high && rest.size() >= 3; edge += block) {
-                auto [above, below] = split(rest, axis, edge);
+                auto [above, below] = splitAtAxis(rest, axis, edge);
                 if (below.size() >= 3) cut.push_back(below);
                 rest = above;
             }
@@ -113,18 +65,6 @@ TextureAxes textureAxes(const Point& normal) {
     return {kBaseAxes[chosen][1], kBaseAxes[chosen][2]};
 }
 
-// The face's extent along a texture axis.
-std::pair<double, double> extentAlong(const Polygon& polygon, const Point& axis) {
-    double low = 0, high = 0;
-    for (std::size_t i = 0; i < polygon.size(); ++i) {
-        const Point& p = polygon[i];
-        const double value = p[0] * axis[0] + p[1] * axis[1] + p[2] * axis[2];
-        low = i == 0 ? value : std::min(low, value);
-        high = i == 0 ? value : std::max(high, value);
-    }
-    return {low, high};
-}
-
 // The pieces the bsp stage cuts a lit face (not a sky face) into for its lightmaps
 // (SubdivideFace), added to `pieces`: each has a patch and a lightmap of its own. The texture axes
 // are unit axes of the map, so each cut is at a coordinate.
@@ -135,7 +75,8 @@ void addLightmapPieces(const Polygon& face, const TextureAxes& axes, std::vector
         int along = 0;
         while (axis[std::size_t(along)] == 0) ++along;
         const double sign = axis[std::size_t(along)];
-        const auto [front, back] = split(face, along, sign * (low + double(kFaceSubdivideStep)));
+        const auto [front, back] =
+            splitAtAxis(face, along, sign * (low + double(kFaceSubdivideStep)));
         if (front.size() < 3 || back.size() < 3) break;
         addLightmapPieces(front, axes, pieces);
         addLightmapPieces(back, axes, pieces);
@@ -149,8 +90,7 @@ double sampleCount(const Polygon& polygon, const TextureAxes& axes) {
     double samples = 1;
     for (const Point& axis : axes) {
         const auto [low, high] = extentAlong(polygon, axis);
-        samples *=
-            std::ceil(high / kSampleUnits - 1e-9) - std::floor(low / kSampleUnits + 1e-9) + 1;
+        samples *= lightmapSamplesAlong(low, high, 1e-9);
     }
     return samples;
 }
@@ -196,7 +136,7 @@ LitTop litTop(const MapVector& a, const MapVector& b, const MapVector& c, std::i
     LitTop lit;
     for (const Point& axis : axes) {
         const auto [low, high] = extentAlong(top, axis);
-        lit.seams += (high - low) / kSampleUnits + 1;
+        lit.seams += (high - low) / kLightmapStep + 1;
     }
     // Most tops lie in one block and are small enough to stay whole: one piece.
     const auto block = [&](std::int32_t v) {
@@ -222,7 +162,7 @@ LitTop litTop(const MapVector& a, const MapVector& b, const MapVector& c, std::i
         lit.samples += sampleCount(piece, axes);
         for (const Point& axis : axes) {
             const auto [low, high] = extentAlong(piece, axis);
-            lit.pieceSeams += (high - low) / kSampleUnits + 1;
+            lit.pieceSeams += (high - low) / kLightmapStep + 1;
         }
     }
     return lit;

@@ -284,6 +284,9 @@ std::string planProblemMessage(const PlanProblem& problem, const LevelChoices& c
                    groupedNumber(problem.limit) + " units across, and this one is " +
                    groupedNumber(problem.value) + ": " + roomReason(problem.game, false) +
                    ". Use more Fields or larger Units X and Y.";
+        case PlanFailure::CompilerFailed:
+            return "The compiler could not judge the level.\n\n" + problem.compilerFile + ": " +
+                   problem.compilerFault + ".\n\nNothing was written.";
         case PlanFailure::NothingFits:
             break;
     }

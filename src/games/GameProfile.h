@@ -134,6 +134,17 @@ struct FaultOutcomes {
     const char* mirrored;    // one negative cell size
 };
 
+// How its compiler's log says it refused a map: it exits 0 on some refusals (a leak), so
+// its words are read.
+struct CompilerLog {
+    std::vector<const char*> refusals;  // a line holding one of these refuses the map
+    bool ignoreCase;
+    // A line that only heralds the message on the next; null: none.
+    const char* banner;
+    // A complaint about a brush, "Entity 0, Brush 12: ...", refuses it too.
+    bool brushComplaints;
+};
+
 struct GameProfile {
     Game game;
     const char* name;   // on the command line
@@ -159,6 +170,7 @@ struct GameProfile {
     FaultOutcomes faults;
     // Where its compiler expects the map, under the game's folder; empty: anywhere.
     const char* mapFolder;
+    CompilerLog log;
 };
 
 const GameProfile& gameProfile(Game game);

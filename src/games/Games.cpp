@@ -55,6 +55,10 @@ const GameProfile kQuake2Profile = {
      "the compiler drops them all (\"no visible sides on brush\")",
      "the compiler drops them all (\"no visible sides on brush\")"},
     "baseq2/maps",
+    {{"leaked", "LEAK", "ERROR", "Error", "exceed", "MAX_MAP"},
+     /*ignoreCase=*/false,
+     "************ ERROR ************",
+     /*brushComplaints=*/true},
 };
 
 // Quake 1's sun is a direction, "yaw pitch roll" of the way its light travels; its ambient
@@ -110,6 +114,11 @@ const GameProfile kQuake1Profile = {
      "the compiler stops with \"CheckFace: ... coordinate out of range\"",
      "the compiler drops them all (\"Couldn't create brush faces\")"},
     "",
+    // It writes a level that leaks all the same, saying "no filling performed".
+    {{"error", "no filling performed", "leak", "exceeds", "exceeded"},
+     /*ignoreCase=*/true,
+     "************ ERROR ************",
+     /*brushComplaints=*/false},
 };
 
 }  // namespace

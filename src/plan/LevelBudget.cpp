@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -238,6 +239,44 @@ std::string lightBudget(const Level& level) {
     return items + "; with rad " + radRecipe() + ", " + radTime(e.radSeconds) + " on one thread";
 }
 
+namespace {
+
+// The compiled count where the format stores it, beside the estimate where there is one.
+std::string compiledItem(const CompilerLimitEntry& limit, std::int64_t compiled,
+                         const LimitCount& estimate) {
+    const std::string beside = estimate.known == Known::Estimated
+                                   ? " (estimated " + estimatedNumber(estimate.value) + ")"
+                                   : "";
+    return std::string(limit.name) + " " + groupedNumber(compiled) + " of " +
+           groupedNumber(limit.value) + beside;
+}
+
+}  // namespace
+
+std::string compiledBudget(const Level& level) {
+    if (!level.compiled || !level.compiled->counts) return {};
+    const CompiledLevel& compiled = *level.compiled->counts;
+    const LimitsEstimate& e = level.counts;
+    std::vector<std::tuple<CompilerLimit, std::int64_t, LimitCount>> counts = {
+        {CompilerLimit::Brushes, compiled.brushes, {Known::Counted, e.brushes}},
+        {CompilerLimit::BrushSides, compiled.brushSides, e.brushSides},
+        {CompilerLimit::Planes, compiled.planes, e.planes}};
+    for (std::size_t k = 0; k < kTreeLimitCount; ++k) {
+        counts.emplace_back(CompilerLimit(kFirstTreeLimit + k), compiled.tree[k], e.tree[k]);
+    }
+    counts.emplace_back(CompilerLimit::Patches, compiled.patches, e.patches);
+    counts.emplace_back(CompilerLimit::LightData, compiled.lightBytes, e.lightData);
+    std::string words;
+    const TargetProfile& limits = level.profile();
+    for (const auto& [limit, count, estimate] : counts) {
+        // A count the format does not store is 0: Quake 1 keeps no brushes.
+        if (!limits[limit].applies() || count == 0) continue;
+        if (!words.empty()) words += "; ";
+        words += compiledItem(limits[limit], count, estimate);
+    }
+    return words;
+}
+
 std::string budgetTable(const Level& level) {
     if (!level.terrain) return {};
     std::string table = "Compiler budget for " + std::string(level.profile().title) + ": " +
@@ -251,6 +290,17 @@ std::string budgetTable(const Level& level) {
     }
     const std::string light = lightBudget(level);
     if (!light.empty()) table += "The light stage, estimated: " + light + ".\n";
+    if (level.compiled) {
+        const CompileVerdict& verdict = *level.compiled;
+        const std::string counts = compiledBudget(level);
+        if (!counts.empty()) {
+            table += "Compiled by the compiler's bsp stage in " +
+                     decimalText(std::round(verdict.seconds * 10) / 10) + " s: " + counts + ".\n";
+        }
+        if (!verdict.refusal.empty()) {
+            table += "The compiler refuses the level: " + verdict.refusal + ".\n";
+        }
+    }
     return table;
 }
 

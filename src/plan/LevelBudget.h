@@ -82,4 +82,8 @@ std::string lightBudget(const Level& level);
 // stage, estimated: <lightBudget>.", those without words left out. Empty without terrain.
 std::string budgetTable(const Level& level);
 
+// With the compiler: its counts of the compiled level, each of its limit, with the estimate
+// beside it ("faces 28,104 of 65,536 (estimated about 32,100)"); empty when it compiled none.
+std::string compiledBudget(const Level& level);
+
 }  // namespace morvane

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "mesh/Cancellation.h"
+#include "model/NumberText.h"
 
 namespace morvane {
 namespace {
@@ -61,6 +62,21 @@ bool boundCannotHelp(const LimitBreach& breach) {
            breach.limit == CompilerLimit::FacePoints;
 }
 
+// A fit's outcome at the level's bound: what broke finer, as `finer` says, and what the
+// bound costs.
+FitOutcome costOf(const Level& level, FitOutcome finer) {
+    FitOutcome fit = std::move(finer);
+    const SimplifiedMesh& simplified = *level.terrain->simplified();
+    fit.maxError = simplified.maxError;
+    const std::vector<std::int32_t>& heights = level.terrain->heights()->heights;
+    const auto [lowest, highest] = std::minmax_element(heights.begin(), heights.end());
+    fit.lowest = *lowest;
+    fit.highest = *highest;
+    fit.brushesKept = std::int64_t(simplified.mesh.triangles.size());
+    fit.fullGridBrushes = 2 * std::int64_t(level.terrain->cellsX()) * level.terrain->cellsY();
+    return fit;
+}
+
 class Fitter {
   public:
     Fitter(Level& level, const LevelRequest& request) : level_(level), request_(request) {}
@@ -98,18 +114,8 @@ class Fitter {
     }
 
     // The bound fit() settled on, what broke half a unit finer, and what the bound costs.
-    FitOutcome outcome() const {
-        FitOutcome fit = finer_;
-        const SimplifiedMesh& simplified = *level_.terrain->simplified();
-        fit.maxError = simplified.maxError;
-        const std::vector<std::int32_t>& heights = level_.terrain->heights()->heights;
-        const auto [lowest, highest] = std::minmax_element(heights.begin(), heights.end());
-        fit.lowest = *lowest;
-        fit.highest = *highest;
-        fit.brushesKept = std::int64_t(simplified.mesh.triangles.size());
-        fit.fullGridBrushes = 2 * std::int64_t(level_.terrain->cellsX()) * level_.terrain->cellsY();
-        return fit;
-    }
+    FitOutcome outcome() const { return costOf(level_, finer_); }
+    int tried() const { return tried_; }
 
   private:
     bool fitsAt(double maxError) {
@@ -132,6 +138,149 @@ class Fitter {
     FitOutcome finer_;
     int tried_ = 0;
     int atMost_ = 1;  // until the first bound has been tried
+};
+
+// The limits whose counts the compiled level gives.
+bool compiledCounts(CompilerLimit limit) {
+    const std::size_t k = std::size_t(limit);
+    return limit == CompilerLimit::Brushes || limit == CompilerLimit::BrushSides ||
+           limit == CompilerLimit::Planes || limit == CompilerLimit::Patches ||
+           limit == CompilerLimit::LightData ||
+           (k >= kFirstTreeLimit && k < kFirstTreeLimit + kTreeLimitCount);
+}
+
+// The compiler's verdict on the level as it now stands: the counts of a level it wrote
+// replace the estimates of what it counts.
+void takeVerdict(Level& level, CompileVerdict verdict) {
+    if (!verdict.counts) {
+        // It stopped before it wrote a level: the estimates are all there is to count.
+        level.compiled = std::move(verdict);
+        return;
+    }
+    std::vector<LimitBreach>& breaches = level.breaches;
+    breaches.erase(std::remove_if(breaches.begin(), breaches.end(),
+                                  [](const LimitBreach& b) { return compiledCounts(b.limit); }),
+                   breaches.end());
+    breaches.insert(breaches.end(), verdict.breaches.begin(), verdict.breaches.end());
+    std::stable_sort(breaches.begin(), breaches.end(),
+                     [](const LimitBreach& a, const LimitBreach& b) { return a.limit < b.limit; });
+    level.compiled = std::move(verdict);
+}
+
+// The level's own words, which the compiler's log echoes: its texture names and keys.
+std::vector<std::string> wordsOf(const LevelComposition& composition) {
+    const TerrainFaces& faces = composition.terrainFaces;
+    std::vector<std::string> words{faces.top, faces.steepTop, faces.side, faces.bottom,
+                                   composition.hullTexture};
+    for (const EntityKeys* keys : {&composition.worldKeys, &composition.terrainEntityKeys}) {
+        for (const auto& [key, value] : *keys) words.push_back(value);
+    }
+    return words;
+}
+
+void compileLevel(Level& level, LevelCompiler& compiler) {
+    takeVerdict(level, compiler.compile([&](ByteSink& sink) { return writeLevel(sink, level, {}); },
+                                        wordsOf(level.composition)));
+}
+
+// The bound one step finer: 10% or 1 unit less, whichever is more, in hundredths.
+double finerStep(double bound) {
+    const double finer = bound - std::max(0.1 * bound, 1.0);
+    return finer <= 0 ? 0 : std::floor(finer * 100) / 100;
+}
+
+// The fit on the compiler's own compiles, from a bound the estimate found: the steps from
+// there to 0, searched by halves for the finest that compiles where the next does not.
+class CompiledSearch {
+  public:
+    CompiledSearch(Level& level, const LevelRequest& request, LevelCompiler& compiler,
+                   int triedBefore)
+        : level_(level), request_(request), compiler_(compiler), triedBefore_(triedBefore) {}
+
+    // False when not even the coarsest bound tried compiles; `span` is the terrain's height
+    // span, past which a coarser bound changes nothing.
+    bool search(double top, double span) {
+        std::optional<double> failed;  // the coarsest bound known to fail
+        while (!compilesAt(top)) {
+            // Where the coarsest bound fails, no bound helps: the compiler refuses what the
+            // level always holds (a leak), or every level.
+            if (top > span) refusesEveryBound(top);
+            if (compiles_ == kMostFitCompiles) return false;
+            failed = top;
+            top = std::max(2 * top, top + 1);
+        }
+        std::vector<double> steps{top};
+        while (steps.back() > 0 && (!failed || steps.back() > *failed)) {
+            steps.push_back(finerStep(steps.back()));
+        }
+        // fails: the first step known to fail, or one past the last.
+        std::size_t fits = 0, fails = failed ? steps.size() - 1 : steps.size();
+        CompileVerdict fitting = *level_.compiled;
+        while (fails - fits > 1 && compiles_ < kMostFitCompiles) {
+            const std::size_t middle = (fits + fails) / 2;
+            if (compilesAt(steps[middle])) {
+                fits = middle;
+                fitting = *level_.compiled;
+            } else {
+                fails = middle;
+            }
+        }
+        searchCut_ = fails - fits > 1;
+        if (level_.terrain->simplified()->maxError != steps[fits]) {
+            level_.terrain->simplify(steps[fits], request_.threads, request_.cancel);
+            composeAndCount(level_, request_.options);
+            takeVerdict(level_, std::move(fitting));
+        }
+        return true;
+    }
+
+    FitOutcome outcome() const {
+        FitOutcome fit = costOf(level_, finer_);
+        fit.compiles = compiles_;
+        fit.searchCut = searchCut_;
+        return fit;
+    }
+
+  private:
+    [[noreturn]] void refusesEveryBound(double bound) const {
+        const CompileVerdict& verdict = *level_.compiled;
+        std::string why = verdict.refusal;
+        if (why.empty() && !level_.breaches.empty()) {
+            why = std::string(level_.profile()[level_.breaches.front().limit].name) +
+                  " past the limit";
+        }
+        if (why.empty()) why = "tops too steep";
+        throw CompilerFault{compiler_.program(),
+                            "the compiler refuses the level at every bound, even --max-error " +
+                                decimalText(bound) + ": " + why};
+    }
+
+    bool compilesAt(double bound) {
+        mesh::stopIfCancelled(request_.cancel);
+        level_.terrain->simplify(bound, request_.threads, request_.cancel);
+        composeAndCount(level_, request_.options);
+        ++compiles_;
+        if (request_.fitStepped) {
+            request_.fitStepped({bound, triedBefore_ + compiles_, triedBefore_ + kMostFitCompiles,
+                                 compiles_, kMostFitCompiles});
+        }
+        compileLevel(level_, compiler_);
+        if (level_.compiles()) return true;
+        // The compiler's own words where it refused; else the limits its level breaks.
+        finer_.finerBound = bound;
+        finer_.finerRefusal = level_.compiled->refusal;
+        finer_.finerBreaches =
+            finer_.finerRefusal.empty() ? level_.breaches : std::vector<LimitBreach>{};
+        return false;
+    }
+
+    Level& level_;
+    const LevelRequest& request_;
+    LevelCompiler& compiler_;
+    int triedBefore_;
+    int compiles_ = 0;
+    bool searchCut_ = false;
+    FitOutcome finer_;
 };
 
 PlanResult failed(PlanProblem problem) {
@@ -165,6 +314,26 @@ LevelRequest levelRequest(const GenerationSettings& settings, const std::string&
 }
 
 namespace {
+
+// Whether what the estimate finds broken at the coarsest bound may yet compile.
+bool boundMayHelp(const Level& level) {
+    return std::all_of(level.brushFaults.begin(), level.brushFaults.end(), meshMayMend) &&
+           std::none_of(level.breaches.begin(), level.breaches.end(), boundCannotHelp);
+}
+
+// The fit searched on the compiler's compiles from the estimate's bound.
+PlanResult compiledFit(Level level, const LevelRequest& request, double estimated, int tried) {
+    LevelCompiler compiler(*request.compiler, level.profile(), request.cancel);
+    CompiledSearch search(level, request, compiler, tried);
+    const GenerationSettings& s = request.settings;
+    const double span = std::max(1.0, std::fabs(double(s.zHigh) - double(s.zLow)));
+    if (!search.search(estimated, span)) {
+        const double bound = level.terrain->simplified()->maxError;
+        return nothingFits(std::move(level), bound);
+    }
+    level.fit = search.outcome();
+    return {std::move(level), std::nullopt};
+}
 
 PlanResult plan(const HeightfieldImage& image, const LevelRequest& request) {
     const GenerationSettings& s = request.settings;
@@ -202,6 +371,9 @@ PlanResult plan(const HeightfieldImage& image, const LevelRequest& request) {
         Fitter fitter(level, request);
         const bool fits = fitter.fit();
         const double bound = level.terrain->simplified()->maxError;
+        if (request.compiler && (fits || boundMayHelp(level))) {
+            return compiledFit(std::move(level), request, bound, fitter.tried());
+        }
         if (!fits) return nothingFits(std::move(level), bound);
         level.fit = fitter.outcome();
         return {std::move(level), std::nullopt};
@@ -213,6 +385,10 @@ PlanResult plan(const HeightfieldImage& image, const LevelRequest& request) {
         level.terrain->simplify(request.maxError, request.threads, request.cancel);
     }
     composeAndCount(level, options);
+    if (request.compiler) {
+        LevelCompiler compiler(*request.compiler, level.profile(), request.cancel);
+        compileLevel(level, compiler);
+    }
     return {std::move(level), std::nullopt};
 }
 
@@ -223,6 +399,12 @@ PlanResult planLevel(const HeightfieldImage& image, const LevelRequest& request)
         return plan(image, request);
     } catch (const mesh::Cancelled&) {
         return {};
+    } catch (const CompilerFault& fault) {
+        PlanProblem problem;
+        problem.failure = PlanFailure::CompilerFailed;
+        problem.compilerFile = fault.file;
+        problem.compilerFault = fault.text;
+        return failed(std::move(problem));
     }
 }
 

@@ -20,6 +20,7 @@
 #include "model/GenerationSettings.h"
 #include "model/HeightfieldImage.h"
 #include "model/Terrain.h"
+#include "plan/CompilerRun.h"
 
 namespace morvane {
 
@@ -31,7 +32,14 @@ struct FitStep {
     double bound = 0;
     int tried = 0;
     int atMost = 0;
+    // With the mapper's compiler: the compile this step starts, from 1, of at most
+    // compilesAtMost; 0 for a step counted by the estimate.
+    int compile = 0;
+    int compilesAtMost = 0;
 };
+
+// A fit with the compiler compiles at most this many levels.
+constexpr int kMostFitCompiles = 8;
 
 struct LevelRequest {
     GenerationSettings settings;
@@ -49,6 +57,9 @@ struct LevelRequest {
     // Set by another thread to stop the plan: read between a fit's bounds and between the
     // simplifier's steps; a stopped plan gives no level. Must outlive the plan.
     const std::atomic<bool>* cancel = nullptr;
+    // The mapper's compiler: the planned level is compiled by its bsp stage, and a fit
+    // searches on its compiles.
+    std::optional<CompilerAccess> compiler;
 };
 
 // How a front end asks for the terrain to be simplified: at the smallest bound that fits
@@ -76,6 +87,13 @@ struct FitOutcome {
     std::int32_t highest = 0;
     std::int64_t brushesKept = 0;  // the terrain's, of the full grid's two per cell
     std::int64_t fullGridBrushes = 0;
+    // With the compiler: the levels it compiled, and its own words where it refused the
+    // finer bound (finerBreaches then empty).
+    int compiles = 0;
+    std::string finerRefusal;
+    // The compiles ran out before the bound one step finer was tried: finerBound is
+    // further off.
+    bool searchCut = false;
 };
 
 struct Level {
@@ -88,6 +106,9 @@ struct Level {
     std::vector<LimitBreach> breaches;  // what the compiler would refuse, in table order
     std::vector<BrushFault> brushFaults;
     std::optional<FitOutcome> fit;
+    // With the compiler: its bsp stage's verdict on the level. The breaches of what it
+    // counts are then its own counts'.
+    std::optional<CompileVerdict> compiled;
     // False for a level refused on what no error bound changes before its terrain's brushes
     // were counted: its counts hold the bounds and the texture names alone.
     bool terrainCounted = true;
@@ -98,7 +119,9 @@ struct Level {
     TerrainBrushes brushes() const { return TerrainBrushes(*terrain, composition.shift, bottoms); }
     const TargetProfile& profile() const { return targetProfile(target); }
     // Whether the compiler takes the level as it stands.
-    bool compiles() const { return breaches.empty() && brushFaults.empty(); }
+    bool compiles() const {
+        return breaches.empty() && brushFaults.empty() && (!compiled || compiled->compiled);
+    }
 };
 
 enum class PlanFailure {
@@ -106,6 +129,7 @@ enum class PlanFailure {
     HeadroomTooSmall,     // `value` below `limit`
     TooNarrow,            // a sealed level `value` units across where `limit` are needed
     NothingFits,          // --fit: no error bound brings the level within the limits
+    CompilerFailed,       // the mapper's compiler could not judge the level (`compilerFault`)
 };
 
 // Why a plan gave no level, with its numbers; for NothingFits, the level at the largest
@@ -117,6 +141,9 @@ struct PlanProblem {
     std::optional<Level> attempt;
     Game game = kDefaultGame;  // whose room HeadroomTooSmall and TooNarrow ask for
     double boundTried = 0;     // NothingFits: the attempt's error bound
+    // CompilerFailed: the program (or folder) at fault, and what went wrong.
+    std::string compilerFile = {};
+    std::string compilerFault = {};
 };
 
 // A level, or the problem; neither when the request's cancel flag stopped the plan.

@@ -55,7 +55,9 @@
 #   (the light script finds no face off its own plane) or --faces none-buried (none of
 #   those faces on a level or upright plane, the planes of the hull and of the prisms'
 #   buried sides), --count NAME>N or NAME<N (the verdict's count of NAME, e.g.
-#   clipnodes>65520), --timeout S (each stage, 60 by default), --image PATTERN WIDTH
+#   clipnodes>65520), --fit-compiler (the command line fits with --fit --compiler, the
+#   tests' build of the compiler (game_compiler_path): at most 8 compiles, and the level at
+#   the finer bound its report names is refused by compile-check.sh), --timeout S (each stage, 60 by default), --image PATTERN WIDTH
 #   HEIGHT [SEED] with --make MAKE (WORK/image.tga from make-heightfield; the word IMAGE
 #   among the CLI-ARGUMENTS stands for it).
 #
@@ -99,6 +101,11 @@ game_compile_check() {
 # compile_map MAP [options...]: compile-check.sh's verdict line.
 compile_map() {
   game_compile_check "$@" | tail -n 1 || true
+}
+
+# The path --compiler takes for the built compiler: its program.
+game_compiler_path() {
+  fail "--fit-compiler: no compiler path for $title"
 }
 
 # check_light_estimate SUMMARY LOG: the light stage's figures in the compiler's log within
@@ -245,6 +252,35 @@ check_valve220() {
     "$work/valve220/$bsp_path" || fail "the Valve 220 map places textures otherwise"
 }
 
+# A fit on the compiler's compiles ends within one step of the finest level it takes: at
+# most 8 compiles, and the map at the finer bound its report names (the bound less 10%,
+# or less 1 unit) refused. The rest of the arguments are the case's command line.
+check_fit_compiler() {
+  local work=$1 timeout=$2 cli=$3 report compiles finer verdict
+  shift 3
+  report=$(grep -m1 -- '--fit: --max-error .* compiles (' "$work/cli.err") ||
+    fail "--fit with --compiler gave no report of its compiles: $(cat "$work/cli.err")"
+  echo "fit: ${report#*: }"
+  compiles=$(sed -n 's/.* compiles (\([0-9]*\) compiles tried).*/\1/p' <<<"$report")
+  [[ -n "$compiles" && $compiles -le 8 ]] || fail "the fit took more than 8 compiles"
+  finer=$(sed -n 's/.*(at --max-error \([0-9.]*\): .*/\1/p; s/.*(--max-error \([0-9.]*\) breaks them).*/\1/p' <<<"$report")
+  [[ -n "$finer" ]] || fail "the fit's report names no finer bound that the compiler refuses"
+  local args=() arg skip=0
+  for arg in "$@"; do
+    if [[ $skip -eq 1 ]]; then skip=0; continue; fi
+    case "$arg" in
+      --fit) ;;
+      --compiler) skip=1 ;;
+      *) args+=("$arg") ;;
+    esac
+  done
+  "$cli" "${args[@]}" --max-error "$finer" -o "$work/finer.map" 2>/dev/null ||
+    fail "the command line could not write the map at --max-error $finer"
+  verdict=$(compile_map "$work/finer.map" --timeout "$timeout" --keep "$work/finer")
+  echo "one step finer, --max-error $finer: $verdict"
+  [[ "$verdict" == refused:* ]] || fail "the level one step finer compiles too"
+}
+
 # Whether VERDICT is a compiled one as EXPECT (compiled or compiled:N) wants it.
 expect_compiled() {
   local verdict=$1 expect=$2
@@ -262,6 +298,7 @@ missing_texture="" buried_script="" slope_script="" wad_maker="" wad_names=""
 compile_args=() work="" cli="" expect=""
 lit=0 band=() shade=() smooth=0 light_estimate=0 slope=() valve220=0 forced=()
 forced_wad="" wad_form="" warned="" core=0 faces="" counts=() timeout=60 image=() make=""
+fit_compiler=0
 
 read_options() {
   while [[ $# -gt 0 && "$1" != "--" ]]; do
@@ -296,6 +333,7 @@ read_options() {
       --wad-form) wad_form=$2; shift ;;
       --warned) warned=$2; shift ;;
       --core-agrees) core=1 ;;
+      --fit-compiler) fit_compiler=1 ;;
       --faces) faces=$2; shift ;;
       --count) counts+=("$2"); shift ;;
       --timeout) timeout=$2; shift ;;
@@ -332,6 +370,7 @@ run_case() {
     "$wad_maker" "$work/textures.wad" $wad_names || fail "make-wad $wad_names failed"
     args+=(--wad "$(formed_path "$wad_form" "$work/textures.wad")")
   fi
+  [[ $fit_compiler -eq 1 ]] && args+=(--fit --compiler "$(game_compiler_path)")
   "$cli" "${args[@]}" -o "$work/case.map" --summary >"$work/summary.txt" 2>"$work/cli.err" ||
     fail "the command line failed: $cli ${args[*]}: $(cat "$work/cli.err")"
   [[ ${#forced[@]} -eq 2 ]] && force_key "$work/case.map" "${forced[0]}" "${forced[1]}"
@@ -371,6 +410,7 @@ run_case() {
     *) fail "EXPECT is compiled, compiled:N or refused:TEXT, not $expect" ;;
   esac
   [[ $core -eq 1 ]] && check_core_agrees "$work" "$verdict" "$cli" "${args[@]}"
+  [[ $fit_compiler -eq 1 ]] && check_fit_compiler "$work" "$timeout" "$cli" "${args[@]}"
   if [[ -n "$missing_texture" && -n "$wad_maker" && "$expect" == compiled* ]]; then
     local missing
     missing=$(tr '\r' '\n' < "$work/compiler.log" | grep -m1 -- "$missing_texture" || true)

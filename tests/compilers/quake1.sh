@@ -37,3 +37,8 @@ compile_map() {
   done
   echo "$verdict"
 }
+
+# The folder of the mended build's bsp stage.
+game_compiler_path() {
+  echo "$build_dir/bin/qbsp"
+}

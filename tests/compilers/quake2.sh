@@ -22,3 +22,7 @@ check_light_estimate() {
       'BEGIN { exit !(p != "" && ep != "" && b != "" && m != "" && p <= ep && b <= eb && s <= 60 * m) }' ||
     fail "rad needed more than --summary estimated: $line"
 }
+
+game_compiler_path() {
+  echo "$build_dir/q2tool"
+}

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -15,6 +16,7 @@
 #include "TargaWriter.h"
 #include "TestBrushes.h"
 #include "TestFolder.h"
+#include "compiler/CompiledLevel.h"
 
 namespace fs = std::filesystem;
 
@@ -268,19 +270,29 @@ TEST_F(CompilerCounts, SimplifiedLevelsCompileAsCounted) {
     }
 }
 
-// The counts the summary estimates, by its names and by the tools' (bsp-lumps.py for the
-// tree's lumps, bsp-rad-counts.py for rad's patches and light data, read from the compiled
-// faces by rad's own rules), and how far above the compiled count each estimate may stand.
+// The counts the summary estimates, by its names and in the compiled level (its lumps, and
+// rad's patches and light data from its faces by rad's own rules, RadRules), and how far
+// above the compiled count each estimate may stand.
 struct EstimatedCount {
-    const char *ours, *theirs;
+    const char* ours;
+    std::int64_t (*compiled)(const CompiledLevel&);
     double most;  // the largest estimate / compiled count the table allows
 };
+template <CompilerLimit limit>
+std::int64_t treeCount(const CompiledLevel& level) {
+    return level.count(limit);
+}
 const EstimatedCount kEstimatedCounts[] = {
-    {"faces", "faces", 1.45},          {"leaf brushes", "leafbrushes", 3.1},
-    {"leaf faces", "leaffaces", 1.45}, {"nodes", "nodes", 1.8},
-    {"leafs", "leafs", 1.8},           {"vertices", "vertices", 1.9},
-    {"edges", "edges", 2.25},          {"surface edges", "surfedges", 2.3},
-    {"light patches", "patches", 1.5}, {"bytes of light data", "light data", 1.5},
+    {"faces", treeCount<CompilerLimit::Faces>, 1.45},
+    {"leaf brushes", treeCount<CompilerLimit::LeafBrushes>, 3.1},
+    {"leaf faces", treeCount<CompilerLimit::LeafFaces>, 1.45},
+    {"nodes", treeCount<CompilerLimit::Nodes>, 1.8},
+    {"leafs", treeCount<CompilerLimit::Leafs>, 1.8},
+    {"vertices", treeCount<CompilerLimit::Vertices>, 1.9},
+    {"edges", treeCount<CompilerLimit::Edges>, 2.25},
+    {"surface edges", treeCount<CompilerLimit::SurfaceEdges>, 2.3},
+    {"light patches", [](const CompiledLevel& level) { return level.patches; }, 1.5},
+    {"bytes of light data", [](const CompiledLevel& level) { return level.lightBytes; }, 1.5},
 };
 
 std::int64_t grouped(const std::string& text) {
@@ -289,22 +301,6 @@ std::int64_t grouped(const std::string& text) {
         if (c != ',') digits += c;
     }
     return std::stoll(digits);
-}
-
-// The lines `name: count` a tool prints about a compiled level.
-void readCounts(const std::string& tool, const fs::path& bsp,
-                std::map<std::string, std::int64_t>& counts) {
-    std::FILE* pipe = popen(("python3 " + shellQuoted(std::string(MORVANE_TOOLS_DIR "/") + tool) +
-                             " " + shellQuoted(bsp.string()))
-                                .c_str(),
-                            "r");
-    char line[512];
-    while (pipe != nullptr && std::fgets(line, sizeof line, pipe) != nullptr) {
-        char name[64];
-        long long count = 0;
-        if (std::sscanf(line, " %63[a-z ]: %lld", name, &count) == 2) counts[name] = count;
-    }
-    if (pipe != nullptr) pclose(pipe);
 }
 
 // The estimates against what the compiler builds, on a table of sealed game-ready terrains:
@@ -381,15 +377,14 @@ TEST_F(CompilerCounts, EstimatesStandJustAboveTheCompiledCounts) {
         const bool extended = row.options.find("q2-extended") != std::string::npos;
         compile(map,
                 "--keep " + shellQuoted(kept.string()) + (extended ? " --bsp-args -qbsp" : ""));
-        const fs::path bsp = kept / "baseq2" / "maps" / "check.bsp";
-        std::map<std::string, std::int64_t> compiled;
-        readCounts("bsp-lumps.py", bsp, compiled);
-        readCounts("bsp-rad-counts.py", bsp, compiled);
+        std::ifstream in(kept / "baseq2" / "maps" / "check.bsp", std::ios::binary);
+        const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+        const CompiledLevelRead read = readCompiledLevel(bytes);
+        ASSERT_TRUE(read.level) << read.problem;
         for (const EstimatedCount& count : kEstimatedCounts) {
             ASSERT_EQ(estimates.count(count.ours), 1u) << count.ours << " in " << summary;
-            ASSERT_EQ(compiled.count(count.theirs), 1u) << count.theirs;
             const double e = double(estimates[count.ours]);
-            const double c = double(compiled.at(count.theirs));
+            const double c = double(count.compiled(*read.level));
             std::printf("%-22s %-20s %10.0f %10.0f %6.2f\n", row.name.c_str(), count.ours, e, c,
                         e / c);
             EXPECT_GE(e, c) << count.ours;
