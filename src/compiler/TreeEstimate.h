@@ -58,7 +58,7 @@ constexpr std::size_t kTreeTermCount = std::size_t(TreeTerm::One) + 1;
 std::array<double, kTreeTermCount> treeTerms(const TreeInputs& inputs);
 
 // A lump estimated as a weighed sum of the terms. The compiler cuts every group of tops at
-// the planes its tree takes through it (three or four per group, on rough ground as on
+// the planes its tree takes through it (two to four times per group, on rough ground as on
 // smooth); the pieces, the blocks and the hull's faces add what the subdivision and the
 // blocks make; smooth ground (GentleEdges) has the leafs under it reach under more prisms.
 // The weights keep every estimate at least 1.05 times the compiled count on 38 sealed
