@@ -246,13 +246,15 @@ namespace {
 // The patches and the bytes of light data weigh the hull's patches and samples as
 // RadEstimate counts them and the tops as TreeEstimate does: the tree cuts each group of
 // tops into several faces, each with a patch and a lightmap of its own, whose samples
-// overlap along the cuts. The weights are found as the tree's (TreeEstimator).
+// overlap along the cuts. The weights are found as the tree's (TreeEstimator); for the light
+// data the largest ratio among the levels past a fifth of rad's limit, every level at most
+// 1.6 times over.
 constexpr double kPatchesPerHullPatch = 0.175, kPatchesPerGroup = 2.571, kPatchesPerPiece = 1.087,
                  kPatchesPerBlock = 5.558, kPatchesPerGentleEdge = 0.713, kPatchesPerSeam = 0,
                  kPatchesPerPieceSeam = 0.034;
-constexpr double kBytesPerSample = 4.7, kBytesPerWideSample = 3.41, kBytesPerSeam = 4.958,
-                 kBytesPerPieceSeam = 0, kBytesPerHullSample = 3.036, kBytesPerGroup = 47.12,
-                 kBytesPerGentleEdge = 10.86;
+constexpr double kBytesPerSample = 4.934, kBytesPerWideSample = 3.456, kBytesPerSeam = 4.627,
+                 kBytesPerPieceSeam = 0, kBytesPerHullSample = 3.022, kBytesPerGroup = 0,
+                 kBytesPerGentleEdge = 22.15;
 
 }  // namespace
 

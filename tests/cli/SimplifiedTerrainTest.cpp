@@ -168,10 +168,10 @@ TEST_F(SimplifiedTerrainTest, AFitSaysWhatItCost) {
          "engines that load the extended format."},
         {noise, "--game-ready --fields-x 64 --fields-y 64 --z-low 0 --z-high 512",
          "bytes of light data",
-         "69.5 fits the compiler's limits, bound by bytes of light data (--max-error 69 breaks "
-         "them); up to 17.9% of the height range lost (69.5 of 389 units), 3,329 of the full "
+         "61.5 fits the compiler's limits, bound by bytes of light data (--max-error 61 breaks "
+         "them); up to 15.8% of the height range lost (61.5 of 389 units), 3,726 of the full "
          "grid's 8,192 terrain brushes kept",
-         "--fit gives up to 17.9% of the height range to bytes of light data, which grow with "
+         "--fit gives up to 15.8% of the height range to bytes of light data, which grow with "
          "the level's drawn area and which no error bound shrinks much. To keep the detail use "
          "fewer cells or smaller --units-x and --units-y, or --target q2-extended for the "
          "engines that load the extended format."},

@@ -110,17 +110,17 @@ TEST(BudgetWords, TheLineAndDetailsSayWhatTheFitCost) {
         {{"light data", 64, 96, 8, fittedGameReady(), "e1u1/c_met11_2", 512},
          "Budget: fit to bytes of light data loses 25.0% of the heights; fewer Fields, smaller "
          "Units X/Y or the extended format would keep them",
-         "127.5, bound by bytes of light data (127 breaks them); up to 25.0% of the height "
-         "range lost (127.5 of 511 units), 1,309 of the full grid's 8,192 terrain brushes kept. "
+         "128, bound by bytes of light data (127.5 breaks them); up to 25.0% of the height "
+         "range lost (128 of 511 units), 1,297 of the full grid's 8,192 terrain brushes kept. "
          "Bytes of light data grow with the level's drawn area, which no Max error shrinks "
          "much: fewer Fields, smaller Units X/Y or the extended format would keep the detail."},
         // No larger format to suggest.
         {{"light data, extended", 16, 3560, 8, fittedGameReady(Target::Quake2Extended),
           "e1u1/c_met11_2", 8000},
-         "Budget: fit to bytes of light data loses 14.6% of the heights; fewer Fields or "
+         "Budget: fit to bytes of light data loses 17.4% of the heights; fewer Fields or "
          "smaller Units X/Y would keep them",
-         "945.5, bound by bytes of light data (945 breaks them); up to 14.6% of the height "
-         "range lost (945.5 of 6,483 units), 230 of the full grid's 512 terrain brushes kept. "
+         "1129, bound by bytes of light data (1128.5 breaks them); up to 17.4% of the height "
+         "range lost (1129 of 6,483 units), 187 of the full grid's 512 terrain brushes kept. "
          "Bytes of light data grow with the level's drawn area, which no Max error shrinks "
          "much: fewer Fields or smaller Units X/Y would keep the detail."},
         // More than 5% lost, to a limit an error bound does shrink.
