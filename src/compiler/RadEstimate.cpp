@@ -98,13 +98,14 @@ double sampleCount(const Polygon& polygon, const TextureAxes& axes) {
 // rad's patches and lightmap samples of one face the bsp stage draws: a lit face in the
 // pieces it cuts it into, a sky face whole and without samples.
 struct FaceLight {
-    double patches = 0, samples = 0;
+    double patches = 0, samples = 0, pieces = 0;  // pieces: the lit pieces, 0 for sky
 };
 FaceLight faceLight(const Polygon& face, const TextureAxes& axes, bool lit, double budget) {
-    if (!lit) return {patchCount(face, budget), 0};
+    if (!lit) return {patchCount(face, budget), 0, 0};
     std::vector<Polygon> pieces;
     addLightmapPieces(face, axes, pieces);
     FaceLight light;
+    light.pieces = double(pieces.size());
     for (const Polygon& piece : pieces) {
         light.patches += patchCount(piece, budget - light.patches);
         light.samples += sampleCount(piece, axes);
@@ -129,26 +130,53 @@ Point upwardNormal(const Point& a, const Point& b, const Point& c) {
 
 }  // namespace
 
+LitTop litTop(const MapVector& a, const MapVector& b, const MapVector& c, std::int32_t blockSize) {
+    const Polygon top{pointOf(a), pointOf(b), pointOf(c)};
+    const TextureAxes axes = textureAxes(upwardNormal(top[0], top[1], top[2]));
+    LitTop lit;
+    for (const Point& axis : axes) {
+        const auto [low, high] = extentAlong(top, axis);
+        lit.seams += (high - low) / kLightmapStep + 1;
+    }
+    // Most tops lie in one block and are small enough to stay whole: one piece.
+    const auto block = [&](std::int32_t v) {
+        return static_cast<std::int64_t>(std::floor(double(v) / double(blockSize)));
+    };
+    const bool oneBlock = block(std::min({a.x, b.x, c.x})) == block(std::max({a.x, b.x, c.x})) &&
+                          block(std::min({a.y, b.y, c.y})) == block(std::max({a.y, b.y, c.y}));
+    bool whole = oneBlock;
+    for (const Point& axis : axes) {
+        const auto [low, high] = extentAlong(top, axis);
+        whole = whole && high - low <= double(kFaceSubdivideSize);
+    }
+    if (whole) {
+        lit.pieces = 1;
+        lit.samples = sampleCount(top, axes);
+        lit.pieceSeams = lit.seams;
+        return lit;
+    }
+    std::vector<Polygon> pieces;
+    for (const Polygon& piece : blockPieces(top, blockSize)) addLightmapPieces(piece, axes, pieces);
+    lit.pieces = static_cast<std::int32_t>(pieces.size());
+    for (const Polygon& piece : pieces) {
+        lit.samples += sampleCount(piece, axes);
+        for (const Point& axis : axes) {
+            const auto [low, high] = extentAlong(piece, axis);
+            lit.pieceSeams += (high - low) / kLightmapStep + 1;
+        }
+    }
+    return lit;
+}
+
 RadEstimate::RadEstimate(const HullRoom& room, std::int32_t blockSize, std::int64_t patchLimit)
     : room_(room), blockSize_(blockSize), patchBudget_(2.0 * double(patchLimit)) {}
 
 double RadEstimate::budget() const {
-    return std::max(1.0, patchBudget_ - topPatches_ - wallPatches_);
+    return std::max(1.0, patchBudget_ - wallPatches_);
 }
 
+// The tops themselves are counted as the tree estimate counts them (TopFaces, litTop).
 void RadEstimate::addTop(const MapVector& a, const MapVector& b, const MapVector& c) {
-    const Polygon top{pointOf(a), pointOf(b), pointOf(c)};
-    const TextureAxes axes = textureAxes(upwardNormal(top[0], top[1], top[2]));
-    for (const Polygon& piece : blockPieces(top, blockSize_)) {
-        topPatches_ += patchCount(piece, budget());
-        topSamples_ += sampleCount(piece, axes);
-    }
-    for (std::size_t i = 0; i < 3; ++i) {
-        const Point& p = top[i];
-        const Point& q = top[(i + 1) % 3];
-        perimeter_ += std::hypot(q[0] - p[0], q[1] - p[1]);
-    }
-    ++terrainBrushes_;
     addWallsAlong(a, b);
     addWallsAlong(b, c);
     addWallsAlong(c, a);
@@ -161,6 +189,7 @@ void RadEstimate::addWallsAlong(const MapVector& a, const MapVector& b) {
     const bool acrossY =
         (a.y == room_.south && b.y == room_.south) || (a.y == room_.north && b.y == room_.north);
     if (!acrossX && !acrossY) return;
+    wallEdges_ += 1;
     const double top = room_.ceiling;
     const Polygon wall{
         pointOf(a), pointOf(b), {double(b.x), double(b.y), top}, {double(a.x), double(a.y), top}};
@@ -169,6 +198,7 @@ void RadEstimate::addWallsAlong(const MapVector& a, const MapVector& b) {
         const FaceLight light = faceLight(piece, axes, !room_.skyLit, budget());
         wallPatches_ += light.patches;
         wallPieces_ += 1;
+        hullLitPieces_ += light.pieces;
         hullSamples_ += light.samples;
     }
 }
@@ -177,7 +207,7 @@ std::string radRecipe() {
     return "-subdiv " + std::to_string(kRadSubdivide);
 }
 
-double RadEstimate::ceilingPatches(double& samples) const {
+double RadEstimate::ceilingPatches(double& samples, double* pieces) const {
     const double z = room_.ceiling;
     const Polygon ceiling{{double(room_.west), double(room_.south), z},
                           {double(room_.west), double(room_.north), z},
@@ -189,8 +219,20 @@ double RadEstimate::ceilingPatches(double& samples) const {
             faceLight(piece, textureAxes({0, 0, -1}), !room_.skyLit, patchBudget_);
         patches += light.patches;
         samples += light.samples;
+        if (pieces) *pieces += room_.skyLit ? 1 : light.pieces;
     }
     return patches;
+}
+
+void RadEstimate::addHullFaces(TreeInputs& inputs) const {
+    double samples = 0, ceiling = 0;
+    ceilingPatches(samples, &ceiling);
+    inputs.hullSky += wallEdges_;
+    if (room_.skyLit) {
+        inputs.hullSky += wallPieces_ + ceiling;
+    } else {
+        inputs.hullPieces += hullLitPieces_ + ceiling;
+    }
 }
 
 // The hull's patches over the room: the ceiling, the walls and the pieces the tree cuts
@@ -199,30 +241,57 @@ double RadEstimate::hullPatches(double ceiling) const {
     return 1.05 * ceiling + wallPatches_ + 0.5 * wallPieces_;
 }
 
-double RadEstimate::lightSamples(double ceilingSamples) const {
-    return topSamples_ + 0.18 * perimeter_ + hullSamples_ + ceilingSamples;
-}
+namespace {
 
-std::int64_t RadEstimate::patches() const {
+// The patches and the bytes of light data weigh the hull's patches and samples as
+// RadEstimate counts them and the tops as TreeEstimate does: the tree cuts each group of
+// tops into several faces, each with a patch and a lightmap of its own, whose samples
+// overlap along the cuts. The weights are found as the tree's (TreeEstimator); for the light
+// data the largest ratio among the levels past a fifth of rad's limit, every level at most
+// 1.6 times over.
+constexpr double kPatchesPerHullPatch = 0.175, kPatchesPerGroup = 2.571, kPatchesPerPiece = 1.087,
+                 kPatchesPerBlock = 5.558, kPatchesPerGentleEdge = 0.713, kPatchesPerSeam = 0,
+                 kPatchesPerPieceSeam = 0.034;
+constexpr double kBytesPerSample = 4.934, kBytesPerWideSample = 3.456, kBytesPerSeam = 4.627,
+                 kBytesPerPieceSeam = 0, kBytesPerHullSample = 3.022, kBytesPerGroup = 0,
+                 kBytesPerGentleEdge = 22.15;
+
+}  // namespace
+
+std::int64_t RadEstimate::patches(const TreeInputs& tops) const {
     double ceilingSamples = 0;
     const double ceiling = ceilingPatches(ceilingSamples);
-    const double patches = 1.03 * (hullPatches(ceiling) + topPatches_ +
-                                   2.0 * double(terrainBrushes_) + 0.0035 * perimeter_);
+    const std::array<double, kTreeTermCount> terms = treeTerms(tops);
+    const double patches = kPatchesPerHullPatch * hullPatches(ceiling) +
+                           kPatchesPerGroup * terms[std::size_t(TreeTerm::NarrowGroups)] +
+                           kPatchesPerPiece * terms[std::size_t(TreeTerm::Pieces)] +
+                           kPatchesPerBlock * tops.blocks +
+                           kPatchesPerGentleEdge * tops.gentleEdges + kPatchesPerSeam * tops.seams +
+                           kPatchesPerPieceSeam * tops.pieceSeams;
     return static_cast<std::int64_t>(std::ceil(patches));
 }
 
-std::int64_t RadEstimate::lightBytes() const {
-    double ceilingSamples = 0;
-    ceilingPatches(ceilingSamples);
-    return static_cast<std::int64_t>(std::ceil(3 * 1.03 * lightSamples(ceilingSamples)));
+double RadEstimate::lightBytesOf(const TreeInputs& tops, double ceilingSamples) const {
+    return kBytesPerSample * (tops.samples - tops.wideSamples) +
+           kBytesPerWideSample * tops.wideSamples + kBytesPerSeam * tops.seams +
+           kBytesPerPieceSeam * tops.pieceSeams +
+           kBytesPerHullSample * (hullSamples_ + ceilingSamples) +
+           kBytesPerGroup * treeTerms(tops)[std::size_t(TreeTerm::NarrowGroups)] +
+           kBytesPerGentleEdge * tops.gentleEdges;
 }
 
-double RadEstimate::seconds() const {
+std::int64_t RadEstimate::lightBytes(const TreeInputs& tops) const {
+    double ceilingSamples = 0;
+    ceilingPatches(ceilingSamples);
+    return static_cast<std::int64_t>(std::ceil(lightBytesOf(tops, ceilingSamples)));
+}
+
+double RadEstimate::seconds(const TreeInputs& tops) const {
     double ceilingSamples = 0;
     const double skyLights =
         room_.skyLights ? 1.03 * hullPatches(ceilingPatches(ceilingSamples)) : 0;
-    const double patches = double(this->patches());
-    return 1.0e-7 * patches * patches + 2.0e-7 * skyLights * 1.03 * lightSamples(ceilingSamples);
+    const double patches = double(this->patches(tops));
+    return 1.0e-7 * patches * patches + 2.0e-7 * skyLights * lightBytesOf(tops, ceilingSamples) / 3;
 }
 
 }  // namespace morvane

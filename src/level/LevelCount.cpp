@@ -19,7 +19,7 @@ namespace {
 // how many were handed over, and adds up the pieces the compiler cuts their tops into and
 // what they cost the light stage.
 std::int64_t addTerrain(CompilerLimitsCounter& counter, const TerrainBrushes& brushes,
-                        std::int64_t& pieces, RadEstimate* rad) {
+                        TopFaces& tops, RadEstimate* rad) {
     std::int64_t added = 0;
     brushes.forEachBatch([&](const PrismBatch& batch) {
         for (const PrismCorners& prism : batch.prisms) {
@@ -31,7 +31,7 @@ std::int64_t addTerrain(CompilerLimitsCounter& counter, const TerrainBrushes& br
                 lines[k] = PlaneLine{{p0, p1, p2}};
             });
             counter.addBrush(lines, 5);
-            pieces += subdivisionPieces(*corners[0], *corners[1], *corners[2]);
+            tops.addTop(*corners[0], *corners[1], *corners[2]);
             if (rad) rad->addTop(*corners[0], *corners[1], *corners[2]);
             ++added;
         }
@@ -182,7 +182,7 @@ LimitsEstimate countLevel(const TargetProfile& target, const TerrainBrushes* bru
     const std::int64_t terrainBrushes = brushes ? brushes->count() : 0;
     CompilerLimitsCounter counter(target.limits,
                                   terrainBrushes + static_cast<std::int64_t>(level.hull.size()));
-    std::int64_t pieces = 0;
+    TopFaces tops(target.limits.blockSize);
     // The light stage runs on sealed levels, and only on those the bsp stage took.
     std::optional<RadEstimate> rad;
     if (level.hull.size() == kHullBoxes && withinWorld(levelBounds(level), target)) {
@@ -190,17 +190,19 @@ LimitsEstimate countLevel(const TargetProfile& target, const TerrainBrushes* bru
     }
     if (brushes) {
         counter.addBrushes(terrainBrushes -
-                           addTerrain(counter, *brushes, pieces, rad ? &*rad : nullptr));
+                           addTerrain(counter, *brushes, tops, rad ? &*rad : nullptr));
     }
     addHull(counter, level.hull);
     addBounds(counter, level, textures);
     LimitsEstimate estimate = counter.estimate();
     estimate.entities = 1 + static_cast<std::int64_t>(level.entities.size());
-    estimateTree(estimate, pieces, brushes && brushes->bottoms() == PrismBottoms::Floor);
+    TreeInputs inputs = tops.inputs();
+    if (rad) rad->addHullFaces(inputs);
+    estimateTree(estimate, inputs, brushes && brushes->bottoms() == PrismBottoms::Floor);
     if (rad && estimate.brushSides.known == LimitCount::Known::Counted) {
-        estimate.patches = {LimitCount::Known::Estimated, rad->patches()};
-        estimate.lightData = {LimitCount::Known::Estimated, rad->lightBytes()};
-        estimate.radSeconds = rad->seconds();
+        estimate.patches = {LimitCount::Known::Estimated, rad->patches(inputs)};
+        estimate.lightData = {LimitCount::Known::Estimated, rad->lightBytes(inputs)};
+        estimate.radSeconds = rad->seconds(inputs);
     }
     return estimate;
 }

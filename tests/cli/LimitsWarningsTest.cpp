@@ -79,7 +79,7 @@ TEST_F(LimitsWarningsTest, EachNamesTheLimitAndARemedy) {
 
 // What the compiler counts: 47 x 47 sloped cells of slabs pass its brush sides, 64 x 64
 // cells its brushes, whatever the slopes; what its tree will hold is estimated, and past
-// the limit said to be so.
+// the limit said to be so where the compiler refuses the level.
 TEST_F(LimitsWarningsTest, CountsPastTheCompilersLimits) {
     const std::string remedy =
         "Use --max-error or --fit to simplify the terrain, or fewer cells, or --target "
@@ -97,11 +97,16 @@ TEST_F(LimitsWarningsTest, CountsPastTheCompilersLimits) {
          "brush sides: the level holds 66,590, the compiler takes at most 65,536 "
          "(MAX_MAP_BRUSHSIDES: the sides of all brushes, the bevels it adds included). " +
              remedy},
-        {noise, "--game-ready --fields-x 46 --fields-y 46",
-         "leaf brushes: the level holds about 68,500 (estimated), the "
+        // Real elevation data simplified at 10 units, which the compiler refuses for its
+        // leaf brushes (tests/q2 leaf-brushes-past-the-limit).
+        {MORVANE_TEST_DATA "/dem-jacksboro-256.tga",
+         "--game-ready --fields-x 64 --fields-y 64 --units-x 48 --units-y 48 --z-low 0 "
+         "--z-high 1024 --max-error 10",
+         "leaf brushes: the level holds about 78,400 (estimated), the "
          "compiler takes at most 65,535 (MAX_MAP_LEAFBRUSHES: every brush listed in every solid "
-         "leaf it reaches; checked before a repeat is skipped, so the 65,536th entry stops it). " +
-             remedy},
+         "leaf it reaches; checked before a repeat is skipped, so the 65,536th entry stops it). "
+         "Use a larger --max-error, --fit, or fewer cells, or --target q2-extended for the "
+         "engines that load the extended format."},
         {flat, "--game-ready --fields-x 64 --fields-y 64",
          "brushes: the level holds 8,198, the compiler takes at most 8,192 (MAX_MAP_BRUSHES: the "
          "bsp stage stops at the 8,193rd brush). " +

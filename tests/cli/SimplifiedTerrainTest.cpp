@@ -133,11 +133,11 @@ TEST_F(SimplifiedTerrainTest, FitChoosesTheSmallestBoundThatFits) {
     ASSERT_EQ(fit.exitCode, 0) << fit.err;
     // Light data binds, at under 5% of the height range: no warning.
     EXPECT_EQ(fit.err,
-              "morvane-cli: --fit: --max-error 4 fits the compiler's limits, bound by bytes of "
-              "light data (--max-error 3.5 breaks them); up to 0.9% of the height range lost (4 "
-              "of 452 units), 1,488 of the full grid's 32,768 terrain brushes kept\n");
+              "morvane-cli: --fit: --max-error 3.5 fits the compiler's limits, bound by bytes of "
+              "light data (--max-error 3 breaks them); up to 0.8% of the height range lost (3.5 "
+              "of 452 units), 1,772 of the full grid's 32,768 terrain brushes kept\n");
     // Half a unit less does not fit.
-    const ProgramRun tighter = run(shellQuoted(sample) + options + " --max-error 3.5");
+    const ProgramRun tighter = run(shellQuoted(sample) + options + " --max-error 3");
     EXPECT_NE(tighter.err.find("the compiler takes at most"), std::string::npos) << tighter.err;
 
     const ProgramRun both = run(shellQuoted(sample) + options + " --fit --max-error 2");
@@ -159,19 +159,28 @@ TEST_F(SimplifiedTerrainTest, AFitSaysWhatItCost) {
          "--game-ready --fields-x 128 --fields-y 128 --units-x 48 --units-y 48 --z-low 0 --z-high "
          "512",
          "bytes of light data",
-         "161.5 fits the compiler's limits, bound by bytes of light data (--max-error 161 "
-         "breaks them); up to 36.7% of the height range lost (161.5 of 440 units), 1,343 of "
+         "162 fits the compiler's limits, bound by bytes of light data (--max-error 161.5 "
+         "breaks them); up to 36.8% of the height range lost (162 of 440 units), 1,242 of "
          "the full grid's 32,768 terrain brushes kept",
-         "--fit gives up to 36.7% of the height range to bytes of light data, which grow with "
+         "--fit gives up to 36.8% of the height range to bytes of light data, which grow with "
          "the level's drawn area and which no error bound shrinks much. To keep the detail use "
          "fewer cells or smaller --units-x and --units-y, or --target q2-extended for the "
          "engines that load the extended format."},
-        {noise, "--game-ready --fields-x 64 --fields-y 64 --z-low 0 --z-high 512", "leaf brushes",
-         "64 fits the compiler's limits, bound by leaf brushes (--max-error 63.5 breaks them); "
-         "up to 16.5% of the height range lost (64 of 389 units), 3,612 of the full grid's "
-         "8,192 terrain brushes kept",
+        {noise, "--game-ready --fields-x 64 --fields-y 64 --z-low 0 --z-high 512",
+         "bytes of light data",
+         "61.5 fits the compiler's limits, bound by bytes of light data (--max-error 61 breaks "
+         "them); up to 15.8% of the height range lost (61.5 of 389 units), 3,726 of the full "
+         "grid's 8,192 terrain brushes kept",
+         "--fit gives up to 15.8% of the height range to bytes of light data, which grow with "
+         "the level's drawn area and which no error bound shrinks much. To keep the detail use "
+         "fewer cells or smaller --units-x and --units-y, or --target q2-extended for the "
+         "engines that load the extended format."},
+        {sample, "--game-ready --fields-x 64 --fields-y 64 --z-low 0 --z-high 1024", "leaf brushes",
+         "5 fits the compiler's limits, bound by leaf brushes (--max-error 4.5 breaks them); up "
+         "to 0.6% of the height range lost (5 of 897 units), 3,116 of the full grid's 8,192 "
+         "terrain brushes kept",
          ""},
-        {sample, "--fields-x 64 --fields-y 64 --units-x 16 --units-y 16", "brush sides",
+        {sample, "--fields-x 64 --fields-y 64 --units-x 24 --units-y 24", "brush sides",
          "0.5 fits the compiler's limits, bound by brush sides (--max-error 0 breaks them); up "
          "to 0.5% of the height range lost (0.5 of 111 units), 2,822 of the full grid's 8,192 "
          "terrain brushes kept",

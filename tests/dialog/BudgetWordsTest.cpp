@@ -108,27 +108,27 @@ TEST(BudgetWords, TheLineAndDetailsSayWhatTheFitCost) {
         const char *line, *note;  // the budget line; Details' fit note from its bound on
     } cases[] = {
         {{"light data", 64, 96, 8, fittedGameReady(), "e1u1/c_met11_2", 512},
-         "Budget: fit to bytes of light data loses 24.1% of the heights; fewer Fields, smaller "
+         "Budget: fit to bytes of light data loses 25.0% of the heights; fewer Fields, smaller "
          "Units X/Y or the extended format would keep them",
-         "123, bound by bytes of light data (122.5 breaks them); up to 24.1% of the height "
-         "range lost (123 of 511 units), 1,469 of the full grid's 8,192 terrain brushes kept. "
+         "128, bound by bytes of light data (127.5 breaks them); up to 25.0% of the height "
+         "range lost (128 of 511 units), 1,297 of the full grid's 8,192 terrain brushes kept. "
          "Bytes of light data grow with the level's drawn area, which no Max error shrinks "
          "much: fewer Fields, smaller Units X/Y or the extended format would keep the detail."},
         // No larger format to suggest.
         {{"light data, extended", 16, 3560, 8, fittedGameReady(Target::Quake2Extended),
           "e1u1/c_met11_2", 8000},
-         "Budget: fit to bytes of light data loses 46.3% of the heights; fewer Fields or "
+         "Budget: fit to bytes of light data loses 17.4% of the heights; fewer Fields or "
          "smaller Units X/Y would keep them",
-         "2998.5, bound by bytes of light data (2998 breaks them); up to 46.3% of the height "
-         "range lost (2998.5 of 6,483 units), 23 of the full grid's 512 terrain brushes kept. "
+         "1129, bound by bytes of light data (1128.5 breaks them); up to 17.4% of the height "
+         "range lost (1129 of 6,483 units), 187 of the full grid's 512 terrain brushes kept. "
          "Bytes of light data grow with the level's drawn area, which no Max error shrinks "
          "much: fewer Fields or smaller Units X/Y would keep the detail."},
         // More than 5% lost, to a limit an error bound does shrink.
-        {{"leaf brushes", 64, 64, 8, fittedGameReady(), "e1u1/c_met11_2", 512},
-         "Budget: fit bound by leaf brushes, 14.0% of the heights lost, 3,628 of 8,192 brushes "
+        {{"leaf brushes", 64, 40, 8, fittedGameReady(), "e1u1/c_met11_2", 512},
+         "Budget: fit bound by leaf brushes, 8.5% of the heights lost, 4,937 of 8,192 brushes "
          "kept; all within the limits",
-         "71.5, bound by leaf brushes (71 breaks them); up to 14.0% of the height range lost "
-         "(71.5 of 511 units), 3,628 of the full grid's 8,192 terrain brushes kept."},
+         "43.5, bound by leaf brushes (43 breaks them); up to 8.5% of the height range lost "
+         "(43.5 of 511 units), 4,937 of the full grid's 8,192 terrain brushes kept."},
         {{"steep tops", 32, 2, 8, fitted(), "e1u1/c_met11_2", 3000},
          "Budget: fit bound by steep tops, 32.8% of the heights lost, 201 of 2,048 brushes "
          "kept; all within the limits",

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -15,6 +16,7 @@
 #include "MapBrushReader.h"
 #include "TargaWriter.h"
 #include "TestBrushes.h"
+#include "compiler/CompiledLevel.h"
 
 namespace fs = std::filesystem;
 
@@ -22,6 +24,7 @@ namespace morvane {
 namespace {
 
 using testing::Brush;
+using testing::shellQuoted;
 
 struct Counts {
     std::int64_t brushes = -1, sides = -1, planes = -1;
@@ -245,12 +248,29 @@ TEST_F(CompilerCounts, SimplifiedLevelsCompileAsCounted) {
     }
 }
 
-// The lumps of the compiler's tree that the summary estimates, by the names both use.
-const std::pair<const char*, const char*> kTreeLumps[] = {
-    {"faces", "faces"},          {"leaf brushes", "leafbrushes"},
-    {"leaf faces", "leaffaces"}, {"nodes", "nodes"},
-    {"leafs", "leafs"},          {"vertices", "vertices"},
-    {"edges", "edges"},          {"surface edges", "surfedges"},
+// The counts the summary estimates, by its names and in the compiled level (its lumps, and
+// rad's patches and light data from its faces by rad's own rules, RadRules), and how far
+// above the compiled count each estimate may stand.
+struct EstimatedCount {
+    const char* ours;
+    std::int64_t (*compiled)(const CompiledLevel&);
+    double most;  // the largest estimate / compiled count the table allows
+};
+template <CompilerLimit limit>
+std::int64_t treeCount(const CompiledLevel& level) {
+    return level.count(limit);
+}
+const EstimatedCount kEstimatedCounts[] = {
+    {"faces", treeCount<CompilerLimit::Faces>, 1.45},
+    {"leaf brushes", treeCount<CompilerLimit::LeafBrushes>, 3.1},
+    {"leaf faces", treeCount<CompilerLimit::LeafFaces>, 1.45},
+    {"nodes", treeCount<CompilerLimit::Nodes>, 1.8},
+    {"leafs", treeCount<CompilerLimit::Leafs>, 1.8},
+    {"vertices", treeCount<CompilerLimit::Vertices>, 1.9},
+    {"edges", treeCount<CompilerLimit::Edges>, 2.25},
+    {"surface edges", treeCount<CompilerLimit::SurfaceEdges>, 2.3},
+    {"light patches", [](const CompiledLevel& level) { return level.patches; }, 1.5},
+    {"bytes of light data", [](const CompiledLevel& level) { return level.lightBytes; }, 1.5},
 };
 
 std::int64_t grouped(const std::string& text) {
@@ -261,61 +281,68 @@ std::int64_t grouped(const std::string& text) {
     return std::stoll(digits);
 }
 
-// What the compiled level holds, counted by the tools' lump reader.
-std::map<std::string, std::int64_t> compiledLumps(const fs::path& bsp) {
-    std::map<std::string, std::int64_t> lumps;
-    std::FILE* pipe = popen(("python3 " + testing::shellQuoted(MORVANE_TOOLS_DIR "/bsp-lumps.py") +
-                             " " + testing::shellQuoted(bsp.string()))
-                                .c_str(),
-                            "r");
-    char line[512];
-    while (pipe != nullptr && std::fgets(line, sizeof line, pipe) != nullptr) {
-        char name[64];
-        long long count = 0;
-        if (std::sscanf(line, " %63[a-z]: %lld", name, &count) == 2) lumps[name] = count;
-    }
-    if (pipe != nullptr) pclose(pipe);
-    return lumps;
-}
-
-// The estimates of the compiler's tree stand above what it builds, on terrains of every
-// kind: noise, a pyramid, flat ground, the sample; full grids on their floor and simplified
-// meshes; 32 to 256 cells.
-TEST_F(CompilerCounts, TreeEstimatesStandAboveTheCompiledLumps) {
-    const fs::path noise = path("noise.tga"), pyramid = path("pyramid.tga"),
-                   flat = path("flat.tga");
-    const fs::path hills = path("hills.tga");
-    ASSERT_TRUE(tools::writeFile(noise.string(), tools::encodeTarga(tools::makeNoise(65, 65, 7))));
-    ASSERT_TRUE(tools::writeFile(pyramid.string(), tools::encodeTarga(tools::makePyramid(65, 65))));
-    ASSERT_TRUE(tools::writeFile(flat.string(), tools::encodeTarga(tools::makeRampX(1, 1))));
-    ASSERT_TRUE(tools::writeFile(hills.string(), tools::encodeTarga(tools::makeHills(129, 129))));
+// The estimates against what the compiler builds, on a table of sealed game-ready terrains:
+// white noise of 16 to 64 cells, smoothed noise, a pyramid's ridges, flat ground, a cliff,
+// cells of 2 units and of 3,560, real elevation data at 1,024 and 3,000 units high; full
+// grids, --max-error and --fit, 16 to 256 cells; a sky hull and a lit one. Each level is
+// compiled once (the bsp stage); every estimate stands at or above the compiled count and
+// within its count's margin.
+TEST_F(CompilerCounts, EstimatesStandJustAboveTheCompiledCounts) {
+    const std::string dem = MORVANE_TEST_DATA "/dem-jacksboro-256.tga";
+    const auto pattern = [&](const char* name, int side, std::uint32_t seed) {
+        const fs::path file = path(
+            (std::string(name) + "-" + std::to_string(side) + "-" + std::to_string(seed) + ".tga")
+                .c_str());
+        tools::Heightmap map;
+        EXPECT_TRUE(tools::makePattern(name, side, side, seed, map)) << name;
+        EXPECT_TRUE(tools::writeFile(file.string(), tools::encodeTarga(map)));
+        return file.string();
+    };
     const struct {
-        std::string image, options;
-    } cases[] = {
-        {noise.string(), "--fields-x 32 --fields-y 32"},
-        {noise.string(), "--fields-x 64 --fields-y 64 --units-x 48 --units-y 48 --max-error 16"},
-        {pyramid.string(),
+        std::string name, image, options;
+    } rows[] = {
+        {"noise 16", pattern("noise", 17, 5), "--fields-x 16 --fields-y 16 --z-low 0 --z-high 256"},
+        {"noise 32", pattern("noise", 33, 7), "--fields-x 32 --fields-y 32 --z-low 0 --z-high 512"},
+        {"noise 64 at 16", pattern("noise", 65, 7),
+         "--fields-x 64 --fields-y 64 --units-x 48 --units-y 48 --max-error 16"},
+        {"smoothed noise", pattern("noise", 9, 3),
+         "--fields-x 64 --fields-y 64 --units-x 48 --units-y 48 --z-low 0 --z-high 1024 "
+         "--max-error 4"},
+        {"pyramid", pattern("pyramid", 65, 0),
          "--fields-x 64 --fields-y 64 --units-x 48 --units-y 48 --z-high 512 --fit"},
-        {flat.string(), "--fields-x 128 --fields-y 128 --units-x 48 --units-y 48 --fit"},
-        {MORVANE_SAMPLE, "--fields-x 64 --fields-y 64 --z-low 0 --z-high 1024 --fit"},
-        {MORVANE_SAMPLE,
-         "--fields-x 128 --fields-y 128 --units-x 48 --units-y 48 --z-low 0 --z-high 512 --fit"},
-        {hills.string(),
+        {"flat", pattern("ramp-x", 1, 0), "--fields-x 30 --fields-y 30"},
+        {"cliff", pattern("step-x", 33, 0),
+         "--fields-x 32 --fields-y 32 --z-low 0 --z-high 1024 --no-interpolate"},
+        {"steep 2-unit cells", pattern("noise", 41, 7),
+         "--fields-x 40 --fields-y 40 --units-x 2 --units-y 2 --z-low 0 --z-high 3000 --fit"},
+        {"elevation 1024, 128", dem,
+         "--fields-x 128 --fields-y 128 --units-x 48 --units-y 48 --z-low 0 --z-high 1024 --fit"},
+        {"elevation 3000, 40", dem,
+         "--fields-x 40 --fields-y 40 --units-x 64 --units-y 64 --z-low 0 --z-high 3000"},
+        {"elevation 3000, 256", dem,
+         "--fields-x 256 --fields-y 256 --units-x 24 --units-y 24 --z-low 0 --z-high 3000 --fit"},
+        {"hills 256", pattern("hills", 129, 0),
          "--fields-x 256 --fields-y 256 --units-x 16 --units-y 16 --z-high 256 --max-error 2"},
+        {"lit hull", MORVANE_SAMPLE,
+         "--fields-x 8 --fields-y 8 --units-x 448 --units-y 448 --z-low 0 --z-high 512 "
+         "--headroom 7000 --offset 0 0 -3600 --hull-texture e1u1/c_met11_2 --fit"},
+        {"cells of 3,560 units", pattern("noise", 64, 7),
+         "--target q2-extended --fields-x 16 --fields-y 16 --units-x 3560 --units-y 3560 "
+         "--units-z 8 --z-high 8000 --max-error 3000"},
     };
     const std::regex estimate("([a-z ]+) about ([0-9,]+) of");
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.image + " " + c.options);
-        const fs::path map = path("tree.map");
-        const std::string summary = lastLineMatching(
-            testing::shellQuoted(cli_) + " " + testing::shellQuoted(c.image) + " --game-ready " +
-                c.options + " --summary -o " + testing::shellQuoted(map.string()) + " 2>/dev/null",
-            "The compiler's tree, estimated: ");
-        ASSERT_FALSE(summary.empty());
-        const fs::path kept = path("kept");
-        fs::remove_all(kept);
-        compile(map, "--keep " + testing::shellQuoted(kept.string()));
-        const auto lumps = compiledLumps(kept / "baseq2" / "maps" / "check.bsp");
+    std::printf("%-22s %-20s %10s %10s %6s\n", "row", "count", "estimate", "compiled", "ratio");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name + ": " + row.options);
+        const fs::path map = path("table.map");
+        std::string summary;
+        for (const char* start :
+             {"The compiler's tree, estimated: ", "The light stage, estimated: "}) {
+            summary += lastLineMatching(shellQuoted(cli_) + " " + shellQuoted(row.image) +
+                                            " --game-ready " + row.options + " --summary -o " +
+                                            shellQuoted(map.string()) + " 2>/dev/null",
+                                        start);
+        }
         std::map<std::string, std::int64_t> estimates;
         for (auto it = std::sregex_iterator(summary.begin(), summary.end(), estimate);
              it != std::sregex_iterator(); ++it) {
@@ -323,13 +350,24 @@ TEST_F(CompilerCounts, TreeEstimatesStandAboveTheCompiledLumps) {
             name.erase(0, name.find_first_not_of(' '));
             estimates[name] = grouped((*it)[2]);
         }
-        for (const auto& [ours, theirs] : kTreeLumps) {
-            ASSERT_EQ(estimates.count(ours), 1u) << ours << " in " << summary;
-            ASSERT_EQ(lumps.count(theirs), 1u) << theirs;
-            std::printf("%s: %s estimated %lld, compiled %lld\n", c.options.c_str(), ours,
-                        static_cast<long long>(estimates[ours]),
-                        static_cast<long long>(lumps.at(theirs)));
-            EXPECT_GE(estimates[ours], lumps.at(theirs)) << ours;
+        const fs::path kept = path("kept");
+        fs::remove_all(kept);
+        const bool extended = row.options.find("q2-extended") != std::string::npos;
+        compile(map,
+                "--keep " + shellQuoted(kept.string()) + (extended ? " --bsp-args -qbsp" : ""));
+        std::ifstream in(kept / "baseq2" / "maps" / "check.bsp", std::ios::binary);
+        const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+        const CompiledLevelRead read = readCompiledLevel(bytes);
+        ASSERT_TRUE(read.level) << read.problem;
+        for (const EstimatedCount& count : kEstimatedCounts) {
+            ASSERT_EQ(estimates.count(count.ours), 1u) << count.ours << " in " << summary;
+            const double e = double(estimates[count.ours]);
+            const double c = double(count.compiled(*read.level));
+            std::printf("%-22s %-20s %10.0f %10.0f %6.2f\n", row.name.c_str(), count.ours, e, c,
+                        e / c);
+            EXPECT_GE(e, c) << count.ours;
+            // The summary rounds an estimate up to a multiple of 10 below 1,000, of 100 above.
+            EXPECT_LE(e, count.most * c + (e < 1000 ? 10 : 100)) << count.ours;
         }
     }
 }
