@@ -167,20 +167,25 @@ void takeVerdict(Level& level, CompileVerdict verdict) {
     level.compiled = std::move(verdict);
 }
 
-// The level's own words, which the compiler's log echoes: its texture names and keys.
-std::vector<std::string> wordsOf(const LevelComposition& composition) {
+// The level's own words, which the compiler's log echoes: its texture names and the paths
+// of its texture files. (Not every key's value: those are numbers too, which its counts
+// hold.)
+std::vector<std::string> wordsOf(const LevelComposition& composition, const GameProfile& game) {
     const TerrainFaces& faces = composition.terrainFaces;
     std::vector<std::string> words{faces.top, faces.steepTop, faces.side, faces.bottom,
                                    composition.hullTexture};
-    for (const EntityKeys* keys : {&composition.worldKeys, &composition.terrainEntityKeys}) {
-        for (const auto& [key, value] : *keys) words.push_back(value);
+    for (const auto& [key, value] : composition.worldKeys) {
+        if (game.textureFilesKey != nullptr && key == game.textureFilesKey) {
+            words.push_back(value);
+        }
     }
     return words;
 }
 
 void compileLevel(Level& level, LevelCompiler& compiler) {
-    takeVerdict(level, compiler.compile([&](ByteSink& sink) { return writeLevel(sink, level, {}); },
-                                        wordsOf(level.composition)));
+    takeVerdict(level,
+                compiler.compile([&](ByteSink& sink) { return writeLevel(sink, level, {}); },
+                                 wordsOf(level.composition, gameProfile(level.profile().game))));
 }
 
 // The bound one step finer: 10% or 1 unit less, whichever is more, in hundredths.
