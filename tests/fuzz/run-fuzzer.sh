@@ -2,7 +2,7 @@
 # run-fuzzer.sh BUILD_DIR [RUNS]
 # Fuzzes the heightfield readers (Targa, PNG, RAW), samplers and map writer for RUNS
 # inputs (20000 by default), starting from the committed seeds, then the reader of
-# compiled levels for as many, from two small compiled levels (Quake 2 and Quake 1, made by
+# compiled levels for a quarter as many, from two small compiled levels (Quake 2 and Quake 1, made by
 # the compilers from the ramp). New inputs go to BUILD_DIR's own corpus folders; a crash
 # leaves its input there as crash-* and ends non-zero.
 set -euo pipefail
@@ -28,5 +28,6 @@ mkdir -p "$WORK" "$WORK-compiled"
 cd "$WORK/.."
 # Inputs up to just past the loader's 262,144-byte read, so that long files are tried.
 "$FUZZER" -runs="$RUNS" -max_len=262200 -print_final_stats=1 "$WORK" "$HERE/seeds"
-"$BUILD/tests/fuzz/CompiledLevelFuzz" -runs="$RUNS" -max_len=65536 -print_final_stats=1 \
+# A quarter as many: each input is a whole level, whose faces are cut into patches.
+"$BUILD/tests/fuzz/CompiledLevelFuzz" -runs="$((RUNS / 4))" -max_len=65536 -print_final_stats=1 \
   "$WORK-compiled" "$HERE/compiled-seeds"
