@@ -16,6 +16,9 @@ std::int64_t piecesAlong(double extent) {
                    std::ceil((extent - double(kFaceSubdivideSize)) / double(kFaceSubdivideStep)));
 }
 
+// The most strips a top is cut into one by one: 65,536 of 224 units, past every world.
+constexpr double kMostStrips = 65536;
+
 // The span in Y of the triangle's part between x = low and x = high.
 bool spanWithin(const MapVector* corners[3], double low, double high, double& least, double& most) {
     bool any = false;
@@ -44,8 +47,12 @@ std::int64_t quake1TopPieces(const MapVector& a, const MapVector& b, const MapVe
     const MapVector* corners[3] = {&a, &b, &c};
     const double lowX = std::min({a.x, b.x, c.x});
     const double highX = std::max({a.x, b.x, c.x});
-    if (highX - lowX <= double(kFaceSubdivideSize)) {
-        return piecesAlong(double(std::max({a.y, b.y, c.y})) - std::min({a.y, b.y, c.y}));
+    const double acrossY = double(std::max({a.y, b.y, c.y})) - std::min({a.y, b.y, c.y});
+    if (highX - lowX <= double(kFaceSubdivideSize)) return piecesAlong(acrossY);
+    // A top wider than any world the compiler builds is refused for its coordinates: its
+    // pieces are bounded by its box rather than cut strip by strip, millions of them.
+    if ((highX - lowX) / double(kFaceSubdivideStep) > kMostStrips) {
+        return piecesAlong(highX - lowX) * piecesAlong(acrossY);
     }
     std::int64_t pieces = 0;
     for (double low = lowX;; low += double(kFaceSubdivideStep)) {
