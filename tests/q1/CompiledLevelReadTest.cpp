@@ -34,17 +34,17 @@ class CompiledLevelRead : public testing::CompilerFixture {
                                     " --game quake1 --game-ready " + options + " -o " +
                                     testing::shellQuoted(map.string()) + " 2>/dev/null";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
-        const std::string build = testing::shellQuoted(MORVANE_Q1_BUILD);
+        // The label's own build of the compiler (q1.build-compiler: a mended copy in
+        // BUILD/tools, its programs in BUILD/bin), never built again here: the other q1
+        // tests compile with it at the same time.
+        const fs::path build = MORVANE_Q1_BUILD;
+        const std::string bin = (build / "bin").string();
         const std::string compile =
-            "bash " + testing::shellQuoted((tools_ / "compile-check.sh").string()) + " " +
+            "bash " + testing::shellQuoted((build / "tools" / "compile-check.sh").string()) + " " +
             testing::shellQuoted(map.string()) + (bsp2 ? " --bsp2" : "") + " --keep " +
-            testing::shellQuoted(kept.string()) + " --timeout 60 --build " + build +
-            " >/dev/null 2>&1";
+            testing::shellQuoted(kept.string()) + " --timeout 60 --build " +
+            testing::shellQuoted(bin) + " >/dev/null 2>&1";
         ASSERT_EQ(std::system(compile.c_str()), 0) << compile;
-        std::string bin =
-            testing::commandOutput("bash " + testing::shellQuoted((tools_ / "build.sh").string()) +
-                                   " " + build + " 2>/dev/null | tail -n 1");
-        while (!bin.empty() && (bin.back() == '\n' || bin.back() == '\r')) bin.pop_back();
         const fs::path bsp = kept / "check.bsp";
         const std::string info =
             testing::commandOutput(testing::shellQuoted(bin + "/bspinfo/bspinfo") + " " +
