@@ -321,7 +321,8 @@ TEST_F(Compiler, EscapeStopsACompileInFlight) {
             return budget() == "Budget: compiling the level (Esc stops it)..." ||
                    program().hasMessageBox();
         },
-        30000))
+        // Under the whole label's load Generate's own plan has been seen to take longer.
+        90000))
         << budget();
     ASSERT_FALSE(program().hasMessageBox()) << program().answerMessageBox().value_or("");
     pressKey(focusOf(dialog()), VK_ESCAPE);
